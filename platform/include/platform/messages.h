@@ -1,0 +1,58 @@
+// Window handles and message queues. Each window belongs to the thread that created it; each
+// such thread has one message queue. PostMessageW works from any thread, never blocks and never
+// drops a message; messages posted to one queue are delivered in the order posted.
+//
+// This core does not depend on Qt: a thread can run a plain GetMessageW/DispatchMessageW loop
+// (tests, command-line tools). The UI layer joins the same queues to Qt's event loop.
+#pragma once
+
+#include "platform/types.h"
+
+struct PlatformWindow;
+using HWND = PlatformWindow*;
+using HINSTANCE = struct PlatformModule*;
+
+using WNDPROC = LRESULT (*)(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+struct MSG {
+    HWND hwnd;
+    UINT message;
+    WPARAM wParam;
+    LPARAM lParam;
+    DWORD time;
+    POINT pt;
+};
+
+constexpr UINT WM_NULL = 0x0000;
+constexpr UINT WM_CREATE = 0x0001;
+constexpr UINT WM_DESTROY = 0x0002;
+constexpr UINT WM_QUIT = 0x0012;
+constexpr UINT WM_TIMER = 0x0113;
+constexpr UINT WM_USER = 0x0400;
+constexpr UINT WM_APP = 0x8000;
+
+constexpr UINT PM_NOREMOVE = 0x0000;
+constexpr UINT PM_REMOVE = 0x0001;
+
+// A window with a procedure and no on-screen presence, owned by the calling thread: what the
+// command-line player and tests use to receive posted messages on a plain loop. Destroy it with
+// DestroyWindow (which sends WM_DESTROY).
+HWND CreateMessageWindow(WNDPROC procedure, void* userData);
+void* GetMessageWindowData(HWND window);
+BOOL DestroyWindow(HWND window);
+BOOL IsWindow(HWND window);
+
+// Posts to the window's thread queue; a null window posts to the calling thread's queue.
+// Fails (FALSE) only for a window that does not exist.
+BOOL PostMessageW(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+BOOL PostThreadMessageW(DWORD threadId, UINT message, WPARAM wParam, LPARAM lParam);
+// Calls the window procedure; from another thread it waits until the owner thread handles it.
+LRESULT SendMessageW(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+// Message-range filter: minimum and maximum 0 take every message. A null window filter takes
+// messages for any window of the thread.
+BOOL PeekMessageW(MSG* msg, HWND window, UINT filterMin, UINT filterMax, UINT removeFlags);
+// Blocks until a message arrives; returns 0 for WM_QUIT, -1 on error, else nonzero.
+BOOL GetMessageW(MSG* msg, HWND window, UINT filterMin, UINT filterMax);
+LRESULT DispatchMessageW(const MSG* msg);
+BOOL TranslateMessage(const MSG* msg);
+void PostQuitMessage(int exitCode);

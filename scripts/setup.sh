@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# Installs every package the build, the player and the tests need, from Debian's archive.
+# Safe to run again: packages already installed are skipped, and apt is not touched at all
+# when nothing is missing.
+set -euo pipefail
+
+packages=(
+  build-essential cmake pkg-config git
+  libmad0-dev libvorbisidec-dev libpugixml-dev libasound2-dev
+  qt6-base-dev qt6-qpa-plugins libqt6svg6 fontconfig fonts-dejavu-core fonts-liberation2
+  libgtest-dev libgmock-dev
+  # fixture and benchmark tools, sanitizer and fuzzer runtimes
+  lame vorbis-tools sox clang libclang-rt-14-dev
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+    missing+=("$p")
+  fi
+done
+
+if [ ${#missing[@]} -eq 0 ]; then
+  exit 0
+fi
+
+echo "setup: installing ${missing[*]}" >&2
+sudo=""
+if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
+export DEBIAN_FRONTEND=noninteractive
+$sudo apt-get update -qq
+$sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null

@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# Sets up, builds and runs every test. Usage: scripts/test.sh [BUILD_DIR] [cmake args...]
+set -euo pipefail
+here=$(cd "$(dirname "$0")/.." && pwd)
+dir=${1:-build}
+shift || true
+"$here/scripts/setup.sh"
+"$here/scripts/build.sh" "$dir" "$@"
+jobs=$(nproc 2>/dev/null || echo 2)
+cd "$here/$dir"
+# Tests must never touch a real sound card or display.
+export TOVREL_AUDIO=${TOVREL_AUDIO:-null}
+export QT_QPA_PLATFORM=offscreen
+ctest --output-on-failure -j "$jobs" ${CTEST_ARGS:-}

@@ -3,6 +3,7 @@
 // sleep and the tick count. Every call may be made from any thread.
 #pragma once
 
+#include <atomic>
 #include <mutex>
 
 #include "platform/types.h"
@@ -46,7 +47,8 @@ public:
 
 private:
     CRITICAL_SECTION section_;
-    int holdCount_ = 0;
+    // Written only by the holder; atomic so HoldCount() may be read from any thread.
+    std::atomic<int> holdCount_{0};
 };
 
 // Holds a Lock for a scope.

@@ -1,0 +1,1 @@
+set(AREA_SOURCES LastError.cpp HandleTable.cpp Waitable.cpp)

@@ -1,0 +1,158 @@
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <memory>
+#include <mutex>
+#include <new>
+#include <vector>
+
+#include "core/KernelObject.h"
+#include "files/DevicePath.h"
+#include "files/FileInfo.h"
+#include "files/HostError.h"
+#include "platform/files.h"
+#include "platform/text.h"
+
+namespace pf = platform::files;
+
+namespace {
+
+// A search: the matches found at FindFirstFileW, handed out one by one.
+class FindObject : public PlatformObject {
+public:
+    explicit FindObject(std::vector<WIN32_FIND_DATAW> found) : found_(std::move(found)) {}
+
+    bool Next(WIN32_FIND_DATAW& data)
+    {
+        std::lock_guard hold(mutex_);
+        if (next_ >= found_.size()) {
+            return false;
+        }
+        data = found_[next_++];
+        return true;
+    }
+
+private:
+    std::mutex mutex_;
+    std::vector<WIN32_FIND_DATAW> found_;  // read-only after construction
+    std::size_t next_ = 0;                  // guarded by mutex_
+};
+
+bool IsValidUtf8Name(const char* name, std::u16string& wide)
+{
+    wide = text::Utf8ToUtf16(name);
+    return text::Utf16ToUtf8(wide) == name;
+}
+
+// Fills `found` with the entries of `folder` matching `pattern`; false with the last error set.
+bool Collect(const std::filesystem::path& folder, std::u16string_view pattern,
+             std::vector<WIN32_FIND_DATAW>& found)
+{
+    std::unique_ptr<DIR, int (*)(DIR*)> dir(opendir(folder.c_str()), closedir);
+    if (!dir) {
+        const int error = errno;
+        SetLastError(error == ENOENT || error == ENOTDIR ? ERROR_PATH_NOT_FOUND
+                                                         : pf::ErrorFromErrno(error, folder));
+        return false;
+    }
+    std::u16string wide;
+    while (const dirent* entry = readdir(dir.get())) {
+        if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0) {
+            continue;
+        }
+        // A name the device cannot spell back, or too long for its buffers, cannot be opened
+        // from the result: leave it out.
+        if (!IsValidUtf8Name(entry->d_name, wide) || wide.size() >= MAX_PATH
+            || !files::MatchPattern(pattern, wide)) {
+            continue;
+        }
+        struct stat info {};
+        if (fstatat(dirfd(dir.get()), entry->d_name, &info, 0) != 0) {
+            continue;  // a dangling link or a file removed meanwhile
+        }
+        WIN32_FIND_DATAW data{};
+        data.dwFileAttributes = pf::AttributesOf(info, entry->d_name);
+        data.ftCreationTime = pf::ToFileTime(info.st_ctim);
+        data.ftLastAccessTime = pf::ToFileTime(info.st_atim);
+        data.ftLastWriteTime = pf::ToFileTime(info.st_mtim);
+        if (!S_ISDIR(info.st_mode)) {
+            const auto size = static_cast<std::uint64_t>(info.st_size);
+            data.nFileSizeHigh = static_cast<DWORD>(size >> 32);
+            data.nFileSizeLow = static_cast<DWORD>(size & 0xFFFFFFFFu);
+        }
+        text::Copy(data.cFileName, MAX_PATH, wide);
+        found.push_back(data);
+    }
+    std::sort(found.begin(), found.end(), [](const WIN32_FIND_DATAW& a, const WIN32_FIND_DATAW& b) {
+        return text::CompareNoCase(a.cFileName, b.cFileName) < 0;
+    });
+    return true;
+}
+
+}  // namespace
+
+HANDLE FindFirstFileW(LPCWSTR pattern, WIN32_FIND_DATAW* data)
+{
+    if (pattern == nullptr || data == nullptr) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return INVALID_HANDLE_VALUE;
+    }
+    std::u16string_view folder;
+    std::u16string_view name;
+    pf::SplitLastComponent(pattern, folder, name);
+    if (name.empty()) {
+        SetLastError(ERROR_FILE_NOT_FOUND);
+        return INVALID_HANDLE_VALUE;
+    }
+    try {
+        std::vector<WIN32_FIND_DATAW> found;
+        if (!Collect(files::ToHostPath(folder), name, found)) {
+            return INVALID_HANDLE_VALUE;
+        }
+        if (found.empty()) {
+            SetLastError(ERROR_FILE_NOT_FOUND);
+            return INVALID_HANDLE_VALUE;
+        }
+        auto search = std::make_shared<FindObject>(std::move(found));
+        search->Next(*data);
+        HANDLE handle = platform::RegisterHandle(std::move(search));
+        if (handle == nullptr) {
+            return INVALID_HANDLE_VALUE;
+        }
+        SetLastError(ERROR_SUCCESS);
+        return handle;
+    } catch (const std::bad_alloc&) {
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+        return INVALID_HANDLE_VALUE;
+    }
+}
+
+BOOL FindNextFileW(HANDLE find, WIN32_FIND_DATAW* data)
+{
+    auto search = platform::LookupHandle<FindObject>(find);
+    if (!search) {
+        return FALSE;
+    }
+    if (data == nullptr) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    if (!search->Next(*data)) {
+        SetLastError(ERROR_NO_MORE_FILES);
+        return FALSE;
+    }
+    return TRUE;
+}
+
+BOOL FindClose(HANDLE find)
+{
+    if (!platform::UnregisterHandle<FindObject>(find)) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return FALSE;
+    }
+    return TRUE;
+}

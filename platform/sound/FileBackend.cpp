@@ -1,0 +1,122 @@
+// "file:PATH": plays like "fast" and writes every frame it plays, in order, to a RIFF WAVE
+// file. The header's sizes are brought up to date after every write, so the file is a valid
+// WAV file at any moment, and complete when the device closes.
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "sound/WaveBackend.h"
+
+namespace wave {
+namespace {
+
+void Put16(std::uint8_t* p, unsigned v) {
+    p[0] = static_cast<std::uint8_t>(v);
+    p[1] = static_cast<std::uint8_t>(v >> 8);
+}
+void Put32(std::uint8_t* p, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) p[i] = static_cast<std::uint8_t>(v >> (8 * i));
+}
+
+bool WriteAll(int fd, const std::uint8_t* data, std::size_t size, off_t offset) {
+    while (size > 0) {
+        ssize_t n = pwrite(fd, data, size, offset);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        data += n;
+        size -= static_cast<std::size_t>(n);
+        offset += n;
+    }
+    return true;
+}
+
+constexpr unsigned kHeaderBytes = 44;
+
+class FileBackend final : public WaveBackend {
+public:
+    FileBackend(const PcmFormat& format, int fd, std::string path)
+        : format_(format), fd_(fd), path_(std::move(path)) {}
+    ~FileBackend() override { close(fd_); }
+    FileBackend(const FileBackend&) = delete;
+    FileBackend& operator=(const FileBackend&) = delete;
+
+    bool WriteHeader() {
+        std::uint8_t h[kHeaderBytes];
+        std::memcpy(h, "RIFF", 4);
+        std::memcpy(h + 8, "WAVEfmt ", 8);
+        Put32(h + 16, 16);
+        Put16(h + 20, WAVE_FORMAT_PCM);
+        Put16(h + 22, format_.channels);
+        Put32(h + 24, format_.rate);
+        Put32(h + 28, format_.rate * format_.FrameBytes());
+        Put16(h + 32, format_.FrameBytes());
+        Put16(h + 34, format_.bits);
+        std::memcpy(h + 36, "data", 4);
+        FillSizes(h);
+        return WriteAll(fd_, h, sizeof h, 0);
+    }
+
+    bool WantsSamples() const override { return true; }
+    std::uint64_t Writable() override { return UINT64_MAX / 2 - written_; }
+
+    std::uint64_t Write(const std::uint8_t* data, std::uint64_t frames) override {
+        std::size_t bytes = static_cast<std::size_t>(frames) * format_.FrameBytes();
+        if (!failed_) {
+            off_t at = static_cast<off_t>(kHeaderBytes + dataBytes_);
+            if (WriteAll(fd_, data, bytes, at)) {
+                dataBytes_ += bytes;
+                std::uint8_t h[kHeaderBytes];
+                FillSizes(h);
+                failed_ = !WriteAll(fd_, h + 4, 4, 4) || !WriteAll(fd_, h + 40, 4, 40);
+            } else {
+                failed_ = true;
+            }
+            if (failed_)
+                std::fprintf(stderr, "tovrel: sound capture to %s failed: %s\n", path_.c_str(),
+                             std::strerror(errno));
+        }
+        // Played either way: the device must not stall because the capture failed.
+        written_ += frames;
+        return frames;
+    }
+
+    std::uint64_t Played() override { return written_; }
+    void SetRunning(bool) override {}
+    void Drop() override { written_ = 0; }
+    int WaitHintMs(std::uint64_t target) override { return target <= written_ ? 0 : -1; }
+
+private:
+    void FillSizes(std::uint8_t* h) const {
+        // A capture beyond 4 GiB keeps the largest sizes the format can say.
+        std::uint64_t data = dataBytes_ > 0xFFFFFFFFu - kHeaderBytes ? 0xFFFFFFFFu - kHeaderBytes
+                                                                    : dataBytes_;
+        Put32(h + 4, static_cast<std::uint32_t>(data + kHeaderBytes - 8));
+        Put32(h + 40, static_cast<std::uint32_t>(data));
+    }
+
+    PcmFormat format_;
+    int fd_;
+    std::string path_;
+    std::uint64_t dataBytes_ = 0;
+    std::uint64_t written_ = 0;
+    bool failed_ = false;
+};
+
+}  // namespace
+
+BackendOpen OpenFileBackend(const PcmFormat& format, const std::string& path) {
+    int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        std::fprintf(stderr, "tovrel: cannot create sound capture %s: %s\n", path.c_str(),
+                     std::strerror(errno));
+        return {nullptr, MMSYSERR_ERROR};
+    }
+    auto backend = std::make_unique<FileBackend>(format, fd, path);
+    if (!backend->WriteHeader()) return {nullptr, MMSYSERR_ERROR};
+    return {std::move(backend), MMSYSERR_NOERROR};
+}
+
+}  // namespace wave

@@ -1,0 +1,250 @@
+#include "sound/WaveDevice.h"
+
+#include <algorithm>
+#include <cerrno>
+
+#include <sys/eventfd.h>
+#include <unistd.h>
+
+#include "sound/PcmVolume.h"
+
+namespace wave {
+namespace {
+
+// Frames gathered per backend write for backends that take samples.
+constexpr std::uint64_t kScratchFrames = 4096;
+constexpr int kMaxBackendFds = 8;
+
+void MarkReturned(WAVEHDR* header) {
+    header->dwFlags = (header->dwFlags & ~WHDR_INQUEUE) | WHDR_DONE;
+}
+
+}  // namespace
+
+WaveDevice::WaveDevice(const PcmFormat& format, std::unique_ptr<WaveBackend> backend,
+                       WAVEOUTPROC callback, DWORD_PTR instance)
+    : format_(format), callback_(callback), instance_(instance),
+      wakeFd_(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)), backend_(std::move(backend)) {}
+
+WaveDevice::~WaveDevice() {
+    if (thread_.joinable()) {
+        {
+            std::lock_guard lock(m_);
+            closing_ = true;
+        }
+        Wake();
+        thread_.join();
+    }
+    if (wakeFd_ >= 0) close(wakeFd_);
+}
+
+bool WaveDevice::Start() {
+    if (wakeFd_ < 0) return false;
+    try {
+        if (backend_->WantsSamples())
+            scratch_ = std::make_unique<std::uint8_t[]>(kScratchFrames * format_.FrameBytes());
+        thread_ = std::thread([this] { Run(); });
+    } catch (...) {
+        return false;
+    }
+    return true;
+}
+
+void WaveDevice::Wake() {
+    std::uint64_t one = 1;
+    // A full counter already means "wake up"; nothing else can fail here.
+    [[maybe_unused]] ssize_t n = write(wakeFd_, &one, sizeof one);
+}
+
+void WaveDevice::Notify(UINT message, DWORD_PTR param) {
+    if (callback_) callback_(Handle(), message, instance_, param, 0);
+}
+
+MMRESULT WaveDevice::Prepare(WAVEHDR* header) {
+    std::lock_guard lock(m_);
+    if (header->dwFlags & WHDR_INQUEUE) return WAVERR_STILLPLAYING;
+    header->dwFlags |= WHDR_PREPARED;
+    return MMSYSERR_NOERROR;
+}
+
+MMRESULT WaveDevice::Unprepare(WAVEHDR* header) {
+    std::lock_guard lock(m_);
+    if (header->dwFlags & WHDR_INQUEUE) return WAVERR_STILLPLAYING;
+    header->dwFlags &= ~WHDR_PREPARED;
+    return MMSYSERR_NOERROR;
+}
+
+MMRESULT WaveDevice::Write(WAVEHDR* header) {
+    {
+        std::lock_guard lock(m_);
+        if (!(header->dwFlags & WHDR_PREPARED)) return WAVERR_UNPREPARED;
+        if (header->dwFlags & WHDR_INQUEUE) return WAVERR_STILLPLAYING;
+        if (closing_) return MMSYSERR_INVALHANDLE;
+        header->dwFlags = (header->dwFlags & ~WHDR_DONE) | WHDR_INQUEUE;
+        header->lpNext = nullptr;
+        written_ += header->dwBufferLength;
+        header->reserved = static_cast<DWORD_PTR>(written_);
+        (tail_ ? tail_->lpNext : head_) = header;
+        tail_ = header;
+    }
+    Wake();
+    return MMSYSERR_NOERROR;
+}
+
+void WaveDevice::Pause() {
+    {
+        std::lock_guard lock(m_);
+        if (paused_) return;
+        paused_ = true;
+        backend_->SetRunning(false);
+    }
+    Wake();
+}
+
+void WaveDevice::Restart() {
+    {
+        std::lock_guard lock(m_);
+        if (!paused_) return;
+        paused_ = false;
+        backend_->SetRunning(true);
+    }
+    Wake();
+}
+
+MMRESULT WaveDevice::Reset() {
+    std::unique_lock lock(m_);
+    backend_->Drop();
+    for (WAVEHDR* h = head_; h; h = h->lpNext) MarkReturned(h);
+    if (head_) {
+        // Behind any earlier dropped ones, so blocks come back in the order written.
+        WAVEHDR** end = &returning_;
+        while (*end) end = &(*end)->lpNext;
+        *end = head_;
+    }
+    head_ = tail_ = nullptr;
+    written_ = fed_ = 0;
+    if (OnDeviceThread()) return MMSYSERR_NOERROR;  // from the callback: cannot wait for itself
+    Wake();
+    returned_.wait(lock, [this] { return !returning_ && !delivering_; });
+    return MMSYSERR_NOERROR;
+}
+
+std::uint64_t WaveDevice::PlayedFrames() {
+    std::lock_guard lock(m_);
+    return backend_->Played();
+}
+
+MMRESULT WaveDevice::Close() {
+    {
+        std::lock_guard lock(m_);
+        if (head_ || returning_) return WAVERR_STILLPLAYING;
+        if (closing_) return MMSYSERR_INVALHANDLE;
+        if (OnDeviceThread()) return MMSYSERR_ERROR;
+        closing_ = true;
+    }
+    Wake();
+    thread_.join();
+    return MMSYSERR_NOERROR;
+}
+
+void WaveDevice::Gather(std::uint8_t* to, std::uint64_t bytes) {
+    std::uint64_t at = fed_;
+    for (WAVEHDR* h = head_; h && bytes > 0; h = h->lpNext) {
+        std::uint64_t end = h->reserved;
+        if (at >= end) continue;
+        std::uint64_t start = end - h->dwBufferLength;
+        std::uint64_t n = std::min(bytes, end - at);
+        std::copy_n(reinterpret_cast<const std::uint8_t*>(h->lpData) + (at - start), n, to);
+        to += n;
+        at += n;
+        bytes -= n;
+    }
+}
+
+void WaveDevice::Feed() {
+    if (paused_) return;
+    const unsigned align = format_.FrameBytes();
+    for (;;) {
+        std::uint64_t frames = (written_ - fed_) / align;
+        if (frames == 0) break;
+        std::uint64_t room = backend_->Writable();
+        if (room == 0) return;
+        std::uint64_t n = std::min(frames, room);
+        std::uint64_t taken;
+        if (scratch_) {
+            n = std::min(n, kScratchFrames);
+            Gather(scratch_.get(), n * align);
+            ScaleInPlace(scratch_.get(), n * align, format_.bits, DeviceVolume().load());
+            taken = backend_->Write(scratch_.get(), n);
+        } else {
+            taken = backend_->Write(nullptr, n);
+        }
+        fed_ += taken * align;
+        if (taken < n) return;
+    }
+    backend_->NoMoreData();
+}
+
+WAVEHDR* WaveDevice::TakeFinished() {
+    WAVEHDR* done = returning_;
+    returning_ = nullptr;
+    WAVEHDR** end = &done;
+    while (*end) end = &(*end)->lpNext;
+    std::uint64_t played = backend_->Played() * format_.FrameBytes();
+    while (head_ && head_->reserved <= played && head_->reserved <= fed_) {
+        WAVEHDR* h = head_;
+        head_ = h->lpNext;
+        if (!head_) tail_ = nullptr;
+        h->lpNext = nullptr;
+        MarkReturned(h);
+        *end = h;
+        end = &h->lpNext;
+    }
+    return done;
+}
+
+void WaveDevice::Run() {
+    Notify(WOM_OPEN, 0);
+    std::unique_lock lock(m_);
+    while (!closing_) {
+        Feed();
+        if (WAVEHDR* done = TakeFinished()) {
+            delivering_ = true;
+            lock.unlock();
+            while (done) {
+                // Read the link first: once returned, the block may be written again at once.
+                WAVEHDR* next = done->lpNext;
+                Notify(WOM_DONE, reinterpret_cast<DWORD_PTR>(done));
+                done = next;
+            }
+            lock.lock();
+            delivering_ = false;
+            returned_.notify_all();
+            continue;
+        }
+
+        int timeout = -1;
+        if (head_) {
+            const unsigned align = format_.FrameBytes();
+            timeout = backend_->WaitHintMs((head_->reserved + align - 1) / align);
+            if (timeout == 0) timeout = 1;  // not reachable yet (a frame is still incomplete)
+        }
+        pollfd fds[1 + kMaxBackendFds];
+        fds[0] = {wakeFd_, POLLIN, 0};
+        int count = 1;
+        if (!paused_ && written_ - fed_ >= format_.FrameBytes())
+            count += backend_->PollDescriptors(fds + 1, kMaxBackendFds);
+        lock.unlock();
+        int ready = poll(fds, static_cast<nfds_t>(count), timeout);
+        if (ready > 0 && (fds[0].revents & POLLIN)) {
+            std::uint64_t value;
+            [[maybe_unused]] ssize_t n = read(wakeFd_, &value, sizeof value);
+        }
+        lock.lock();
+        if (count > 1 && ready > 0) backend_->AfterPoll(fds + 1, count - 1);
+    }
+    lock.unlock();
+    Notify(WOM_CLOSE, 0);
+}
+
+}  // namespace wave

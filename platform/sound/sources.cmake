@@ -1,0 +1,9 @@
+set(AREA_SOURCES
+  waveOut.cpp
+  WaveDevice.cpp
+  BackendChoice.cpp
+  PcmVolume.cpp
+  NullBackend.cpp
+  FastBackend.cpp
+  FileBackend.cpp
+  AlsaBackend.cpp)

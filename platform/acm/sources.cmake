@@ -1,0 +1,2 @@
+set(AREA_SOURCES AcmStream.cpp G711Converter.cpp ImaAdpcmConverter.cpp MsAdpcmConverter.cpp
+                 LinearConverter.cpp)

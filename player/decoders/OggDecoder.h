@@ -1,0 +1,68 @@
+// Ogg Vorbis decoding over Tremor's file layer: 16-bit interleaved PCM on request, seeking by
+// sample (page-accurate), length, stream parameters and a fixed set of Vorbis comments.
+//
+// Threads: Open, TotalSamples, GetInfo and destruction run while no playback thread uses the
+// decoder. ReadPcm runs on the playback thread; SeekSample and TellSample on the caller's thread
+// of an engine seek. The engine's DecodeLock serialises those three; the decoder has no lock.
+// GetComments may run beside ReadPcm: it copies a record taken once at Open and never touches
+// Tremor's state.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string_view>
+
+#include "decoders/OggComments.h"
+
+enum OggResult : int {
+    OggOk = 0,              // PCM written; its byte count is in written
+    OggBufferTooSmall = 1,  // fewer than OGG_MIN_READ bytes offered; nothing read
+    OggEndOfStream = 2,     // nothing left until the next seek
+    OggError = -2,          // no decoder, or Tremor reported an error (a hole included)
+};
+
+// ReadPcm needs room for this many bytes: the engine offers the free part of an output block.
+constexpr int OGG_MIN_READ = 4096;
+
+// A copy of the first fields of Tremor's vorbis_info; bitrates in bits per second as declared
+// by the stream (0 or negative when unset).
+struct OggStreamInfo {
+    std::int32_t version;
+    std::int32_t channels;
+    std::int32_t rate;
+    std::int32_t bitrateUpper;
+    std::int32_t bitrateNominal;
+    std::int32_t bitrateLower;
+    std::int32_t bitrateWindow;
+};
+
+class OggDecoder {
+public:
+    // Opens a device path. Null for an empty path, a missing or unreadable file, a file that is
+    // not Ogg Vorbis, or a stream of more than two channels (the output takes mono or stereo);
+    // nothing stays open then.
+    static std::unique_ptr<OggDecoder> Open(std::u16string_view devicePath);
+    ~OggDecoder();
+    OggDecoder(const OggDecoder&) = delete;
+    OggDecoder& operator=(const OggDecoder&) = delete;
+
+    // Signed 16-bit little-endian interleaved PCM into buffer; at most one packet per call, so
+    // fewer bytes than length are normal. written is set to 0 first.
+    OggResult ReadPcm(void* buffer, int length, int* written);
+    // Repositions to the start of the page holding position (per-channel sample index). False
+    // for a negative position, one beyond the total, or a failed seek: the position is kept.
+    bool SeekSample(std::int64_t position);
+    // The index of the next sample ReadPcm returns, truncated to 32 bits.
+    std::int32_t TellSample();
+    // Length of the whole stream in samples, truncated to 32 bits; negative if not seekable.
+    std::int32_t TotalSamples();
+    bool GetInfo(OggStreamInfo& info);
+    // The comments of the first link as read at Open.
+    bool GetComments(OggComments& comments) const;
+
+    struct State;  // Tremor's file state; callers cannot name it, so only Open constructs
+    explicit OggDecoder(std::unique_ptr<State> state);
+
+private:
+    std::unique_ptr<State> state_;
+};

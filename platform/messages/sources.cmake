@@ -1,0 +1,1 @@
+set(AREA_SOURCES MessageApi.cpp ThreadQueue.cpp Window.cpp)

@@ -1,0 +1,5 @@
+# MP3 decoding over libmad.
+set(AREA_SOURCES
+  Mp3Decoder.cpp
+  Mp3PcmConversion.cpp
+)

@@ -1,0 +1,70 @@
+#include "BareMadDecoder.h"
+
+#include <fstream>
+#include <iterator>
+
+#include <mad.h>
+
+namespace {
+
+// 4.28 fixed point to 16 bits: add the residual, clip to [-1, 1), drop the low 13 bits, keep
+// what was dropped (from the unclipped sum) for the next sample.
+inline std::int16_t ToPcm16(mad_fixed_t sample, std::int32_t& residual) {
+    const std::int64_t sum = std::int64_t{sample} + residual;
+    const auto wrapped = static_cast<std::int32_t>(static_cast<std::uint32_t>(sum));
+    std::int32_t clipped = wrapped;
+    if ((wrapped >> 28) != 0 && (wrapped >> 28) != -1) clipped = wrapped < 0 ? -0x10000000 : 0x0FFFFFFF;
+    const std::int32_t kept = clipped - (clipped & 0x1FFF);
+    residual = static_cast<std::int32_t>(static_cast<std::uint32_t>(wrapped) - static_cast<std::uint32_t>(kept));
+    return static_cast<std::int16_t>(kept / 8192);
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> ReadStreamWithGuard(const std::filesystem::path& hostPath) {
+    std::ifstream in(hostPath, std::ios::binary);
+    if (!in) return {};
+    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    bytes.resize(bytes.size() + MAD_BUFFER_GUARD, 0);
+    return bytes;
+}
+
+BareMadStats BareMadDecode(const std::vector<std::uint8_t>& stream, std::int32_t residual[2], PcmSink& sink) {
+    BareMadStats stats;
+    mad_stream ms;
+    mad_frame mf;
+    mad_synth synth;
+    mad_stream_init(&ms);
+    mad_frame_init(&mf);
+    mad_synth_init(&synth);
+    mad_stream_buffer(&ms, stream.data(), stream.size());
+
+    std::uint8_t pcm[1152 * 2 * 2];
+    for (;;) {
+        if (mad_frame_decode(&mf, &ms) != 0) {
+            if (MAD_RECOVERABLE(ms.error)) {
+                ++stats.recoverableErrors;
+                continue;
+            }
+            break;  // MAD_ERROR_BUFLEN at the end, or a fatal error
+        }
+        mad_synth_frame(&synth, &mf);
+        const unsigned channels = synth.pcm.channels;
+        std::uint8_t* out = pcm;
+        for (unsigned i = 0; i < synth.pcm.length; ++i) {
+            for (unsigned c = 0; c < channels; ++c) {
+                const std::int16_t v = ToPcm16(synth.pcm.samples[c][i], residual[c]);
+                *out++ = static_cast<std::uint8_t>(v & 0xFF);
+                *out++ = static_cast<std::uint8_t>((v >> 8) & 0xFF);
+            }
+        }
+        sink.Write(pcm, static_cast<std::size_t>(out - pcm));
+        ++stats.frames;
+        stats.channels = static_cast<int>(channels);
+        stats.sampleRate = static_cast<int>(synth.pcm.samplerate);
+    }
+    mad_synth_finish(&synth);
+    mad_frame_finish(&mf);
+    mad_stream_finish(&ms);
+    return stats;
+}

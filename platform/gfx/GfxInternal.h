@@ -1,0 +1,41 @@
+// What the rest of the platform (the window layer) needs from gfx beyond the public API:
+// device contexts over any QImage surface (a window's backing store), a clip for them, the
+// image behind a bitmap, and the lazily created Qt application.
+#pragma once
+
+#include <QImage>
+#include <QRect>
+
+#include "platform/gfx.h"
+
+namespace gfx::internal {
+
+// A device context drawing straight onto surface, which must outlive it and have a 32-bit
+// format (RGB32, ARGB32 or ARGB32_Premultiplied; others are refused with null). Release with
+// DeleteDC. Bitmaps cannot be selected into it (SelectObject of a bitmap fails); fonts and
+// brushes can. Memory contexts made compatible with it are ordinary memory contexts.
+HDC CreateDCOverImage(QImage* surface);
+
+// Limits every drawing call on dc to clip (in surface coordinates); a null QRect removes it.
+// The window layer sets it to the invalidated area while painting.
+void SetDCClip(HDC dc, const QRect& clip);
+
+// The image a context draws on (its selected bitmap's, or the wrapped surface), or null.
+QImage* DCSurface(HDC dc);
+
+// The image of a bitmap, or null for a bad handle. Drawing on it changes the bitmap.
+QImage* BitmapImage(HBITMAP bitmap);
+
+// A new bitmap holding a copy of image (converted to RGB32); null when image is too large.
+HBITMAP CreateBitmapFromImage(const QImage& image);
+
+// Creates a QApplication on the calling thread if there is no Qt application object yet,
+// with the offscreen platform unless QT_QPA_PLATFORM is set. Fonts need one.
+void EnsureGuiApplication();
+
+// Bitmap size limits (see gfx.h).
+constexpr int kMaxBitmapSide = 16384;
+constexpr long long kMaxBitmapPixels = 1LL << 24;
+bool BitmapSizeAllowed(long long width, long long height);
+
+}  // namespace gfx::internal

@@ -1,0 +1,7 @@
+set(AREA_SOURCES
+  SkinFiles.cpp
+  SkinLayout.cpp
+  SkinLoader.cpp
+  SkinText.cpp
+  SkinView.cpp
+  SkinViewDraw.cpp)

@@ -1,0 +1,67 @@
+// One route for every message box: test hook, else on-screen presenter, else standard error.
+#include <cstdio>
+#include <mutex>
+
+#include "platform/msgbox.h"
+#include "platform/text.h"
+
+namespace {
+
+struct Handlers {
+    std::mutex mutex;
+    msgbox::Handler hook;
+    msgbox::Handler presenter;
+};
+
+Handlers& TheHandlers() {
+    static Handlers handlers;
+    return handlers;
+}
+
+int DefaultButton(UINT type) {
+    const bool second = (type & MB_DEFBUTTON2) != 0;
+    switch (type & 0xF) {
+        case MB_OKCANCEL:
+            return second ? IDCANCEL : IDOK;
+        case MB_YESNO:
+        case MB_YESNOCANCEL:
+            return second ? IDNO : IDYES;
+        default:
+            return IDOK;
+    }
+}
+
+}  // namespace
+
+int MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type) {
+    msgbox::Box box{owner, text ? std::u16string(text) : std::u16string(),
+                    caption ? std::u16string(caption) : std::u16string(u"Error"), type};
+    msgbox::Handler handler;
+    {
+        auto& handlers = TheHandlers();
+        std::lock_guard lock(handlers.mutex);
+        handler = handlers.hook ? handlers.hook : handlers.presenter;
+    }
+    if (handler) return handler(box);
+    std::fprintf(stderr, "[message box] %s: %s\n", text::Utf16ToUtf8(box.caption).c_str(),
+                 text::Utf16ToUtf8(box.text).c_str());
+    return DefaultButton(type);
+}
+
+namespace msgbox {
+
+Handler SetHook(Handler hook) {
+    auto& handlers = TheHandlers();
+    std::lock_guard lock(handlers.mutex);
+    std::swap(handlers.hook, hook);
+    return hook;
+}
+
+Handler SetPresenter(Handler presenter) {
+    auto& handlers = TheHandlers();
+    std::lock_guard lock(handlers.mutex);
+    std::swap(handlers.presenter, presenter);
+    return presenter;
+}
+
+}  // namespace msgbox

@@ -1,0 +1,1 @@
+set(AREA_SOURCES IconStore.cpp ImageListApi.cpp KindIcons.cpp FileInfo.cpp)

@@ -1,0 +1,82 @@
+#include "playlist/LineFile.h"
+
+#include <algorithm>
+
+#include "platform/files.h"
+#include "platform/text.h"
+
+bool ReadTextLine(HANDLE file, WCHAR* line, std::size_t capacity) {
+    if (capacity == 0) return false;
+    std::size_t length = text::Length(line);
+    for (;;) {
+        unsigned char byte = 0;
+        DWORD read = 0;
+        if (!ReadFile(file, &byte, 1, &read, nullptr) || read == 0) return false;
+        if (byte == 0x0A) return true;
+        if (byte == 0x0D || byte == 0x00) continue;
+        if (length + 1 < capacity) {
+            line[length++] = static_cast<WCHAR>(byte);
+            line[length] = 0;
+        }
+    }
+}
+
+namespace linefile {
+
+void AppendField(std::string& bytes, std::u16string_view field) {
+    if (field.empty()) return;
+    for (char16_t unit : field) {
+        bytes.push_back(static_cast<char>(unit & 0xFF));
+        bytes.push_back(static_cast<char>(unit >> 8));
+    }
+    // The form leaves out the last byte of every field.
+    bytes.pop_back();
+}
+
+void AppendBreak(std::string& bytes) { bytes.append("\r\n"); }
+
+namespace {
+
+struct FileCloser {
+    HANDLE handle;
+    ~FileCloser() {
+        if (handle != INVALID_HANDLE_VALUE) CloseHandle(handle);
+    }
+    bool Close() {
+        HANDLE h = handle;
+        handle = INVALID_HANDLE_VALUE;
+        return CloseHandle(h) != FALSE;
+    }
+};
+
+bool WriteAll(HANDLE file, const std::string& bytes) {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size() - done, 1u << 20));
+        DWORD written = 0;
+        if (!WriteFile(file, bytes.data() + done, chunk, &written, nullptr) || written == 0) return false;
+        done += written;
+    }
+    return true;
+}
+
+}  // namespace
+
+ReplaceResult ReplaceFile(std::u16string_view devicePath, const std::string& bytes) {
+    const std::u16string target(devicePath);
+    const std::u16string temporary = target + u".tmp";
+    FileCloser file{CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                FILE_ATTRIBUTE_NORMAL, nullptr)};
+    if (file.handle == INVALID_HANDLE_VALUE) return ReplaceResult::CannotCreate;
+    bool ok = WriteAll(file.handle, bytes);
+    ok = FlushFileBuffers(file.handle) && ok;
+    ok = file.Close() && ok;
+    ok = ok && MoveFileExW(temporary.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING);
+    if (!ok) {
+        DeleteFileW(temporary.c_str());
+        return ReplaceResult::WriteFailed;
+    }
+    return ReplaceResult::Replaced;
+}
+
+}  // namespace linefile

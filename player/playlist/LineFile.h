@@ -1,0 +1,40 @@
+// The line-file form shared by the settings file and playlist files.
+//
+// Written form: each string as its UTF-16LE code units with the very last byte left out (n
+// characters -> 2n-1 bytes, an empty string -> no bytes), strings separated by 0D 0A, nothing
+// after the last one, no byte-order mark. Read form: byte by byte; 0A ends a line, 0D and 00 are
+// dropped, any other byte is the character of that value. So single-byte text with CR LF or LF
+// reads the same, and characters above U+00FF do not survive a round trip.
+//
+// UI thread only (like everything of the playlist subsystem); no shared state.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "platform/types.h"
+#include "playlist/TextBuffer.h"
+
+// Reads one line into line (capacity units including the terminator), appending to what the
+// caller left there (normally nothing). Characters beyond capacity-1 are read and dropped, so a
+// long line is cut, never overflows. True when the line ended with 0A; false at the end of the
+// file or on a read error, with the characters read so far kept.
+bool ReadTextLine(HANDLE file, WCHAR* line, std::size_t capacity = TextBufferSize);
+
+namespace linefile {
+
+// Appends one string in the written form.
+void AppendField(std::string& bytes, std::u16string_view field);
+// Appends the separator 0D 0A.
+void AppendBreak(std::string& bytes);
+
+enum class ReplaceResult { Replaced, CannotCreate, WriteFailed };
+
+// Replaces the file at devicePath with bytes so that the path always holds the old or the new
+// contents, never a part: writes "<path>.tmp" beside it, flushes it, then renames it over the
+// target. The temporary file is removed again on failure. CannotCreate: the temporary file
+// could not be created (a bad name, a missing folder); WriteFailed: writing, flushing or the
+// rename failed (a full disk) and the old file is untouched.
+ReplaceResult ReplaceFile(std::u16string_view devicePath, const std::string& bytes);
+
+}  // namespace linefile

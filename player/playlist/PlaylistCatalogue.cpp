@@ -1,0 +1,91 @@
+#include "playlist/PlaylistCatalogue.h"
+
+#include <memory>
+
+#include "platform/files.h"
+#include "platform/msgbox.h"
+#include "platform/text.h"
+#include "playlist/PlaylistFile.h"
+
+namespace {
+
+std::u16string View(const WCHAR* s) { return s ? std::u16string(s) : std::u16string(); }
+
+// Closes a find search.
+struct FindCloser {
+    HANDLE handle;
+    ~FindCloser() {
+        if (handle != INVALID_HANDLE_VALUE) FindClose(handle);
+    }
+};
+
+// Calls f with each "*.pl" name of the folder until f returns false.
+template <typename F>
+void ForEachPlaylist(const WCHAR* folder, F&& f) {
+    const std::u16string pattern = View(folder) + u"*.pl";
+    WIN32_FIND_DATAW data{};
+    FindCloser find{FindFirstFileW(pattern.c_str(), &data)};
+    if (find.handle == INVALID_HANDLE_VALUE) return;
+    do {
+        if (!f(std::u16string_view(data.cFileName))) return;
+    } while (FindNextFileW(find.handle, &data));
+}
+
+}  // namespace
+
+std::vector<std::u16string> EnumeratePlaylists(const WCHAR* folder) {
+    std::vector<std::u16string> names;
+    ForEachPlaylist(folder, [&](std::u16string_view name) {
+        names.emplace_back(name);
+        return true;
+    });
+    return names;
+}
+
+bool PlaylistExists(const WCHAR* folder, WCHAR* name) {
+    text::Append(name, TextBufferSize, u".pl");
+    const std::u16string wanted(name);
+    bool found = false;
+    ForEachPlaylist(folder, [&](std::u16string_view candidate) {
+        found = text::CompareNoCase(candidate, wanted) == 0;
+        return !found;
+    });
+    return found;
+}
+
+bool IsPlainFileName(std::u16string_view name) {
+    return !name.empty() && name != u"." && name != u".." && name.find_first_of(u"\\/") == std::u16string_view::npos;
+}
+
+void CreatePlaylist(Settings& settings, const WCHAR* folder, const WCHAR* name) {
+    const std::u16string plainName = View(name);
+    const std::u16string path = View(folder) + plainName;
+    if (IsPlainFileName(plainName)) {
+        // The new playlist is a record of its own (1.5 MB: on the heap); the current one stays.
+        auto fresh = std::make_unique<Playlist>();
+        text::Copy(fresh->filePath, TextBufferSize, path);
+        WritePlaylist(*fresh);
+    } else {
+        MessageBoxW(nullptr, path.c_str(), u"Error writing playlist", MB_OK);
+    }
+    text::Copy(settings.playlistName, TextBufferSize, plainName);
+    WriteSettings(settings);
+}
+
+void DeletePlaylist(Settings& settings, const WCHAR* folder, const WCHAR* name) {
+    const std::u16string plainName = View(name);
+    // The file system ignores case, so "Default.pl" names the default playlist too.
+    if (text::CompareNoCase(plainName, DefaultPlaylistName) == 0) {
+        MessageBoxW(nullptr, u"The default playlist cannot be deleted.", u"Varnett Player", MB_OK);
+        return;
+    }
+    if (IsPlainFileName(plainName)) DeleteFileW((View(folder) + plainName).c_str());
+    text::Copy(settings.playlistName, TextBufferSize, DefaultPlaylistName);
+    WriteSettings(settings);
+}
+
+bool LoadPlaylistByName(Settings& settings, const WCHAR* folder, const WCHAR* name) {
+    const std::u16string path = View(folder) + View(name);
+    settings.playlist.unavailableIcon = settings.unavailableIcon;
+    return ReadPlaylist(settings.playlist, path.c_str());
+}

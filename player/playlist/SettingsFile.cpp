@@ -1,0 +1,40 @@
+#include <string>
+
+#include "platform/files.h"
+#include "platform/text.h"
+#include "playlist/LineFile.h"
+#include "playlist/PlayerFolder.h"
+#include "playlist/Settings.h"
+
+namespace {
+
+std::u16string SettingsPath() {
+    TextBuffer folder = {};
+    GetPlayerFolder(folder);
+    return std::u16string(folder) + SettingsFileName;
+}
+
+}  // namespace
+
+bool ReadSettings(Settings& settings) {
+    const std::u16string path = SettingsPath();
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return false;
+    // Only two lines matter; the rest of the file is never read.
+    for (int lineNumber = 1; lineNumber <= 2; ++lineNumber) {
+        TextBuffer line = {};
+        const bool more = ReadTextLine(file, line);
+        text::Copy(lineNumber == 1 ? settings.playlistName : settings.skinName, TextBufferSize,
+                   std::u16string_view(line));
+        if (!more) break;
+    }
+    return CloseHandle(file) != FALSE;
+}
+
+bool WriteSettings(const Settings& settings) {
+    std::string bytes;
+    linefile::AppendField(bytes, settings.playlistName);
+    linefile::AppendBreak(bytes);
+    linefile::AppendField(bytes, settings.skinName);
+    return linefile::ReplaceFile(SettingsPath(), bytes) == linefile::ReplaceResult::Replaced;
+}

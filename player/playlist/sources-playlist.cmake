@@ -1,0 +1,1 @@
+set(AREA_SOURCES PlaylistModel.cpp PlaylistFile.cpp PlaylistCatalogue.cpp)

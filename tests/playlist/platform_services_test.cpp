@@ -1,0 +1,179 @@
+// The platform services under the playlist: registry, message boxes, shell file information,
+// icons and image lists.
+#include <vector>
+
+#include "PlaylistFixture.h"
+#include "platform/imagelist.h"
+#include "platform/shell.h"
+
+namespace playlist_test {
+namespace {
+
+TEST(Registry, OpenQueryCloseFollowTheDevice) {
+    ASSERT_TRUE(registry::SetString(HKEY_LOCAL_MACHINE, u"SOFTWARE\\Test\\Item", u"Path", u"\\a\\b.dll"));
+    HKEY parent = nullptr;
+    ASSERT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"Software\\test", 0, KEY_READ, &parent), ERROR_SUCCESS);
+    HKEY key = nullptr;
+    ASSERT_EQ(RegOpenKeyExW(parent, u"ITEM", 0, KEY_READ, &key), ERROR_SUCCESS);
+
+    DWORD size = 0;
+    DWORD type = REG_NONE;
+    ASSERT_EQ(RegQueryValueExW(key, u"path", nullptr, &type, nullptr, &size), ERROR_SUCCESS);
+    EXPECT_EQ(type, REG_SZ);
+    EXPECT_EQ(size, 18u);  // 8 units and the terminator
+    WCHAR small[4] = {u'z', u'z', u'z', u'z'};
+    size = sizeof(small);
+    EXPECT_EQ(RegQueryValueExW(key, u"Path", nullptr, &type, reinterpret_cast<BYTE*>(small), &size),
+              static_cast<LONG>(ERROR_MORE_DATA));
+    EXPECT_EQ(size, 18u);
+    EXPECT_EQ(small[0], u'z');
+    WCHAR buffer[16] = {};
+    size = sizeof(buffer);
+    ASSERT_EQ(RegQueryValueExW(key, u"Path", nullptr, &type, reinterpret_cast<BYTE*>(buffer), &size), ERROR_SUCCESS);
+    EXPECT_EQ(std::u16string(buffer), u"\\a\\b.dll");
+    EXPECT_EQ(RegQueryValueExW(key, u"Other", nullptr, &type, nullptr, &size), static_cast<LONG>(ERROR_FILE_NOT_FOUND));
+
+    // A key deleted while open finds nothing; closed handles are refused.
+    registry::DeleteKey(HKEY_LOCAL_MACHINE, u"SOFTWARE\\Test");
+    EXPECT_EQ(RegQueryValueExW(key, u"Path", nullptr, &type, nullptr, &size), static_cast<LONG>(ERROR_FILE_NOT_FOUND));
+    EXPECT_EQ(RegCloseKey(key), ERROR_SUCCESS);
+    EXPECT_EQ(RegCloseKey(parent), ERROR_SUCCESS);
+    EXPECT_EQ(RegCloseKey(key), static_cast<LONG>(ERROR_INVALID_HANDLE));
+    EXPECT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"SOFTWARE\\Test\\Item", 0, KEY_READ, &key),
+              static_cast<LONG>(ERROR_FILE_NOT_FOUND));
+    EXPECT_FALSE(registry::SetString(HKEY_LOCAL_MACHINE, u"", u"x", u"y"));
+}
+
+TEST(MessageBoxes, HookSeesEveryBoxAndAnswersIt) {
+    std::vector<msgbox::Box> seen;
+    auto previous = msgbox::SetHook([&](const msgbox::Box& box) {
+        seen.push_back(box);
+        return IDNO;
+    });
+    HWND owner = reinterpret_cast<HWND>(std::uintptr_t{0x1234});
+    EXPECT_EQ(MessageBoxW(owner, u"text", u"caption", MB_YESNO | MB_ICONQUESTION), IDNO);
+    EXPECT_EQ(MessageBoxW(nullptr, nullptr, nullptr, MB_OK), IDNO);
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[0].owner, owner);
+    EXPECT_EQ(seen[0].text, u"text");
+    EXPECT_EQ(seen[0].caption, u"caption");
+    EXPECT_EQ(seen[0].type, MB_YESNO | MB_ICONQUESTION);
+    EXPECT_EQ(seen[1].text, u"");
+    EXPECT_EQ(seen[1].caption, u"Error");
+
+    // Without a hook the presenter answers; with neither, the default button does.
+    msgbox::SetHook(nullptr);
+    auto presenter = msgbox::SetPresenter([](const msgbox::Box&) { return IDCANCEL; });
+    EXPECT_EQ(MessageBoxW(nullptr, u"p", u"", MB_OKCANCEL), IDCANCEL);
+    msgbox::SetPresenter(nullptr);
+    EXPECT_EQ(MessageBoxW(nullptr, u"d", u"", MB_OKCANCEL), IDOK);
+    EXPECT_EQ(MessageBoxW(nullptr, u"d", u"", MB_OKCANCEL | MB_DEFBUTTON2), IDCANCEL);
+    EXPECT_EQ(MessageBoxW(nullptr, u"d", u"", MB_YESNOCANCEL), IDYES);
+    msgbox::SetPresenter(presenter);
+    msgbox::SetHook(previous);
+}
+
+using ShellTest = PlaylistFixture;
+
+TEST_F(ShellTest, FileInformation) {
+    WriteFile(u"\\Music\\song.mp3", "x");
+    WriteFile(u"\\Music\\a.b.ogg", "x");
+    WriteFile(u"\\Music\\README", "x");
+    WriteFile(u"\\Music\\.hidden", "x");
+    struct Case {
+        const char16_t* path;
+        const char16_t* display;
+        shell::FileKind kind;
+    };
+    const Case cases[] = {
+        {u"\\Music\\song.mp3", u"song", shell::FileKind::Audio},
+        {u"\\Music\\a.b.ogg", u"a.b", shell::FileKind::Audio},
+        {u"\\Music\\README", u"README", shell::FileKind::Other},
+        {u"\\Music\\.hidden", u".hidden", shell::FileKind::Other},
+        {u"\\Music", u"Music", shell::FileKind::Folder},
+    };
+    for (const Case& c : cases) {
+        SHFILEINFOW info{};
+        const DWORD_PTR result =
+            SHGetFileInfo(c.path, 0, &info, sizeof(info), SHGFI_ICON | SHGFI_DISPLAYNAME | SHGFI_SMALLICON);
+        ASSERT_NE(result, 0u) << text::Utf16ToUtf8(c.path);
+        icons::UniqueIcon icon(info.hIcon);
+        EXPECT_EQ(std::u16string(info.szDisplayName), c.display);
+        int w = 0, h = 0;
+        ASSERT_TRUE(icons::GetSize(icon.get(), w, h));
+        EXPECT_EQ(w, 16);
+        EXPECT_EQ(h, 16);
+        // The small icon is the one the system image list holds for its kind.
+        SHFILEINFOW sys{};
+        auto list = reinterpret_cast<HIMAGELIST>(SHGetFileInfo(c.path, 0, &sys, sizeof(sys), SHGFI_SYSICONINDEX | SHGFI_SMALLICON));
+        ASSERT_NE(list, nullptr);
+        EXPECT_EQ(sys.iIcon, static_cast<int>(c.kind));
+        for (int p = 0; p < 16; ++p) {
+            EXPECT_EQ(imagelists::PixelAt(list, sys.iIcon, p, p), icons::PixelAt(icon.get(), p, p));
+        }
+        EXPECT_FALSE(ImageList_Destroy(list));  // the system's list is never destroyed
+    }
+    SHFILEINFOW info{};
+    EXPECT_EQ(SHGetFileInfo(u"\\Music\\missing.mp3", 0, &info, sizeof(info), SHGFI_ICON | SHGFI_DISPLAYNAME), 0u);
+    EXPECT_EQ(info.hIcon, nullptr);
+    EXPECT_NE(SHGetFileInfo(u"\\Music\\missing.mp3", 0, &info, sizeof(info), SHGFI_DISPLAYNAME | SHGFI_USEFILEATTRIBUTES), 0u);
+    EXPECT_EQ(std::u16string(info.szDisplayName), u"missing");
+
+    // Icons of the three kinds differ.
+    icons::UniqueIcon note(shell::CreateKindIcon(shell::FileKind::Audio, 16));
+    icons::UniqueIcon folder(shell::CreateKindIcon(shell::FileKind::Folder, 16));
+    icons::UniqueIcon page(shell::CreateKindIcon(shell::FileKind::Other, 16));
+    int differences = 0;
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x)
+            differences += icons::PixelAt(note.get(), x, y) != icons::PixelAt(folder.get(), x, y) &&
+                           icons::PixelAt(folder.get(), x, y) != icons::PixelAt(page.get(), x, y);
+    EXPECT_GT(differences, 20);
+}
+
+TEST(ImageLists, HoldMaskedIconsInOrder) {
+    std::vector<std::uint32_t> pixels(16 * 16, 0xFF00FF00u);
+    pixels[0] = 0x00000000u;  // one transparent corner
+    icons::UniqueIcon green(icons::CreateFromArgb(16, 16, pixels.data()));
+    std::vector<std::uint32_t> big(32 * 32, 0xFF0000FFu);
+    icons::UniqueIcon blue(icons::CreateFromArgb(32, 32, big.data()));
+
+    icons::UniqueImageList masked(ImageList_Create(16, 16, ILC_MASK, 3, 0));
+    ASSERT_NE(masked, nullptr);
+    EXPECT_EQ(ImageList_AddIcon(masked.get(), green.get()), 0);
+    EXPECT_EQ(ImageList_AddIcon(masked.get(), blue.get()), 1);  // scaled to 16 x 16
+    EXPECT_EQ(ImageList_AddIcon(masked.get(), nullptr), -1);
+    EXPECT_EQ(ImageList_GetImageCount(masked.get()), 2);
+    EXPECT_EQ(imagelists::PixelAt(masked.get(), 0, 0, 0) >> 24, 0u);
+    EXPECT_EQ(imagelists::PixelAt(masked.get(), 0, 5, 5), 0xFF00FF00u);
+    EXPECT_EQ(imagelists::PixelAt(masked.get(), 1, 15, 15), 0xFF0000FFu);
+    EXPECT_EQ(ImageList_ReplaceIcon(masked.get(), 0, blue.get()), 0);
+    EXPECT_EQ(imagelists::PixelAt(masked.get(), 0, 5, 5), 0xFF0000FFu);
+    EXPECT_EQ(ImageList_ReplaceIcon(masked.get(), 7, blue.get()), -1);
+    ASSERT_TRUE(ImageList_SetImageCount(masked.get(), 4));
+    EXPECT_EQ(imagelists::PixelAt(masked.get(), 3, 5, 5) >> 24, 0u);
+    int cx = 0, cy = 0;
+    ASSERT_TRUE(ImageList_GetIconSize(masked.get(), &cx, &cy));
+    EXPECT_EQ(cx, 16);
+    icons::UniqueIcon back(ImageList_GetIcon(masked.get(), 1, 0));
+    EXPECT_EQ(icons::PixelAt(back.get(), 2, 2), 0xFF0000FFu);
+
+    // Without a mask, transparent parts turn black.
+    icons::UniqueImageList opaque(ImageList_Create(16, 16, ILC_COLOR, 1, 0));
+    ASSERT_EQ(ImageList_AddIcon(opaque.get(), green.get()), 0);
+    EXPECT_EQ(imagelists::PixelAt(opaque.get(), 0, 0, 0), 0xFF000000u);
+
+    // A destroyed list is refused, never read.
+    HIMAGELIST stale = masked.get();
+    masked.reset();
+    EXPECT_EQ(ImageList_GetImageCount(stale), 0);
+    EXPECT_EQ(ImageList_AddIcon(stale, green.get()), -1);
+    EXPECT_FALSE(ImageList_Destroy(stale));
+    EXPECT_EQ(ImageList_Create(0, 16, ILC_MASK, 1, 0), nullptr);
+    HICON gone = CopyIcon(green.get());
+    EXPECT_TRUE(DestroyIcon(gone));
+    EXPECT_FALSE(DestroyIcon(gone));
+}
+
+}  // namespace
+}  // namespace playlist_test

@@ -1,0 +1,27 @@
+// Writes two large playlists to one file in turns until it is killed.
+// Usage: playlist_write_helper HOST_ROOT DEVICE_PATH ENTRIES
+// Writes "r" to standard output once it is about to start writing.
+#include <unistd.h>
+
+#include <cstdlib>
+#include <memory>
+
+#include "WriterVariants.h"
+#include "platform/files.h"
+#include "platform/msgbox.h"
+#include "playlist/PlaylistFile.h"
+
+int main(int argc, char** argv) {
+    if (argc != 4) return 2;
+    files::SetDeviceRoot(argv[1]);
+    msgbox::SetHook([](const msgbox::Box&) { return IDOK; });
+    const std::u16string path = text::Utf8ToUtf16(argv[2]);
+    const int entries = std::atoi(argv[3]);
+    auto playlists = std::make_unique<Playlist[]>(2);
+    playlist_test::FillVariant(playlists[0], 0, entries);
+    playlist_test::FillVariant(playlists[1], 1, entries);
+    if (write(STDOUT_FILENO, "r", 1) != 1) return 3;
+    for (int turn = 1;; turn ^= 1) {
+        if (!WritePlaylistTo(playlists[static_cast<std::size_t>(turn)], path.c_str())) return 4;
+    }
+}

@@ -1,0 +1,126 @@
+// Settings file, player folder and the line-file form.
+#include "PlaylistFixture.h"
+
+namespace playlist_test {
+namespace {
+
+using SettingsTest = PlaylistFixture;
+
+TEST_F(SettingsTest, PlayerFolderIsTheRegisteredLibraryFolder) {
+    struct Case {
+        const char16_t* value;  // null: no value
+        const char16_t* folder;
+    };
+    const std::u16string tooLong = u"\\" + std::u16string(300, u'x') + u"\\lib.dll";
+    const Case cases[] = {
+        {u"\\Program Files\\Player\\tovrelplayer.dll", u"\\Program Files\\Player\\"},
+        // Any file name length: cut at the last backslash, not at a fixed length.
+        {u"\\Apps\\TP\\player.so", u"\\Apps\\TP\\"},
+        {u"\\x.dll", u"\\"},
+        {u"tovrelplayer.dll", u""},
+        {tooLong.c_str(), u""},
+        {nullptr, u""},
+    };
+    for (const Case& c : cases) {
+        registry::DeleteKey(HKEY_LOCAL_MACHINE, PlayerItemKey);
+        if (c.value) registry::SetString(HKEY_LOCAL_MACHINE, PlayerItemKey, PlayerItemValue, c.value);
+        TextBuffer folder = {u'?'};
+        GetPlayerFolder(folder);
+        EXPECT_EQ(std::u16string(folder), c.folder) << text::Utf16ToUtf8(c.value ? c.value : u"(none)");
+    }
+}
+
+TEST_F(SettingsTest, RegistryStringIsEmptyOnFailure) {
+    TextBuffer out = {u'?', u'?'};
+    EXPECT_FALSE(ReadRegistryString(u"SOFTWARE\\Nowhere", u"DLL", out));
+    EXPECT_EQ(out[0], 0);
+    EXPECT_FALSE(ReadRegistryString(PlayerItemKey, u"Missing", out));
+    EXPECT_EQ(out[0], 0);
+    // Keys and names match without regard to case, as on the device.
+    EXPECT_TRUE(ReadRegistryString(u"software\\microsoft\\TODAY\\items\\tovrel player", u"dll", out));
+    EXPECT_EQ(std::u16string(out), u"\\Player\\tovrelplayer.dll");
+}
+
+TEST_F(SettingsTest, WritesTheLineFileFormByteForByte) {
+    text::Copy(settings->playlistName, TextBufferSize, u"a.pl");
+    text::Copy(settings->skinName, TextBufferSize, u"b.xml");
+    ASSERT_TRUE(WriteSettings(*settings));
+    EXPECT_EQ(ReadFile(u"\\Player\\playlists\\config"),
+              Bytes({0x61, 0, 0x2E, 0, 0x70, 0, 0x6C, 0x0D, 0x0A, 0x62, 0, 0x2E, 0, 0x78, 0, 0x6D, 0, 0x6C}));
+    // An empty field is written as no bytes.
+    settings->skinName[0] = 0;
+    ASSERT_TRUE(WriteSettings(*settings));
+    EXPECT_EQ(ReadFile(u"\\Player\\playlists\\config"), Bytes({0x61, 0, 0x2E, 0, 0x70, 0, 0x6C, 0x0D, 0x0A}));
+    // The temporary file is gone after each write.
+    EXPECT_EQ(Listing(u"\\Player\\playlists"), std::vector<std::string>{"config"});
+    EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(SettingsTest, ReadsHandMadeAndWrittenFilesAlike) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::u16string playlistName;
+        std::u16string skinName;  // "old.xml": left as it was
+    };
+    const Case cases[] = {
+        {"written", Bytes({0x64, 0, 0x2E, 0, 0x70, 0, 0x6C, 0x0D, 0x0A, 0x78, 0, 0x2E, 0, 0x78, 0, 0x6D, 0, 0x6C}),
+         u"d.pl", u"x.xml"},
+        {"single-byte CR LF", "default.pl\r\nx.xml", u"default.pl", u"x.xml"},
+        {"single-byte LF", "default.pl\nx.xml", u"default.pl", u"x.xml"},
+        {"UTF-16LE with BOM", "\xFF\xFE" + Utf16Le(u"a.pl\r\nb.xml"), u"\u00FF\u00FEa.pl", u"b.xml"},
+        {"empty file", "", u"", u"old.xml"},
+        {"one line", "a.pl", u"a.pl", u"old.xml"},
+        {"break then nothing", "a.pl\r\n", u"a.pl", u""},
+        {"third line ignored", "a.pl\r\nb.xml\r\nc.txt", u"a.pl", u"b.xml"},
+        {"long line cut", std::string(300, 'n') + "\r\ns.xml", std::u16string(259, u'n'), u"s.xml"},
+    };
+    for (const Case& c : cases) {
+        WriteFile(u"\\Player\\playlists\\config", c.bytes);
+        text::Copy(settings->playlistName, TextBufferSize, u"old.pl");
+        text::Copy(settings->skinName, TextBufferSize, u"old.xml");
+        ASSERT_TRUE(ReadSettings(*settings)) << c.name;
+        EXPECT_EQ(std::u16string(settings->playlistName), c.playlistName) << c.name;
+        EXPECT_EQ(std::u16string(settings->skinName), c.skinName) << c.name;
+    }
+}
+
+TEST_F(SettingsTest, RoundTripKeepsLatin1AndLosesWiderCharacters) {
+    text::Copy(settings->playlistName, TextBufferSize, u"Caf\u00E9.pl");
+    text::Copy(settings->skinName, TextBufferSize, u"\u0416.xml");  // a Cyrillic letter
+    ASSERT_TRUE(WriteSettings(*settings));
+    auto read = std::make_unique<Settings>();
+    ASSERT_TRUE(ReadSettings(*read));
+    EXPECT_EQ(std::u16string(read->playlistName), u"Caf\u00E9.pl");
+    EXPECT_NE(std::u16string(read->skinName), u"\u0416.xml");
+}
+
+TEST_F(SettingsTest, MissingFileChangesNothing) {
+    text::Copy(settings->playlistName, TextBufferSize, u"keep.pl");
+    EXPECT_FALSE(ReadSettings(*settings));
+    EXPECT_EQ(std::u16string(settings->playlistName), u"keep.pl");
+    EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(SettingsTest, WithoutRegistrationTheFileIsRelativeToTheRoot) {
+    registry::DeleteKey(HKEY_LOCAL_MACHINE, PlayerItemKey);
+    WriteFile(u"\\playlists\\config", "rel.pl\r\nrel.xml");
+    ASSERT_TRUE(ReadSettings(*settings));
+    EXPECT_EQ(std::u16string(settings->playlistName), u"rel.pl");
+}
+
+TEST_F(SettingsTest, UnwritableFileFailsSilentlyAndKeepsTheOldOne) {
+    WriteFile(u"\\Player\\playlists\\config", "old.pl\r\nold.xml");
+    // A folder where the temporary file would go makes the write fail after nothing was replaced.
+    std::filesystem::create_directories(Host(u"\\Player\\playlists\\config.tmp") / "blocker");
+    text::Copy(settings->playlistName, TextBufferSize, u"new.pl");
+    EXPECT_FALSE(WriteSettings(*settings));
+    EXPECT_EQ(ReadFile(u"\\Player\\playlists\\config"), "old.pl\r\nold.xml");
+    // No playlists folder at all.
+    std::filesystem::remove_all(Host(u"\\Player\\playlists"));
+    EXPECT_FALSE(WriteSettings(*settings));
+    EXPECT_TRUE(boxes.empty());
+}
+
+}  // namespace
+}  // namespace playlist_test

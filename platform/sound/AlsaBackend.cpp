@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <mutex>
 
 #include <alsa/asoundlib.h>
 
@@ -16,6 +17,10 @@ namespace wave {
 namespace {
 
 constexpr unsigned kLatencyUs = 200000;
+
+// alsa-lib prints its own diagnostics to stderr; a missing card is an expected answer here
+// ("auto" falls back to "null" and says so in one line).
+void QuietAlsaErrors(const char*, int, const char*, int, const char*, ...) {}
 
 snd_pcm_format_t AlsaFormat(unsigned bits) {
     switch (bits) {
@@ -99,7 +104,6 @@ public:
     void Drop() override {
         snd_pcm_drop(pcm_);
         snd_pcm_prepare(pcm_);
-        if (!running_ && snd_pcm_state(pcm_) == SND_PCM_STATE_PAUSED) snd_pcm_pause(pcm_, 0);
         written_ = played_ = 0;
     }
 
@@ -153,6 +157,8 @@ private:
 BackendOpen OpenAlsaBackend(const PcmFormat& format, const std::string& deviceName) {
     snd_pcm_format_t alsaFormat = AlsaFormat(format.bits);
     if (alsaFormat == SND_PCM_FORMAT_UNKNOWN) return {nullptr, WAVERR_BADFORMAT};
+    static std::once_flag quiet;
+    std::call_once(quiet, [] { snd_lib_error_set_handler(&QuietAlsaErrors); });
     snd_pcm_t* pcm = nullptr;
     int err = snd_pcm_open(&pcm, deviceName.c_str(), SND_PCM_STREAM_PLAYBACK, SND_PCM_NONBLOCK);
     if (err == -EBUSY || err == -EAGAIN) return {nullptr, MMSYSERR_ALLOCATED};

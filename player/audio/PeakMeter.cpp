@@ -1,0 +1,59 @@
+#include "audio/PeakMeter.h"
+
+namespace {
+
+// Signed 16-bit value of a little-endian sample whose top 16 bits start at `top`.
+LONG Top16(const BYTE* top) {
+    return static_cast<std::int16_t>(static_cast<WORD>(top[0] | top[1] << 8));
+}
+
+PeakLevels Signed(const BYTE* data, DWORD bytes, int channels, int sampleBytes) {
+    const DWORD frames = bytes / static_cast<DWORD>(sampleBytes) / static_cast<DWORD>(channels);
+    const int topOffset = sampleBytes - 2;
+    LONG maxLeft = 0;
+    LONG maxRight = 0;
+    const BYTE* p = data;
+    for (DWORD i = 0; i < frames; ++i) {
+        LONG l = Top16(p + topOffset);
+        if (l > maxLeft) maxLeft = l;
+        p += sampleBytes;
+        if (channels == 2) {
+            LONG r = Top16(p + topOffset);
+            if (r > maxRight) maxRight = r;
+            p += sampleBytes;
+        }
+    }
+    if (channels != 2) maxRight = maxLeft;
+    return {maxLeft * 100 / 32767, maxRight * 100 / 32767};
+}
+
+PeakLevels Unsigned8(const BYTE* data, DWORD bytes, int channels) {
+    const DWORD frames = bytes / static_cast<DWORD>(channels);
+    LONG maxLeft = 128;
+    LONG maxRight = 128;
+    const BYTE* p = data;
+    for (DWORD i = 0; i < frames; ++i) {
+        if (*p > maxLeft) maxLeft = *p;
+        ++p;
+        if (channels == 2) {
+            if (*p > maxRight) maxRight = *p;
+            ++p;
+        }
+    }
+    if (channels != 2) maxRight = maxLeft;
+    return {(maxLeft - 128) * 100 / 127, (maxRight - 128) * 100 / 127};
+}
+
+}  // namespace
+
+PeakLevels MeasurePeakLevels(const BYTE* data, DWORD bytes, int channels, int bitsPerSample) {
+    if (!data || channels < 1) return {};
+    // The device plays one or two channels; more would be measured together, as one.
+    if (channels > 2) channels = 1;
+    switch (bitsPerSample) {
+    case 16: return Signed(data, bytes, channels, 2);
+    case 24: return Signed(data, bytes, channels, 3);
+    case 32: return Signed(data, bytes, channels, 4);
+    default: return Unsigned8(data, bytes, channels);
+    }
+}

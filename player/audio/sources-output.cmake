@@ -1,0 +1,1 @@
+set(AREA_SOURCES WaveOutput.cpp PeakMeter.cpp WaveVolume.cpp)

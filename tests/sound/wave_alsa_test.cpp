@@ -1,0 +1,118 @@
+// The alsa backend through ALSA's own plugins: a configuration whose default PCM is the `file`
+// plugin over the `null` plugin, so what reaches "the card" lands in a raw file (machines here
+// have no sound card). ALSA re-reads its configuration when ALSA_CONFIG_PATH changes.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+
+#include "SoundTestSupport.h"
+
+using namespace soundtest;
+
+namespace {
+
+class AlsaBackend : public ::testing::Test {
+protected:
+    void SetUp() override {
+        waveOutSetVolume(nullptr, 0xFFFF);
+        config = TempPath("alsa-file.conf");
+        raw = TempPath(std::string("alsa-") +
+                       ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".raw");
+        std::filesystem::remove(raw);
+        std::ofstream(config) << "pcm.!default {\n"
+                                 "  type file\n"
+                                 "  slave.pcm { type null }\n"
+                                 "  file \"" << raw.string() << "\"\n"
+                                 "  format \"raw\"\n"
+                                 "}\n";
+        setenv("ALSA_CONFIG_PATH", config.c_str(), 1);
+    }
+    void TearDown() override {
+        unsetenv("ALSA_CONFIG_PATH");
+        waveOutSetVolume(nullptr, 0xFFFF);
+    }
+
+    // Plays `bytes` in blocks of `blockBytes` to completion and closes the device.
+    void Play(const WAVEFORMATEX& format, std::vector<std::uint8_t>& bytes, DWORD blockBytes) {
+        Recorder recorder;
+        HWAVEOUT device = nullptr;
+        ASSERT_EQ(recorder.Open(&device, format), MMSYSERR_NOERROR);
+        std::vector<WAVEHDR> headers((bytes.size() + blockBytes - 1) / blockBytes);
+        for (std::size_t i = 0; i < headers.size(); ++i) {
+            headers[i].lpData = reinterpret_cast<char*>(bytes.data() + i * blockBytes);
+            headers[i].dwBufferLength =
+                static_cast<DWORD>(std::min<std::size_t>(blockBytes, bytes.size() - i * blockBytes));
+            ASSERT_EQ(waveOutPrepareHeader(device, &headers[i], sizeof(WAVEHDR)), MMSYSERR_NOERROR);
+            ASSERT_EQ(waveOutWrite(device, &headers[i], sizeof(WAVEHDR)), MMSYSERR_NOERROR);
+        }
+        EXPECT_TRUE(recorder.WaitDone(headers.size()));
+        MMTIME t{};
+        t.wType = TIME_SAMPLES;
+        waveOutGetPosition(device, &t, sizeof t);
+        EXPECT_EQ(t.u.sample, bytes.size() / format.nBlockAlign);
+        waveOutReset(device);
+        for (auto& h : headers) waveOutUnprepareHeader(device, &h, sizeof h);
+        ASSERT_EQ(waveOutClose(device), MMSYSERR_NOERROR);
+    }
+
+    std::filesystem::path config;
+    std::filesystem::path raw;
+};
+
+TEST_F(AlsaBackend, WhatArrivesEqualsWhatWasWritten) {
+    ASSERT_TRUE(wave::SetBackend("alsa"));
+    for (unsigned bits : {16u, 24u, 8u}) {
+        SCOPED_TRACE(bits);
+        WAVEFORMATEX format = Pcm(2, 44100, bits);
+        auto bytes = Pattern(format.nBlockAlign * 13000u, bits);
+        Play(format, bytes, 4099);  // blocks end inside frames
+        EXPECT_TRUE(ReadAll(raw) == bytes);
+    }
+}
+
+TEST_F(AlsaBackend, VolumeScalesWhatReachesTheCard) {
+    ASSERT_TRUE(wave::SetBackend("alsa"));
+    ASSERT_EQ(waveOutSetVolume(nullptr, 0x8000), MMSYSERR_NOERROR);
+    std::vector<std::uint8_t> bytes;
+    for (int i = 0; i < 2000; ++i) {
+        std::int16_t s = i % 2 ? 32767 : -32768;
+        bytes.push_back(static_cast<std::uint8_t>(s));
+        bytes.push_back(static_cast<std::uint8_t>(s >> 8));
+    }
+    Play(Pcm(1, 8000, 16), bytes, 1000);
+    auto out = ReadAll(raw);
+    ASSERT_EQ(out.size(), bytes.size());
+    for (std::size_t i = 0; i < out.size(); i += 2) {
+        auto s = static_cast<std::int16_t>(out[i] | out[i + 1] << 8);
+        ASSERT_EQ(s, (i / 2) % 2 ? 16383 : -16384) << i;
+    }
+}
+
+TEST_F(AlsaBackend, AutoUsesTheCardWhenItOpens) {
+    ASSERT_TRUE(wave::SetBackend("auto"));
+    WAVEFORMATEX format = Pcm(1, 8000, 16);
+    auto bytes = Pattern(800);
+    Play(format, bytes, 800);
+    EXPECT_EQ(wave::Backend(), "alsa");
+    EXPECT_TRUE(ReadAll(raw) == bytes);
+}
+
+TEST_F(AlsaBackend, AutoFallsBackToNullWithoutACard) {
+    std::ofstream(config) << "pcm.elsewhere { type null }\n";
+    ASSERT_TRUE(wave::SetBackend("auto"));
+    WAVEFORMATEX format = Pcm(1, 8000, 16);
+    auto bytes = Pattern(160);
+    Play(format, bytes, 160);
+    EXPECT_EQ(wave::Backend(), "null");
+    EXPECT_FALSE(std::filesystem::exists(raw));
+}
+
+TEST_F(AlsaBackend, UnknownDeviceIsNoDriver) {
+    ASSERT_TRUE(wave::SetBackend("alsa:no_such_pcm"));
+    Recorder recorder;
+    HWAVEOUT device = nullptr;
+    EXPECT_EQ(recorder.Open(&device, Pcm(2, 44100, 16)), MMSYSERR_NODRIVER);
+}
+
+}  // namespace

@@ -1,0 +1,314 @@
+// The platform's wave output device through the waveOut API, on the null, fast and file
+// backends.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <thread>
+
+#include "SoundTestSupport.h"
+
+using namespace soundtest;
+using namespace std::chrono_literals;
+
+namespace {
+
+class WaveDevice : public ::testing::Test {
+protected:
+    void SetUp() override { waveOutSetVolume(nullptr, 0xFFFF); }
+    void TearDown() override {
+        if (device) {
+            waveOutReset(device);
+            for (auto& h : headers) waveOutUnprepareHeader(device, &h, sizeof h);
+            EXPECT_EQ(waveOutClose(device), MMSYSERR_NOERROR);
+        }
+        waveOutSetVolume(nullptr, 0xFFFF);
+        wave::RefuseNextOpens(0);
+    }
+
+    void Open(const std::string& backend, const WAVEFORMATEX& format) {
+        ASSERT_TRUE(wave::SetBackend(backend));
+        ASSERT_EQ(recorder.Open(&device, format), MMSYSERR_NOERROR);
+        ASSERT_NE(device, nullptr);
+    }
+
+    // Cuts `bytes` into blocks of the given sizes (the last takes the rest) and writes them.
+    void WriteStream(std::vector<std::uint8_t>& bytes, const std::vector<DWORD>& sizes) {
+        headers.assign(sizes.size() + 1, WAVEHDR{});
+        std::size_t at = 0;
+        for (std::size_t i = 0; i < headers.size(); ++i) {
+            ASSERT_LE(at, bytes.size());
+            DWORD n = i < sizes.size() ? sizes[i] : static_cast<DWORD>(bytes.size() - at);
+            headers[i].lpData = reinterpret_cast<char*>(bytes.data() + at);
+            headers[i].dwBufferLength = n;
+            at += n;
+            ASSERT_EQ(waveOutPrepareHeader(device, &headers[i], sizeof(WAVEHDR)), MMSYSERR_NOERROR);
+        }
+        for (auto& h : headers) ASSERT_EQ(waveOutWrite(device, &h, sizeof h), MMSYSERR_NOERROR);
+    }
+
+    DWORD Position() {
+        MMTIME t{};
+        t.wType = TIME_SAMPLES;
+        EXPECT_EQ(waveOutGetPosition(device, &t, sizeof t), MMSYSERR_NOERROR);
+        return t.u.sample;
+    }
+
+    Recorder recorder;
+    HWAVEOUT device = nullptr;
+    std::vector<WAVEHDR> headers;
+};
+
+struct CaptureCase {
+    const char* name;
+    unsigned bits;
+    unsigned channels;
+};
+
+void PrintTo(const CaptureCase& c, std::ostream* os) { *os << c.name; }
+
+class FileCapture : public WaveDevice, public ::testing::WithParamInterface<CaptureCase> {};
+
+TEST_P(FileCapture, RecordsTheStreamExactlyAndReturnsBlocksInOrder) {
+    const CaptureCase& c = GetParam();
+    WAVEFORMATEX format = Pcm(c.channels, 22050, c.bits);
+    auto path = TempPath(std::string("capture-") + c.name + ".wav");
+    Open("file:" + path.string(), format);
+    // Blocks that end inside frames, one empty block, then the rest.
+    auto bytes = Pattern(format.nBlockAlign * 6000u, c.bits);
+    WriteStream(bytes, {1001, 3, 0, 4097, 7});
+    ASSERT_TRUE(recorder.WaitDone(headers.size()));
+    EXPECT_EQ(Position(), 6000u);
+    ASSERT_EQ(waveOutClose(device), MMSYSERR_NOERROR);
+    device = nullptr;
+
+    std::vector<WAVEHDR*> expectedOrder;
+    for (auto& h : headers) expectedOrder.push_back(&h);
+    EXPECT_EQ(recorder.done, expectedOrder);
+    std::vector<UINT> expectedMessages{WOM_OPEN};
+    expectedMessages.insert(expectedMessages.end(), headers.size(), WOM_DONE);
+    expectedMessages.push_back(WOM_CLOSE);
+    EXPECT_EQ(recorder.messages, expectedMessages);
+    for (auto& h : headers) EXPECT_EQ(h.dwFlags & (WHDR_DONE | WHDR_INQUEUE), WHDR_DONE);
+
+    auto file = ReadAll(path);
+    ASSERT_GE(file.size(), 44u);
+    EXPECT_EQ(std::memcmp(file.data(), "RIFF", 4), 0);
+    WAVEFORMATEX written;
+    std::memcpy(&written, file.data() + 20, 16);
+    EXPECT_EQ(written.nChannels, c.channels);
+    EXPECT_EQ(written.nSamplesPerSec, 22050u);
+    EXPECT_EQ(written.wBitsPerSample, c.bits);
+    DWORD riffSize, dataSize;
+    std::memcpy(&riffSize, file.data() + 4, 4);
+    std::memcpy(&dataSize, file.data() + 40, 4);
+    EXPECT_EQ(dataSize, bytes.size());
+    EXPECT_EQ(riffSize, file.size() - 8);
+    EXPECT_TRUE(WavData(file) == bytes);
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, FileCapture,
+                         ::testing::Values(CaptureCase{"u8_mono", 8, 1},
+                                           CaptureCase{"s16_stereo", 16, 2},
+                                           CaptureCase{"s24_stereo", 24, 2},
+                                           CaptureCase{"s32_mono", 32, 1},
+                                           CaptureCase{"s32_stereo", 32, 2}),
+                         [](const auto& row) { return std::string(row.param.name); });
+
+struct VolumeCase {
+    const char* name;
+    unsigned bits;
+    DWORD volume;
+    std::vector<std::int64_t> in;
+    std::vector<std::int64_t> out;
+};
+
+void PrintTo(const VolumeCase& c, std::ostream* os) { *os << c.name; }
+
+std::vector<std::uint8_t> Encode(unsigned bits, const std::vector<std::int64_t>& samples) {
+    std::vector<std::uint8_t> bytes;
+    for (auto s : samples)
+        for (unsigned k = 0; k < bits / 8; ++k)
+            bytes.push_back(static_cast<std::uint8_t>(static_cast<std::uint64_t>(s) >> (8 * k)));
+    return bytes;
+}
+
+class VolumeScaling : public WaveDevice, public ::testing::WithParamInterface<VolumeCase> {};
+
+TEST_P(VolumeScaling, FileCaptureRecordsScaledSamples) {
+    const VolumeCase& c = GetParam();
+    auto path = TempPath(std::string("volume-") + c.name + ".wav");
+    Open("file:" + path.string(), Pcm(1, 8000, c.bits));
+    ASSERT_EQ(waveOutSetVolume(device, c.volume), MMSYSERR_NOERROR);
+    auto bytes = Encode(c.bits, c.in);
+    WriteStream(bytes, {});
+    ASSERT_TRUE(recorder.WaitDone(1));
+    ASSERT_EQ(waveOutClose(device), MMSYSERR_NOERROR);
+    device = nullptr;
+    EXPECT_EQ(WavData(ReadAll(path)), Encode(c.bits, c.out));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Levels, VolumeScaling,
+    ::testing::Values(
+        VolumeCase{"s16_full", 16, 0xFFFF, {32767, -32768, 1, -1}, {32767, -32768, 1, -1}},
+        // The high word (a right-channel level elsewhere) is ignored.
+        VolumeCase{"s16_half", 16, 0xFFFF8000, {32767, -32768, 100, -3}, {16383, -16384, 50, -1}},
+        VolumeCase{"s16_mute", 16, 0, {32767, -32768}, {0, 0}},
+        VolumeCase{"u8_half", 8, 0x8000, {255, 0, 128, 129}, {191, 64, 128, 128}},
+        VolumeCase{"u8_mute", 8, 0, {255, 0}, {128, 128}},
+        VolumeCase{"s24_half", 24, 0x8000, {8388607, -8388608}, {4194367, -4194368}},
+        VolumeCase{"s32_half", 32, 0x8000, {2147483647, -2147483648LL},
+                   {1073758207, -1073758208}}),
+    [](const auto& row) { return std::string(row.param.name); });
+
+TEST_F(WaveDevice, VolumeKeepsTheLowWordAndBelongsToTheDevice) {
+    ASSERT_EQ(waveOutSetVolume(nullptr, 0x1234ABCD), MMSYSERR_NOERROR);
+    Open("fast", Pcm(2, 44100, 16));
+    DWORD volume = 0;
+    ASSERT_EQ(waveOutGetVolume(device, &volume), MMSYSERR_NOERROR);
+    EXPECT_EQ(volume, 0xABCDu);
+}
+
+TEST_F(WaveDevice, OneOpenerAtATime) {
+    Open("fast", Pcm(2, 44100, 16));
+    Recorder other;
+    HWAVEOUT second = nullptr;
+    EXPECT_EQ(other.Open(&second, Pcm(1, 8000, 8)), MMSYSERR_ALLOCATED);
+    EXPECT_EQ(second, nullptr);
+    ASSERT_EQ(waveOutClose(device), MMSYSERR_NOERROR);
+    device = nullptr;
+    ASSERT_EQ(other.Open(&second, Pcm(1, 8000, 8)), MMSYSERR_NOERROR);
+    EXPECT_EQ(waveOutClose(second), MMSYSERR_NOERROR);
+    EXPECT_EQ(waveOutClose(second), MMSYSERR_INVALHANDLE);
+}
+
+TEST_F(WaveDevice, RefusalKnobAnswersInUseThenOpens) {
+    ASSERT_TRUE(wave::SetBackend("fast"));
+    wave::RefuseNextOpens(2);
+    int before = wave::OpenAttempts();
+    WAVEFORMATEX format = Pcm(2, 44100, 16);
+    EXPECT_EQ(recorder.Open(&device, format), MMSYSERR_ALLOCATED);
+    EXPECT_EQ(recorder.Open(&device, format), MMSYSERR_ALLOCATED);
+    ASSERT_EQ(recorder.Open(&device, format), MMSYSERR_NOERROR);
+    EXPECT_EQ(wave::OpenAttempts() - before, 3);
+}
+
+TEST_F(WaveDevice, ResetReturnsEveryBlockBeforeItReturnsAndKeepsThePause) {
+    Open("null", Pcm(2, 8000, 16));
+    ASSERT_EQ(waveOutPause(device), MMSYSERR_NOERROR);
+    auto bytes = Pattern(4 * 8000 * 2);  // two seconds
+    WriteStream(bytes, {8000, 8000, 8000});
+    ASSERT_EQ(waveOutReset(device), MMSYSERR_NOERROR);
+    EXPECT_EQ(recorder.DoneCount(), 4u);
+    EXPECT_EQ(Position(), 0u);
+
+    // Still paused: a new block stays queued until Restart.
+    WAVEHDR& h = headers[0];
+    h.dwBufferLength = 400;  // 100 frames
+    ASSERT_EQ(waveOutWrite(device, &h, sizeof h), MMSYSERR_NOERROR);
+    std::this_thread::sleep_for(60ms);
+    EXPECT_EQ(recorder.DoneCount(), 4u);
+    EXPECT_EQ(Position(), 0u);
+    ASSERT_EQ(waveOutRestart(device), MMSYSERR_NOERROR);
+    ASSERT_TRUE(recorder.WaitDone(5));
+    EXPECT_EQ(Position(), 100u);
+}
+
+TEST_F(WaveDevice, NullPlaysInRealTimeAndPauseStopsTheClock) {
+    Open("null", Pcm(1, 8000, 16));
+    ASSERT_EQ(waveOutPause(device), MMSYSERR_NOERROR);
+    auto bytes = Pattern(2 * 4000);  // half a second
+    WriteStream(bytes, {2000, 2000, 2000, 1000});
+    auto start = std::chrono::steady_clock::now();
+    ASSERT_EQ(waveOutRestart(device), MMSYSERR_NOERROR);
+    std::this_thread::sleep_for(100ms);
+    DWORD playing = Position();
+    auto elapsed = std::chrono::steady_clock::now() - start;
+    EXPECT_GT(playing, 0u);
+    EXPECT_LE(playing, std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count() * 8 + 8);
+    ASSERT_EQ(waveOutPause(device), MMSYSERR_NOERROR);
+    DWORD paused = Position();
+    std::this_thread::sleep_for(60ms);
+    EXPECT_EQ(Position(), paused);
+    ASSERT_EQ(waveOutRestart(device), MMSYSERR_NOERROR);
+    ASSERT_TRUE(recorder.WaitDone(headers.size()));
+    // It cannot finish before half a second of playing time has passed.
+    EXPECT_GE(std::chrono::steady_clock::now() - start, 500ms);
+    EXPECT_EQ(Position(), 4000u);
+}
+
+TEST_F(WaveDevice, PositionIsInFramesOrBytes) {
+    Open("fast", Pcm(2, 44100, 16));
+    auto bytes = Pattern(4096);
+    WriteStream(bytes, {});
+    ASSERT_TRUE(recorder.WaitDone(1));
+    MMTIME t{};
+    t.wType = TIME_MS;
+    ASSERT_EQ(waveOutGetPosition(device, &t, sizeof t), MMSYSERR_NOERROR);
+    EXPECT_EQ(t.wType, TIME_SAMPLES);
+    EXPECT_EQ(t.u.sample, 1024u);
+    t.wType = TIME_BYTES;
+    ASSERT_EQ(waveOutGetPosition(device, &t, sizeof t), MMSYSERR_NOERROR);
+    EXPECT_EQ(t.u.cb, 4096u);
+}
+
+TEST_F(WaveDevice, MisuseIsAnsweredWithErrors) {
+    Open("null", Pcm(2, 44100, 16));
+    ASSERT_EQ(waveOutPause(device), MMSYSERR_NOERROR);
+    std::vector<std::uint8_t> bytes(256);
+    WAVEHDR unprepared{};
+    unprepared.lpData = reinterpret_cast<char*>(bytes.data());
+    unprepared.dwBufferLength = 256;
+    EXPECT_EQ(waveOutWrite(device, &unprepared, sizeof unprepared), WAVERR_UNPREPARED);
+    WriteStream(bytes, {});
+    EXPECT_EQ(waveOutWrite(device, &headers[0], sizeof(WAVEHDR)), WAVERR_STILLPLAYING);
+    EXPECT_EQ(waveOutUnprepareHeader(device, &headers[0], sizeof(WAVEHDR)), WAVERR_STILLPLAYING);
+    EXPECT_EQ(waveOutClose(device), WAVERR_STILLPLAYING);
+    EXPECT_EQ(waveOutPause(reinterpret_cast<HWAVEOUT>(&unprepared)), MMSYSERR_INVALHANDLE);
+    EXPECT_EQ(waveOutGetPosition(device, nullptr, sizeof(MMTIME)), MMSYSERR_INVALPARAM);
+}
+
+TEST_F(WaveDevice, FormatsOutsideLinearPcmAreRefused) {
+    ASSERT_TRUE(wave::SetBackend("fast"));
+    struct Case {
+        const char* name;
+        WAVEFORMATEX format;
+    };
+    WAVEFORMATEX adpcm = Pcm(2, 44100, 16);
+    adpcm.wFormatTag = 2;
+    WAVEFORMATEX misaligned = Pcm(2, 44100, 16);
+    misaligned.nBlockAlign = 2;
+    for (const Case& c : {Case{"12 bits", Pcm(1, 8000, 12)}, Case{"3 channels", Pcm(3, 8000, 16)},
+                          Case{"rate 0", Pcm(1, 0, 16)}, Case{"adpcm tag", adpcm},
+                          Case{"block align", misaligned}}) {
+        EXPECT_EQ(recorder.Open(&device, c.format), WAVERR_BADFORMAT) << c.name;
+        EXPECT_EQ(waveOutOpen(nullptr, WAVE_MAPPER, &c.format, 0, 0, WAVE_FORMAT_QUERY),
+                  WAVERR_BADFORMAT)
+            << c.name;
+    }
+    WAVEFORMATEX good = Pcm(2, 96000, 24);
+    EXPECT_EQ(waveOutOpen(nullptr, WAVE_MAPPER, &good, 0, 0, WAVE_FORMAT_QUERY), MMSYSERR_NOERROR);
+    EXPECT_EQ(waveOutOpen(&device, 3, &good, 0, 0, CALLBACK_NULL), MMSYSERR_BADDEVICEID);
+    EXPECT_EQ(device, nullptr);
+}
+
+TEST_F(WaveDevice, BackendChoice) {
+    EXPECT_FALSE(wave::SetBackend("loud"));
+    EXPECT_FALSE(wave::SetBackend("file:"));
+    ASSERT_TRUE(wave::SetBackend("none"));
+    EXPECT_EQ(waveOutGetNumDevs(), 0u);
+    WAVEFORMATEX format = Pcm(2, 44100, 16);
+    EXPECT_EQ(recorder.Open(&device, format), MMSYSERR_NODRIVER);
+    ASSERT_TRUE(wave::SetBackend("null"));
+    EXPECT_EQ(wave::Backend(), "null");
+    EXPECT_EQ(waveOutGetNumDevs(), 1u);
+}
+
+TEST_F(WaveDevice, UnwritableCaptureFailsTheOpen) {
+    ASSERT_TRUE(wave::SetBackend("file:/nonexistent-dir/x/capture.wav"));
+    WAVEFORMATEX format = Pcm(2, 44100, 16);
+    EXPECT_EQ(recorder.Open(&device, format), MMSYSERR_ERROR);
+    EXPECT_EQ(device, nullptr);
+}
+
+}  // namespace

@@ -127,12 +127,16 @@ void WaveOutput::WriteBlock(WAVEHDR* header) {
     LockHold device(deviceLock_);
     HWAVEOUT handle = device_.load();
     if (!handle || !header) return;
+    {
+        // Counted before the write: the device may hand the block back before waveOutWrite
+        // returns, and the queued count must not dip below zero meanwhile.
+        LockHold queue(queueLock_);
+        ++queuedCount_;
+        if (queuedCount_ >= kBlockCount) ResetEvent(blockFree_.get());
+        nextBlock_ = (nextBlock_.load() + 1) % kBlockCount;
+        if (format_.nBlockAlign) samplesWritten_ += header->dwBytesRecorded / format_.nBlockAlign;
+    }
     waveOutWrite(handle, header, sizeof(WAVEHDR));
-    LockHold queue(queueLock_);
-    ++queuedCount_;
-    if (queuedCount_ >= kBlockCount) ResetEvent(blockFree_.get());
-    nextBlock_ = (nextBlock_.load() + 1) % kBlockCount;
-    if (format_.nBlockAlign) samplesWritten_ += header->dwBytesRecorded / format_.nBlockAlign;
 }
 
 void WaveOutput::SetPaused(bool pause) {

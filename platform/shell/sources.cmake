@@ -1,1 +1,1 @@
-set(AREA_SOURCES IconStore.cpp ImageListApi.cpp KindIcons.cpp FileInfo.cpp)
+set(AREA_SOURCES IconStore.cpp ImageListApi.cpp ImageListBitmaps.cpp KindIcons.cpp FileInfo.cpp)

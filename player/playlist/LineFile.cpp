@@ -49,7 +49,7 @@ struct FileCloser {
     }
 };
 
-bool WriteAll(HANDLE file, const std::string& bytes) {
+bool WriteBytes(HANDLE file, const std::string& bytes) {
     std::size_t done = 0;
     while (done < bytes.size()) {
         const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size() - done, 1u << 20));
@@ -62,13 +62,21 @@ bool WriteAll(HANDLE file, const std::string& bytes) {
 
 }  // namespace
 
-ReplaceResult ReplaceFile(std::u16string_view devicePath, const std::string& bytes) {
+bool WriteField(HANDLE file, std::u16string_view field) {
+    std::string bytes;
+    AppendField(bytes, field);
+    return WriteBytes(file, bytes);
+}
+
+bool WriteBreak(HANDLE file) { return WriteBytes(file, "\r\n"); }
+
+ReplaceResult ReplaceFile(std::u16string_view devicePath, const std::function<bool(HANDLE)>& writeContents) {
     const std::u16string target(devicePath);
     const std::u16string temporary = target + u".tmp";
     FileCloser file{CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                                 FILE_ATTRIBUTE_NORMAL, nullptr)};
     if (file.handle == INVALID_HANDLE_VALUE) return ReplaceResult::CannotCreate;
-    bool ok = WriteAll(file.handle, bytes);
+    bool ok = writeContents(file.handle);
     ok = FlushFileBuffers(file.handle) && ok;
     ok = file.Close() && ok;
     ok = ok && MoveFileExW(temporary.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING);

@@ -9,6 +9,7 @@
 // UI thread only (like everything of the playlist subsystem); no shared state.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -27,14 +28,18 @@ namespace linefile {
 void AppendField(std::string& bytes, std::u16string_view field);
 // Appends the separator 0D 0A.
 void AppendBreak(std::string& bytes);
+// Writes one string in the written form, or the separator; false when the write fails.
+bool WriteField(HANDLE file, std::u16string_view field);
+bool WriteBreak(HANDLE file);
 
 enum class ReplaceResult { Replaced, CannotCreate, WriteFailed };
 
-// Replaces the file at devicePath with bytes so that the path always holds the old or the new
-// contents, never a part: writes "<path>.tmp" beside it, flushes it, then renames it over the
-// target. The temporary file is removed again on failure. CannotCreate: the temporary file
+// Replaces the file at devicePath with what writeContents writes to the handle it is given, so
+// that the path always holds the old or the new contents, never a part: writes "<path>.tmp"
+// beside it, flushes it, then renames it over the target. writeContents returns false when a
+// write failed. The temporary file is removed again on failure. CannotCreate: the temporary file
 // could not be created (a bad name, a missing folder); WriteFailed: writing, flushing or the
 // rename failed (a full disk) and the old file is untouched.
-ReplaceResult ReplaceFile(std::u16string_view devicePath, const std::string& bytes);
+ReplaceResult ReplaceFile(std::u16string_view devicePath, const std::function<bool(HANDLE)>& writeContents);
 
 }  // namespace linefile

@@ -92,7 +92,16 @@ std::string PlaylistFileBytes(const Playlist& playlist) {
 
 bool WritePlaylistTo(const Playlist& playlist, const WCHAR* path) {
     const std::u16string target = path ? path : u"";
-    if (linefile::ReplaceFile(target, PlaylistFileBytes(playlist)) != linefile::ReplaceResult::Replaced) {
+    // Field by field, as the form is defined; the replacement makes the whole file appear at once.
+    const auto write = [&](HANDLE file) {
+        bool ok = linefile::WriteField(file, text::FormatInt(playlist.current));
+        const std::int32_t count = std::clamp<std::int32_t>(playlist.count, 0, MaxPlaylistEntries);
+        for (std::int32_t i = 0; i < count && ok; ++i) {
+            ok = linefile::WriteBreak(file) && linefile::WriteField(file, playlist.entries[static_cast<std::size_t>(i)].path);
+        }
+        return ok;
+    };
+    if (linefile::ReplaceFile(target, write) != linefile::ReplaceResult::Replaced) {
         MessageBoxW(nullptr, target.c_str(), u"Error writing playlist", MB_OK);
         return false;
     }

@@ -32,9 +32,9 @@ bool ReadSettings(Settings& settings) {
 }
 
 bool WriteSettings(const Settings& settings) {
-    std::string bytes;
-    linefile::AppendField(bytes, settings.playlistName);
-    linefile::AppendBreak(bytes);
-    linefile::AppendField(bytes, settings.skinName);
-    return linefile::ReplaceFile(SettingsPath(), bytes) == linefile::ReplaceResult::Replaced;
+    const auto write = [&](HANDLE file) {
+        return linefile::WriteField(file, settings.playlistName) && linefile::WriteBreak(file) &&
+               linefile::WriteField(file, settings.skinName);
+    };
+    return linefile::ReplaceFile(SettingsPath(), write) == linefile::ReplaceResult::Replaced;
 }

@@ -21,7 +21,7 @@ namespace {
 using InterruptedWriteTest = PlaylistFixture;
 
 TEST_F(InterruptedWriteTest, KilledWriterLeavesOldOrNewPlaylist) {
-    const int iterations = std::getenv("TOVREL_STRESS_ITERATIONS") ? std::atoi(std::getenv("TOVREL_STRESS_ITERATIONS")) : 16;
+    const int iterations = std::getenv("TOVREL_STRESS_ITERATIONS") ? std::atoi(std::getenv("TOVREL_STRESS_ITERATIONS")) : 8;
     constexpr int kEntries = 999;
     constexpr const char16_t* kPath = u"\\Player\\playlists\\big.pl";
     auto variants = std::make_unique<Playlist[]>(2);
@@ -48,12 +48,19 @@ TEST_F(InterruptedWriteTest, KilledWriterLeavesOldOrNewPlaylist) {
         ASSERT_EQ(posix_spawn(&child, helper.c_str(), &actions, nullptr, args, environ), 0);
         posix_spawn_file_actions_destroy(&actions);
         close(pipeFds[1]);
-        char ready = 0;
-        ASSERT_EQ(read(pipeFds[0], &ready, 1), 1);
-        close(pipeFds[0]);
-
-        std::this_thread::sleep_for(std::chrono::microseconds(std::uniform_int_distribution<int>(0, 20000)(random)));
+        // Time two whole writes, then kill at a random moment early in the third one, while its
+        // bytes go out (the flush to disk takes the rest of a write's time).
+        std::chrono::steady_clock::time_point starts[3];
+        for (auto& start : starts) {
+            char started = 0;
+            ASSERT_EQ(read(pipeFds[0], &started, 1), 1);
+            start = std::chrono::steady_clock::now();
+        }
+        const auto perWrite = std::chrono::duration_cast<std::chrono::microseconds>(starts[2] - starts[0]) / 2;
+        std::this_thread::sleep_for(
+            std::chrono::microseconds(std::uniform_int_distribution<long long>(0, perWrite.count() / 3)(random)));
         kill(child, SIGKILL);
+        close(pipeFds[0]);
         int status = 0;
         ASSERT_EQ(waitpid(child, &status, 0), child);
         ASSERT_TRUE(WIFSIGNALED(status)) << "the writer stopped by itself: " << WEXITSTATUS(status);

@@ -175,5 +175,29 @@ TEST(ImageLists, HoldMaskedIconsInOrder) {
     EXPECT_FALSE(DestroyIcon(gone));
 }
 
+TEST(ImageLists, CutBitmapStrips) {
+    // Two 16 x 16 images side by side: red, then green with a magenta key in its corner.
+    std::vector<std::uint32_t> bits(32 * 16, 0x00FF0000u);
+    for (int y = 0; y < 16; ++y)
+        for (int x = 16; x < 32; ++x) bits[static_cast<std::size_t>(y * 32 + x)] = 0x0000FF00u;
+    bits[16] = 0x00FF00FFu;
+    gfx::UniqueBitmap strip(CreateBitmap(32, 16, 1, 32, bits.data()));
+    ASSERT_TRUE(strip);
+    std::vector<std::uint32_t> maskBits(32 * 16, 0);
+    maskBits[0] = 0x00FFFFFFu;  // white: transparent
+    gfx::UniqueBitmap mask(CreateBitmap(32, 16, 1, 32, maskBits.data()));
+
+    icons::UniqueImageList list(ImageList_Create(16, 16, ILC_MASK, 2, 0));
+    EXPECT_EQ(ImageList_Add(list.get(), strip.get(), mask.get()), 0);
+    EXPECT_EQ(ImageList_GetImageCount(list.get()), 2);
+    EXPECT_EQ(imagelists::PixelAt(list.get(), 0, 0, 0) >> 24, 0u);
+    EXPECT_EQ(imagelists::PixelAt(list.get(), 0, 1, 0), 0xFFFF0000u);
+    EXPECT_EQ(imagelists::PixelAt(list.get(), 1, 5, 5), 0xFF00FF00u);
+    EXPECT_EQ(ImageList_AddMasked(list.get(), strip.get(), RGB(255, 0, 255)), 2);
+    EXPECT_EQ(imagelists::PixelAt(list.get(), 3, 0, 0) >> 24, 0u);
+    EXPECT_EQ(imagelists::PixelAt(list.get(), 2, 0, 0), 0xFFFF0000u);
+    EXPECT_EQ(ImageList_Add(list.get(), nullptr, nullptr), -1);
+}
+
 }  // namespace
 }  // namespace playlist_test

@@ -1,6 +1,6 @@
 // Writes two large playlists to one file in turns until it is killed.
 // Usage: playlist_write_helper HOST_ROOT DEVICE_PATH ENTRIES
-// Writes "r" to standard output once it is about to start writing.
+// Writes "w" to standard output as each write starts, so that a test can aim its kill.
 #include <unistd.h>
 
 #include <cstdlib>
@@ -20,8 +20,8 @@ int main(int argc, char** argv) {
     auto playlists = std::make_unique<Playlist[]>(2);
     playlist_test::FillVariant(playlists[0], 0, entries);
     playlist_test::FillVariant(playlists[1], 1, entries);
-    if (write(STDOUT_FILENO, "r", 1) != 1) return 3;
     for (int turn = 1;; turn ^= 1) {
+        if (write(STDOUT_FILENO, "w", 1) != 1) return 3;
         if (!WritePlaylistTo(playlists[static_cast<std::size_t>(turn)], path.c_str())) return 4;
     }
 }

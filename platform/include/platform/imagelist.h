@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "platform/gfx.h"
 #include "platform/types.h"
 
 struct PlatformIcon;
@@ -38,6 +39,12 @@ BOOL ImageList_GetIconSize(HIMAGELIST list, int* cx, int* cy);
 // Returns the image's index, or -1 (bad list, bad index or bad icon).
 int ImageList_ReplaceIcon(HIMAGELIST list, int index, HICON icon);
 inline int ImageList_AddIcon(HIMAGELIST list, HICON icon) { return ImageList_ReplaceIcon(list, -1, icon); }
+// Appends the images of a bitmap strip cut at the list's width (a strip narrower than one image
+// adds nothing). With a mask bitmap, its white pixels are transparent. Returns the index of the
+// first image added, or -1. The bitmaps stay the caller's.
+int ImageList_Add(HIMAGELIST list, HBITMAP image, HBITMAP mask);
+// As ImageList_Add, with every pixel of maskColor transparent.
+int ImageList_AddMasked(HIMAGELIST list, HBITMAP image, COLORREF maskColor);
 // Removes image index; -1 removes all.
 BOOL ImageList_Remove(HIMAGELIST list, int index);
 // A new icon (owned by the caller) made from image index; flags are unused.

@@ -1,0 +1,58 @@
+// The settings reader on arbitrary file contents: names stay within their buffers, and what is
+// read survives a write and a second read unchanged.
+#include <stdlib.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "platform/files.h"
+#include "platform/msgbox.h"
+#include "platform/registry.h"
+#include "playlist/PlayerFolder.h"
+#include "playlist/Settings.h"
+
+namespace {
+
+void Check(bool condition) {
+    if (!condition) __builtin_trap();
+}
+
+struct Device {
+    std::filesystem::path config;
+    Device() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "fuzz-settings-XXXXXX").string();
+        Check(mkdtemp(pattern.data()) != nullptr);
+        files::SetDeviceRoot(pattern);
+        std::filesystem::create_directories(std::filesystem::path(pattern) / "P" / "playlists");
+        registry::SetString(HKEY_LOCAL_MACHINE, PlayerItemKey, PlayerItemValue, u"\\P\\tovrelplayer.dll");
+        msgbox::SetHook([](const msgbox::Box&) { return IDOK; });
+        config = std::filesystem::path(pattern) / "P" / "playlists" / "config";
+    }
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    static Device device;
+    static auto first = std::make_unique<Settings>();
+    static auto second = std::make_unique<Settings>();
+    std::ofstream(device.config, std::ios::binary | std::ios::trunc)
+        .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+
+    *first->playlistName = 0;
+    *first->skinName = 0;
+    Check(ReadSettings(*first));
+    Check(std::u16string_view(first->playlistName).size() < TextBufferSize);
+    Check(std::u16string_view(first->skinName).size() < TextBufferSize);
+
+    Check(WriteSettings(*first));
+    *second->playlistName = 0;
+    *second->skinName = 0;
+    Check(ReadSettings(*second));
+    Check(std::u16string_view(first->playlistName) == std::u16string_view(second->playlistName));
+    Check(std::u16string_view(first->skinName) == std::u16string_view(second->skinName));
+    return 0;
+}

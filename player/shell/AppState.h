@@ -1,0 +1,67 @@
+// The player library's process-wide state and the three objects that live as long as the
+// library is loaded: the SkinLayout, the SkinView and the Settings (with the current playlist),
+// constructed in that order when the library is loaded and destroyed in reverse order when it
+// is unloaded.
+//
+// UI thread only (the host's): the item window, player control, start-up and the dialogs. The
+// playback thread never touches any of this; it reaches the item through posted messages.
+#pragma once
+
+#include <memory>
+
+#include "engine/EngineTypes.h"
+#include "engine/PlayerEngine.h"
+#include "engine/TrackInfo.h"
+#include "platform/imagelist.h"
+#include "platform/ui.h"
+#include "playlist/Settings.h"
+#include "skin/SkinLayout.h"
+#include "skin/SkinView.h"
+
+struct AppState {
+    // The library's instance handle: set when the library is loaded, cleared when it goes.
+    HINSTANCE instance = nullptr;
+    // The home-screen item window; null until InitializeCustomItem has made it.
+    HWND itemWindow = nullptr;
+    // Open dialogs (null while closed).
+    HWND playlistDialog = nullptr;
+    HWND browserDialog = nullptr;
+
+    // Playback was started by player control and not stopped since (paused included).
+    bool isPlaying = false;
+    // While set, a play request that finds no playable entry shows no message.
+    bool quietPlay = false;
+
+    // Refresh protocol with the home screen.
+    bool itemStarted = false;       // the first two refresh queries have been answered
+    int refreshCount = 0;           // queries since the item's height was found to be 0
+    bool restartRequested = false;  // the next query runs the start-up sequence again
+    bool backgroundPending = true;  // the watermark was just painted and must be captured
+    bool managerFilling = false;    // the playlist manager fills its lists for the first time
+
+    // The engine, from the first start-up until the item window is destroyed.
+    std::unique_ptr<PlayerEngine> engine;
+    int volumeLevel = 0;  // 0..100, last given to SetVolume
+    bool openBusy = false;
+    FormatInfo formatInfo = {};
+    TrackInfo trackInfo = {};
+
+    // The skin's background rectangle: the whole item, painted on every WM_PAINT.
+    RECT paintRect = {};
+
+    // Folders, each ending with a backslash (empty base: relative names).
+    WCHAR baseFolder[MAX_PATH] = {};
+    WCHAR skinsFolder[MAX_PATH] = {};
+    WCHAR playlistsFolder[MAX_PATH] = {};
+    WCHAR helpFolder[MAX_PATH] = {};
+
+    // Icon resource 108, loaded once at start-up and kept until the library goes (the
+    // settings and the playlist refer to it without owning it).
+    icons::UniqueIcon playerIcon;
+};
+
+// The library-lifetime objects (defined together, so their order is fixed).
+extern SkinLayout skinLayout;
+extern SkinView skinView;
+extern Settings settings;
+extern AppState appState;

@@ -1,0 +1,66 @@
+// The item's background and painting: the home screen paints its watermark into the item on
+// each erase; the next paint captures it once as the SkinView's background, and every paint
+// draws the whole item from that capture.
+#include "platform/gfx.h"
+#include "shell/AppState.h"
+#include "shell/ItemWindow.h"
+
+LRESULT OnItemEraseBackground(HWND window, HDC dc)
+{
+    TODAYDRAWWATERMARKINFO watermark{};
+    watermark.hdc = dc;
+    GetClientRect(window, &watermark.rc);
+    watermark.hwnd = window;
+    SendMessageW(GetParent(window), TODAYM_DRAWWATERMARK, 0, reinterpret_cast<LPARAM>(&watermark));
+    appState.backgroundPending = true;
+    return 1;
+}
+
+namespace {
+
+void CaptureBackground(HDC paintDc)
+{
+    skinView.ReleaseBackgroundCache();
+    RECT client{};
+    GetClientRect(appState.itemWindow, &client);
+    const int width = client.right - client.left;
+    const int height = client.bottom - client.top;
+    gfx::UniqueDC memory(CreateCompatibleDC(paintDc));
+    gfx::UniqueBitmap bitmap(CreateCompatibleBitmap(paintDc, width, height));
+    if (!memory || !bitmap) {
+        return;
+    }
+    SelectObject(memory.get(), bitmap.get());
+    BitBlt(memory.get(), 0, 0, width, height, paintDc, 0, 0, SRCCOPY);
+    skinView.StoreBackgroundCache(memory.release(), bitmap.release());
+}
+
+void DrawInitializing(HWND window, HDC dc, RECT client)
+{
+    SetBkMode(dc, TRANSPARENT);
+    const auto color = COLORREF(SendMessageW(GetParent(window), TODAYM_GETCOLOR, TODAYCOLOR_TEXT, 0));
+    SetTextColor(dc, color);
+    DrawTextW(dc, InitializingText, -1, &client, DT_SINGLELINE | DT_VCENTER | DT_CENTER);
+}
+
+}  // namespace
+
+void OnItemPaint(HWND window)
+{
+    RECT client{};
+    GetClientRect(window, &client);
+    PAINTSTRUCT paint{};
+    HDC dc = BeginPaint(window, &paint);
+    if (dc != nullptr) {
+        if (appState.itemStarted) {
+            if (appState.backgroundPending) {
+                CaptureBackground(dc);
+            }
+            skinView.DrawItem(dc, appState.paintRect);
+        } else {
+            DrawInitializing(window, dc, client);
+        }
+    }
+    EndPaint(window, &paint);
+    appState.backgroundPending = false;
+}

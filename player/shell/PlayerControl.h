@@ -1,0 +1,48 @@
+// Player control: the layer between the user interface and the engine. Plays the current entry
+// of the current playlist, stops, pauses, resumes, steps, seeks, sets the volume, and keeps the
+// SkinView's display state (play state, time, duration, title, levels) in step.
+//
+// UI thread only: called by the SkinView through OnSkinCommand/OnSkinSeek, by the item window
+// when the engine reports the end of a track, and by the dialogs. The engine's playback thread
+// reaches this side only through ENGINE_MSG_STATE and ENGINE_MSG_LEVELS posted to the item.
+#pragma once
+
+#include "platform/messages.h"
+#include "skin/PlayerCommand.h"
+
+// The one-second timer on the item window while a track plays.
+constexpr UINT_PTR PLAYER_TIMER_ID = 1;
+constexpr UINT PLAYER_TIMER_MS = 1000;
+// Sent to the playlist manager so that it selects the new current entry.
+constexpr UINT PLAYLIST_MSG_SHOW_CURRENT = WM_USER + 1;
+
+// Plays the current entry; when its file is missing, the next playable one (which becomes
+// current). No playable entry: the "No valid song ..." message (unless quietPlay) and stopped.
+// An entry that exists but cannot be played is passed over as at the end of a track.
+void PlayCurrentEntry();
+// Stops playback and resets the display. Queued engine messages of the run are discarded, so
+// neither late levels nor the run's end act on the item afterwards.
+void StopPlayback();
+void PausePlayback();
+void ResumePlayback();
+// After the engine reported the end of a track (isPlaying already cleared): the next playable
+// entry, or stopped on the first one when the step wrapped around.
+void PlayNextAfterEnd();
+// The timer procedure: elapsed time and position into the view, then the areas that changed
+// repainted at once.
+void OnPlaybackTimer(HWND window, UINT message, UINT_PTR timerId, DWORD time);
+void ShowPlaybackTime();
+void OnSkinCommand(PlayerCommand code);
+void OnSkinSeek(int ms);
+// Opens the path in the engine and starts it; false when busy (a nested call), when nothing can
+// open the file or when its run cannot start.
+bool OpenAndStart(const WCHAR* path);
+// Level 0..100; reaches the open output device as trunc(level x 655.35), else is kept for the
+// next start.
+void SetVolume(int level);
+// The device value of a volume level (levels outside 0..100 are clamped).
+DWORD VolumeDeviceValue(int level);
+void CreateEngine();
+void DestroyEngine();
+// Invalidates (0, 0, background width, background height) without erasing and updates at once.
+void RepaintWholeItem();

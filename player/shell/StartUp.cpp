@@ -1,0 +1,51 @@
+#include "shell/StartUp.h"
+
+#include "platform/msgbox.h"
+#include "platform/text.h"
+#include "playlist/PlayerFolder.h"
+#include "playlist/PlaylistCatalogue.h"
+#include "resources/Resources.h"
+#include "shell/AppState.h"
+#include "shell/PlayerControl.h"
+#include "skin/SkinLoader.h"
+
+namespace {
+
+void BuildFolder(WCHAR* folder, const WCHAR* base, const char16_t* name)
+{
+    text::Copy(folder, MAX_PATH, base);
+    text::Append(folder, MAX_PATH, name);
+}
+
+void ShowStartUpError(const char16_t* message)
+{
+    MessageBoxW(nullptr, message, u"", MB_OK);
+}
+
+}  // namespace
+
+void RunStartUp()
+{
+    GetPlayerFolder(appState.baseFolder);
+    BuildFolder(appState.skinsFolder, appState.baseFolder, u"skins\\");
+    BuildFolder(appState.playlistsFolder, appState.baseFolder, u"playlists\\");
+    BuildFolder(appState.helpFolder, appState.baseFolder, u"help\\");
+
+    // Icon 108 marks unavailable songs; the library has no icon 110, so the second stays null.
+    if (!appState.playerIcon) {
+        appState.playerIcon = resources::LoadIcon(IDI_PLAYER);
+    }
+    settings.unavailableIcon = appState.playerIcon.get();
+    settings.spareIcon = nullptr;
+
+    if (!ReadSettings(settings)) {
+        ShowStartUpError(u"Error in ReadConfig");
+    }
+    if (!LoadPlaylistByName(settings, appState.playlistsFolder, settings.playlistName)) {
+        ShowStartUpError(u"Error in ReadPlayList");
+    }
+    LoadSkin(skinLayout, appState.skinsFolder, settings.skinName);
+    skinView.Bind(skinLayout, OnSkinCommand, OnSkinSeek);
+    appState.paintRect = skinLayout.BackgroundRect();
+    CreateEngine();
+}

@@ -1,0 +1,11 @@
+# Application state and start-up, player control, the home-screen item window.
+set(AREA_SOURCES
+  LibraryMain.cpp
+  StartUp.cpp
+  PlayerControl.cpp
+  PlayerCommands.cpp
+  SkinInteraction.cpp
+  ItemWindow.cpp
+  ItemRefresh.cpp
+  ItemPaint.cpp
+  ItemAutomation.cpp)

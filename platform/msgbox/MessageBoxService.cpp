@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <mutex>
 
+#include "messages/Immortal.h"
 #include "platform/msgbox.h"
 #include "platform/text.h"
 
@@ -13,9 +14,10 @@ struct Handlers {
     msgbox::Handler presenter;
 };
 
+// Never destroyed: a box may be shown while other objects are torn down at exit.
 Handlers& TheHandlers() {
-    static Handlers handlers;
-    return handlers;
+    static messages::Immortal<Handlers> handlers;
+    return handlers.get();
 }
 
 int DefaultButton(UINT type) {

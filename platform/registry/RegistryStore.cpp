@@ -1,12 +1,14 @@
 #include "registry/RegistryStore.h"
 
+#include "messages/Immortal.h"
 #include "platform/text.h"
 
 namespace registry {
 
+// Never destroyed, so that objects torn down at exit can still read and close keys.
 RegistryStore& RegistryStore::Instance() {
-    static RegistryStore store;
-    return store;
+    static messages::Immortal<RegistryStore> store;
+    return store.get();
 }
 
 std::optional<std::u16string> RegistryStore::RootPrefix(HKEY root) {

@@ -2,11 +2,14 @@
 
 #include <QPainter>
 
+#include "messages/Immortal.h"
+
 namespace imagelist_internal {
 
+// Never destroyed: library-lifetime records of other modules release their lists at exit.
 IconStore& IconStore::Instance() {
-    static IconStore store;
-    return store;
+    static messages::Immortal<IconStore> store;
+    return store.get();
 }
 
 std::uintptr_t IconStore::NextId() {

@@ -1,0 +1,72 @@
+// RIFF WAVE files: the open step that finds the format and the audio data, the conversion
+// stream to linear PCM, and the seek arithmetic. The engine's playback thread runs the read
+// loop itself (engine/WavPlayback.cpp) through the members here.
+//
+// Threads: Open and Release run on the engine caller's thread while no playback thread exists.
+// Seek (on the caller's thread) and the playback thread's reads both happen under the engine's
+// DecodeLock; consumed and the conversion stream belong to whoever holds it.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/FileSource.h"
+#include "platform/acm.h"
+#include "platform/wave.h"
+
+// What the engine takes over from a successful open.
+struct WavOpenResult {
+    std::uint32_t totalSamples;
+    std::uint32_t channels;    // of the output format
+    std::uint32_t sampleRate;  // of the output format
+    std::uint32_t bitrate;     // kbps, from the source's average bytes per second
+};
+
+// Bytes of an output block for a WAV output format (the engine's ring blocks).
+std::int32_t WavBlockSize(const WAVEFORMATEX& output);
+
+class WavDecoder {
+public:
+    WavDecoder() = default;
+    ~WavDecoder() { Release(); }
+    WavDecoder(const WavDecoder&) = delete;
+    WavDecoder& operator=(const WavDecoder&) = delete;
+
+    // Parses the open file. False, with nothing kept, for anything but a RIFF WAVE file with a
+    // usable fmt chunk (channels, rate, block align and, where divided by, bits and average
+    // bytes per second not 0; block align at most 4096) in a format the conversion manager
+    // takes, and a data chunk. The file position is left unspecified.
+    bool Open(FileSource& file, WavOpenResult& result);
+    // Frees both formats, closes the conversion stream, zeroes offset, length and consumed.
+    void Release();
+    bool IsOpen() const { return stream_ != nullptr; }
+
+    bool IsPcm() const { return Source().wFormatTag == WAVE_FORMAT_PCM; }
+    const WAVEFORMATEX& Source() const { return *reinterpret_cast<const WAVEFORMATEX*>(sourceFormat_.data()); }
+    const WAVEFORMATEX& Output() const { return output_; }
+    HACMSTREAM Stream() const { return stream_; }
+
+    std::int64_t DataOffset() const { return dataOffset_; }
+    std::uint32_t DataLength() const { return dataLength_; }
+    std::uint32_t Consumed() const { return consumed_; }
+    std::uint32_t Remaining() const { return consumed_ < dataLength_ ? dataLength_ - consumed_ : 0; }
+    void AddConsumed(std::uint32_t n) { consumed_ += n; }
+
+    // Positions the file for ms (not below 0) on a frame (PCM) or block-align boundary and sets
+    // consumed; frame is the target sample frame. False when the file seek fails. The caller
+    // commits (positionBase, flush, output reset) and holds DecodeLock.
+    bool Seek(FileSource& file, std::int32_t ms, std::uint32_t& frame);
+
+private:
+    struct Chunks;
+    bool WalkChunks(FileSource& file, std::int64_t fileSize, Chunks& found);
+    bool ScanChunks(FileSource& file, std::int64_t fileSize, Chunks& found);
+    bool TakeFormat(FileSource& file, const Chunks& found);
+
+    std::vector<std::uint8_t> sourceFormat_ = std::vector<std::uint8_t>(sizeof(WAVEFORMATEX));
+    WAVEFORMATEX output_{};
+    HACMSTREAM stream_ = nullptr;
+    std::int64_t dataOffset_ = 0;
+    std::uint32_t dataLength_ = 0;
+    std::uint32_t consumed_ = 0;
+};

@@ -1,0 +1,25 @@
+// The engine's public values: play states, source kinds, the format record and the two
+// messages it posts to its notify window.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/types.h"
+
+enum class PlayState : std::int32_t { Stopped = 0, Playing = 1, Paused = 2 };
+enum class SourceKind : std::int32_t { None = 0, Mp3File = 1, OggFile = 2, WaveFile = 3 };
+
+// Posted (never sent) to the notify window. STATE: wParam = the new PlayState, lParam 0.
+// LEVELS: wParam, lParam = left and right output level 0..100; by the playback thread before each
+// block it writes, and once 0, 0 at the end of a run, before the final STATE.
+constexpr UINT ENGINE_MSG_STATE = 0x2B11;
+constexpr UINT ENGINE_MSG_LEVELS = 0x2B12;
+
+struct FormatInfo {
+    std::uint32_t version;     // MPEG version 1, 2, 3 (2.5); 0 for Ogg Vorbis and WAV
+    std::uint32_t layer;       // MPEG layer; 0 for Ogg Vorbis and WAV
+    std::uint32_t channels;    // 1 or 2 (WAV: of the converted output)
+    std::uint32_t sampleRate;  // Hz
+    std::uint32_t bitrate;     // kbps
+    std::uint32_t durationMs;  // as GetDuration
+};

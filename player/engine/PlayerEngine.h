@@ -1,0 +1,142 @@
+// The playback engine: one source at a time (MP3, Ogg Vorbis or RIFF WAVE), played on a
+// playback thread of its own per run, with its state and output levels posted to a window.
+//
+// Threads. Every public operation is called from one thread, the caller's (the item window's).
+// The engine adds one playback thread per run (a successful Play until the end of the data, a
+// failure or a stop); the wave device's callback touches only the WaveOutput.
+// Locks, in this order: apiLock_ (public operations that change or read the run) ->
+// decodeLock_ (each read/decode step of the playback thread, every seek) -> stateLock_ (the
+// state and the pause/restart decisions) -> the WaveOutput's device lock. The playback thread
+// never takes apiLock_ and never holds a lock while it waits for a block or sleeps, so the
+// caller may hold apiLock_ while it waits for the thread to end (stop handshake) or to start.
+// Messages are only ever posted, never sent.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "audio/WaveOutput.h"
+#include "decoders/Mp3Decoder.h"
+#include "decoders/OggDecoder.h"
+#include "decoders/WavDecoder.h"
+#include "engine/EngineTypes.h"
+#include "engine/FileSource.h"
+#include "engine/Mp3StreamInfo.h"
+#include "engine/OwnedHandle.h"
+#include "engine/TrackInfo.h"
+#include "platform/messages.h"
+#include "platform/sync.h"
+
+class PlayerEngine {
+public:
+    // Create: stopped, nothing open, no notify window.
+    PlayerEngine();
+    // Destroy: ends any run and closes the source.
+    ~PlayerEngine();
+    PlayerEngine(const PlayerEngine&) = delete;
+    PlayerEngine& operator=(const PlayerEngine&) = delete;
+
+    // Where ENGINE_MSG_STATE and ENGINE_MSG_LEVELS go from now on; null: nowhere. A caller that
+    // does not want the end-of-run messages of a run it ends clears it first.
+    void SetNotifyWindow(HWND window);
+
+    // Ends any run, closes the current source and opens path (device path): MP3 first, then Ogg
+    // Vorbis, then WAV. Never starts playback. False leaves nothing open.
+    bool Open(LPCWSTR path);
+    // Ends any run and closes the source.
+    void Close();
+    // Stopped: starts a run and waits until its output device is open (true) or the run failed
+    // (false). Paused: resumes (true). Playing or nothing open: false.
+    bool Play();
+    // Ends any run; the source stays open and rewound, so the next Play starts at the beginning.
+    void Stop();
+    // Playing <-> Paused; nothing while stopped or with nothing open.
+    void TogglePause();
+    // Repositions to ms (negative counts as 0) in any state; false at or beyond the duration or
+    // when the source cannot be positioned there. After a successful seek only audio from the
+    // new position is heard.
+    bool Seek(std::int32_t ms);
+
+    std::int32_t GetDuration() const;
+    // The time being heard; 0 with nothing open.
+    std::int32_t GetPosition();
+    // Unchanged with nothing open.
+    void GetFormatInfo(FormatInfo& info) const;
+    // MP3: its ID3v1 tag; Ogg Vorbis: title, artist and album from its comments. WAV and nothing
+    // open: false with the record unchanged. May run beside the playback thread.
+    bool GetTrackInfo(TrackInfo& info) const;
+    // True if the file is MP3 and has an ID3v1 tag. Needs no engine.
+    static bool ReadFileTrackInfo(LPCWSTR path, TrackInfo& info);
+    PlayState GetState() const { return state_.load(); }
+    SourceKind GetKind() const { return kind_; }
+    // The open wave output device (the volume is set through it), or null.
+    HWAVEOUT GetWaveDevice() const { return output_.DeviceHandle(); }
+
+private:
+    // Caller's thread, under apiLock_.
+    void EndRunLocked();  // the stop handshake
+    void CloseSourceLocked();
+    void RewindSource();
+    void ResumeLocked();
+    void CommitSeek(std::uint32_t frame);
+    bool OpenMp3(LPCWSTR path);
+    bool OpenOgg(LPCWSTR path);
+    bool OpenWav(LPCWSTR path);
+
+    // Playback thread (engine/PlaybackRun.cpp and the per-kind loops).
+    static DWORD ThreadMain(void* engine);
+    bool OpenOutput(std::int32_t blockSize, std::int32_t channels, std::int32_t rate, std::int32_t bits);
+    bool AcquireBlock();
+    void SendBlock(DWORD bytes);
+    void RestartIfReady();
+    void Flush();
+    bool FinishRun(bool drain);  // false: a seek arrived while draining, the run goes on
+    void RunMp3();
+    std::size_t DecodeMp3Buffer(const std::uint8_t* buffer, std::size_t length);
+    void RunOgg();
+    void RunWav();
+    void RunWavPcm();
+    void RunWavConverted();
+    void Post(UINT message, WPARAM wParam, LPARAM lParam);
+
+    // Owned objects. The source and decoders are opened and closed by the caller's thread while
+    // no playback thread exists; the thread and seeks use them under decodeLock_.
+    FileSource source_;
+    Mp3Decoder mp3_;  // playback thread only
+    WaveOutput output_;
+    std::atomic<HWND> notifyWindow_{nullptr};
+
+    // Set by Open and Close (no thread running); read by everyone.
+    std::u16string path_;
+    std::uint32_t totalSamples_ = 0;
+    Mp3StreamInfo mp3Info_{};
+    std::uint32_t version_ = 0, layer_ = 0, channels_ = 0, sampleRate_ = 0, bitrate_ = 0;
+    std::uint32_t frameLength_ = 0, samplesPerFrame_ = 0;
+    SourceKind kind_ = SourceKind::None;
+    std::unique_ptr<OggDecoder> ogg_;
+    WavDecoder wav_;
+
+    // Caller's thread only.
+    OwnedHandle thread_;
+    OwnedHandle startedEvent_;
+
+    // Shared between the caller's thread and the playback thread.
+    std::atomic<PlayState> state_{PlayState::Stopped};  // changed under stateLock_
+    std::atomic<std::uint32_t> positionBase_{0};
+    std::atomic<std::uint32_t> outputRate_{0};
+    std::atomic<std::uint32_t> outputBits_{0};
+    std::atomic<bool> flushPending_{false};
+    std::atomic<bool> restartPending_{false};  // changed under stateLock_
+    std::atomic<bool> stopRequested_{false};
+
+    // Playback thread only: the block being filled.
+    WAVEHDR* block_ = nullptr;
+    std::int32_t blockSize_ = 0;
+    std::int32_t free_ = 0;
+
+    Lock apiLock_;
+    Lock decodeLock_;
+    Lock stateLock_;
+};

@@ -1,0 +1,120 @@
+// The WAV loops of the playback thread: PCM is read straight into the output blocks; other
+// formats are read into a small buffer and converted into the blocks.
+#include <algorithm>
+#include <array>
+
+#include "engine/PlayerEngine.h"
+
+namespace {
+constexpr DWORD kConvertInputBytes = 4096;
+}
+
+void PlayerEngine::RunWav() {
+    const WAVEFORMATEX& out = wav_.Output();
+    if (!OpenOutput(WavBlockSize(out), out.nChannels, static_cast<std::int32_t>(out.nSamplesPerSec),
+                    out.wBitsPerSample)) {
+        return;
+    }
+    if (wav_.IsPcm()) {
+        RunWavPcm();
+    } else {
+        RunWavConverted();
+    }
+}
+
+void PlayerEngine::RunWavPcm() {
+    for (;;) {
+        if (stopRequested_.load()) {
+            FinishRun(false);
+            return;
+        }
+        if (block_ == nullptr && !AcquireBlock()) {
+            FinishRun(false);
+            return;
+        }
+        decodeLock_.Acquire();
+        if (flushPending_.load()) {
+            Flush();
+            decodeLock_.Release();
+            continue;
+        }
+        const DWORD want = std::min<DWORD>(wav_.Remaining(), static_cast<DWORD>(blockSize_));
+        DWORD got = 0;
+        const bool ok = want > 0 && source_.Read(block_->lpData, want, &got);
+        wav_.AddConsumed(got);
+        const bool allRead = wav_.Remaining() == 0;
+        decodeLock_.Release();
+
+        if (!ok || got == 0) {
+            if (FinishRun(true)) return;
+            continue;  // a seek arrived during the drain
+        }
+        free_ = blockSize_ - static_cast<std::int32_t>(got);
+        SendBlock(got);
+        if (allRead) {
+            if (FinishRun(true)) return;
+        }
+    }
+}
+
+void PlayerEngine::RunWavConverted() {
+    std::array<std::uint8_t, kConvertInputBytes> input;
+    for (;;) {
+        if (stopRequested_.load()) {
+            FinishRun(false);
+            return;
+        }
+        // One read per block. A block that a kept partial source block left empty is refilled
+        // instead of being sent empty.
+        if (block_ != nullptr && free_ < blockSize_) SendBlock(static_cast<DWORD>(blockSize_ - free_));
+        if (block_ == nullptr && !AcquireBlock()) {
+            FinishRun(false);
+            return;
+        }
+        decodeLock_.Acquire();
+        if (flushPending_.load()) {
+            Flush();
+            decodeLock_.Release();
+            continue;
+        }
+        DWORD fits = 0;
+        if (acmStreamSize(wav_.Stream(), static_cast<DWORD>(free_), &fits, ACM_STREAMSIZEF_DESTINATION) !=
+            MMSYSERR_NOERROR) {
+            decodeLock_.Release();
+            FinishRun(false);
+            return;
+        }
+        const DWORD want = std::min({fits, wav_.Remaining(), kConvertInputBytes});
+        DWORD got = 0;
+        const bool ok = want > 0 && source_.Read(input.data(), want, &got);
+        wav_.AddConsumed(got);
+        const bool allRead = wav_.Remaining() == 0;
+        decodeLock_.Release();
+
+        if (!ok || got == 0) {
+            if (FinishRun(true)) return;
+            continue;
+        }
+        ACMSTREAMHEADER header{};
+        header.cbStruct = sizeof header;
+        header.pbSrc = input.data();
+        header.cbSrcLength = got;
+        header.pbDst = reinterpret_cast<BYTE*>(block_->lpData) + (blockSize_ - free_);
+        header.cbDstLength = static_cast<DWORD>(free_);
+        // The last read also decodes a short final block.
+        MMRESULT result = acmStreamPrepareHeader(wav_.Stream(), &header, 0);
+        if (result == MMSYSERR_NOERROR) {
+            result = acmStreamConvert(wav_.Stream(), &header, allRead ? ACM_STREAMCONVERTF_END : 0);
+            free_ -= static_cast<std::int32_t>(header.cbDstLengthUsed);
+            const MMRESULT unprepared = acmStreamUnprepareHeader(wav_.Stream(), &header, 0);
+            if (result == MMSYSERR_NOERROR) result = unprepared;
+        }
+        if (result != MMSYSERR_NOERROR) {
+            FinishRun(false);  // a conversion error cuts the run off
+            return;
+        }
+        if (allRead) {
+            if (FinishRun(true)) return;
+        }
+    }
+}

@@ -1,0 +1,96 @@
+// Helpers of the engine tests: a temporary device root, generated media files, a message
+// window that records what the engine posts, and the reference decodes.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/EngineTypes.h"
+#include "platform/messages.h"
+
+using Bytes = std::vector<std::uint8_t>;
+
+// A fresh temporary folder made the device root for the object's lifetime.
+class TempDevice {
+public:
+    TempDevice();
+    ~TempDevice();
+    TempDevice(const TempDevice&) = delete;
+    TempDevice& operator=(const TempDevice&) = delete;
+
+    std::filesystem::path Host(const std::string& name) const { return root_ / name; }
+    static std::u16string Device(const std::string& name);
+    std::u16string Write(const std::string& name, const Bytes& bytes) const;
+
+private:
+    std::filesystem::path root_;
+};
+
+Bytes ReadFile(const std::filesystem::path& path);
+void WriteFile(const std::filesystem::path& path, const Bytes& bytes);
+
+// 16-bit PCM: a tone sweep with a little noise, loud enough to exercise clipping paths.
+Bytes TestSignal(int channels, int rate, double seconds, std::uint32_t seed = 1);
+
+// RIFF WAVE builder: chunks in order, each padded to an even size unless told otherwise.
+struct Chunk {
+    std::string id;
+    Bytes body;
+    std::uint32_t declaredSize = 0xFFFFFFFFu;  // the size word, when it should lie
+};
+Bytes FmtBody(std::uint16_t tag, std::uint16_t channels, std::uint32_t rate, std::uint16_t bits,
+              std::uint16_t blockAlign = 0, std::uint32_t avgBytes = 0);
+Bytes RiffWave(const std::vector<Chunk>& chunks);
+Bytes PcmWav(int channels, int rate, int bits, const Bytes& data);
+
+// Runs an encoder on host paths (lame, oggenc); false if it failed.
+bool RunTool(const std::string& commandLine);
+
+// The PCM of a WAV file written by the file: sound backend.
+struct PlayedWav {
+    int channels = 0;
+    int rate = 0;
+    int bits = 0;
+    Bytes pcm;
+};
+PlayedWav ReadPlayedWav(const std::filesystem::path& path);
+
+// The whole stream through a bare Tremor loop, optionally after ov_pcm_seek_page(seekSample).
+Bytes BareTremorDecode(const std::filesystem::path& path, std::int64_t seekSample = -1);
+
+// The MP3 reference: a bare libmad loop over the file (with the guard bytes) starting from the
+// given residuals (the decoder's are process-wide).
+Bytes BareMp3Decode(const Bytes& stream, const std::int32_t residual[2]);
+
+// Records every engine message posted to its window. Engine messages that arrive without a
+// window (posted to a null window) are recorded as strays.
+class MessageLog {
+public:
+    struct Entry {
+        UINT message;
+        WPARAM wParam;
+        LPARAM lParam;
+    };
+    MessageLog();
+    ~MessageLog();
+    HWND Window() const { return window_; }
+    // Dispatches what is queued for this thread.
+    void Pump();
+    // Pumps until pred holds or timeoutMs passes; returns pred's last answer.
+    bool WaitFor(const std::function<bool()>& pred, int timeoutMs = 30000);
+    // Waits for the run to end: an ENGINE_MSG_STATE 0 after index `from`.
+    bool WaitForStop(std::size_t from = 0, int timeoutMs = 30000);
+    std::size_t CountState(PlayState state, std::size_t from = 0) const;
+    std::vector<Entry> entries;
+    int strays = 0;
+
+private:
+    static LRESULT Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    HWND window_;
+};
+
+// Chooses the sound backend ("fast", "null", "file:PATH") for the next output open.
+void UseBackend(const std::string& spec);

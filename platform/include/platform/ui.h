@@ -274,6 +274,10 @@ struct ScreenOptions {
 void Initialize(const ScreenOptions& options = {});
 bool IsInitialized();
 
+// Shows every message box (MessageBoxW) modally inside the device screen from now on. Without
+// it, boxes are written to standard error and answered with their default button.
+void InstallMessageBoxPresenter();
+
 // Destroys every window of the UI thread (children first, each with WM_DESTROY). Call before
 // leaving the program or at the end of a test.
 void DestroyAllWindows();

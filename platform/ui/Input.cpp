@@ -1,0 +1,180 @@
+// Input as the user gives it (stylus in screen coordinates, keys by name) and what the user
+// sees (screenshots), for the headless host and the tests.
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPointer>
+
+#include "ui/Screen.h"
+#include "ui/WindowPart.h"
+
+namespace ui {
+namespace {
+
+// The widget that took the press: moves and the release go to it, as Qt's own grab does.
+QPointer<QWidget> g_grab;
+
+QWidget* WidgetAt(const QPoint& screenPoint, QPoint& global) {
+    Screen* screen = TheScreen();
+    global = screen->mapToGlobal(screenPoint);
+    if (QWidget* popup = QApplication::activePopupWidget()) {
+        const QPoint inPopup = popup->mapFromGlobal(global);
+        if (popup->rect().contains(inPopup)) {
+            QWidget* child = popup->childAt(inPopup);
+            return child != nullptr ? child : popup;
+        }
+        return popup;  // a press outside a pop-up closes it
+    }
+    QWidget* child = screen->childAt(screenPoint);
+    return child != nullptr ? child : screen;
+}
+
+void SendMouse(QWidget* target, QEvent::Type type, const QPoint& global, Qt::MouseButton button, Qt::MouseButtons buttons) {
+    if (target == nullptr) {
+        return;
+    }
+    const QPointF local = target->mapFromGlobal(QPointF(global));
+    QMouseEvent event(type, local, local, QPointF(global), button, buttons, Qt::NoModifier);
+    QApplication::sendEvent(target, &event);
+}
+
+QWidget* KeyTarget() {
+    if (QWidget* popup = QApplication::activePopupWidget()) {
+        return popup;
+    }
+    if (QWidget* focus = QApplication::focusWidget()) {
+        return focus;
+    }
+    if (WindowPart* active = PartOf(GetActiveWindow())) {
+        return active->widget;
+    }
+    return TheScreen();
+}
+
+void SendKey(int key, const QString& text) {
+    QWidget* target = KeyTarget();
+    if (target == nullptr) {
+        return;
+    }
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+    QApplication::sendEvent(target, &press);
+    QPointer<QWidget> still(target);
+    if (still) {
+        QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
+        QApplication::sendEvent(still, &release);
+    }
+}
+
+}  // namespace
+
+void StylusDown(int x, int y) {
+    Initialize();
+    QPoint global;
+    g_grab = WidgetAt(QPoint(x, y), global);
+    SendMouse(g_grab, QEvent::MouseButtonPress, global, Qt::LeftButton, Qt::LeftButton);
+}
+
+void StylusMove(int x, int y) {
+    Initialize();
+    if (!g_grab) {
+        return;
+    }
+    const QPoint global = TheScreen()->mapToGlobal(QPoint(x, y));
+    SendMouse(g_grab, QEvent::MouseMove, global, Qt::NoButton, Qt::LeftButton);
+}
+
+void StylusUp(int x, int y) {
+    Initialize();
+    if (!g_grab) {
+        return;
+    }
+    const QPoint global = TheScreen()->mapToGlobal(QPoint(x, y));
+    QPointer<QWidget> target = g_grab;
+    g_grab = nullptr;
+    SendMouse(target, QEvent::MouseButtonRelease, global, Qt::LeftButton, Qt::NoButton);
+}
+
+void Tap(int x, int y) {
+    StylusDown(x, y);
+    StylusUp(x, y);
+}
+
+bool PressKey(const char* name) {
+    Initialize();
+    const QString key = QString::fromUtf8(name);
+    if (key.startsWith(QStringLiteral("text:"))) {
+        for (QChar c : key.mid(5)) {
+            const int code = c.isLetter() ? Qt::Key_A + (c.toUpper().unicode() - 'A') : c.unicode();
+            SendKey(c.isLetter() && c.toUpper().unicode() <= 'Z' ? code : Qt::Key_unknown, QString(c));
+        }
+        return true;
+    }
+    static const struct {
+        const char* name;
+        int key;
+    } kKeys[] = {{"up", Qt::Key_Up},         {"down", Qt::Key_Down},     {"left", Qt::Key_Left},
+                 {"right", Qt::Key_Right},   {"enter", Qt::Key_Return},  {"return", Qt::Key_Return},
+                 {"escape", Qt::Key_Escape}, {"tab", Qt::Key_Tab},       {"backspace", Qt::Key_Backspace},
+                 {"space", Qt::Key_Space}};
+    for (const auto& k : kKeys) {
+        if (key.compare(QLatin1String(k.name), Qt::CaseInsensitive) == 0) {
+            SendKey(k.key, k.key == Qt::Key_Return ? QStringLiteral("\r") : k.key == Qt::Key_Space ? QStringLiteral(" ") : QString());
+            return true;
+        }
+    }
+    if (key.size() == 1) {
+        const QChar c = key[0];
+        const int code = c.isLetter() && c.toUpper().unicode() <= 'Z' ? Qt::Key_A + (c.toUpper().unicode() - 'A')
+                         : c.isDigit() ? Qt::Key_0 + (c.unicode() - '0')
+                                       : Qt::Key_unknown;
+        SendKey(code, key);
+        return true;
+    }
+    return false;
+}
+
+bool SaveScreenshot(const char* pngPath) {
+    Screen* screen = TheScreen();
+    if (screen == nullptr || pngPath == nullptr) {
+        return false;
+    }
+    return screen->Grab().save(QString::fromUtf8(pngPath), "PNG");
+}
+
+COLORREF ScreenPixel(int x, int y) {
+    Screen* screen = TheScreen();
+    if (screen == nullptr || x < 0 || y < 0 || x >= screen->width() || y >= screen->height()) {
+        return CLR_INVALID;
+    }
+    const QRgb p = screen->Grab().pixel(x, y);
+    return RGB(qRed(p), qGreen(p), qBlue(p));
+}
+
+COLORREF WindowPixel(HWND window, int x, int y) {
+    WindowPart* part = PartOf(window);
+    if (part == nullptr || part->surface.isNull() || !part->surface.rect().contains(x, y)) {
+        return CLR_INVALID;
+    }
+    const QRgb p = part->surface.pixel(x, y);
+    return RGB(qRed(p), qGreen(p), qBlue(p));
+}
+
+RECT WorkArea() {
+    Initialize();
+    const QRect r = TheScreen()->WorkArea();
+    return RECT{r.left(), r.top(), r.right() + 1, r.bottom() + 1};
+}
+
+bool IsSipUp() {
+    return TheScreen() != nullptr && TheScreen()->SipUp();
+}
+
+std::u16string TitleBarCaption() {
+    return TheScreen() != nullptr ? TheScreen()->Caption().toStdU16String() : std::u16string();
+}
+
+bool TitleBarHasOk() {
+    return TheScreen() != nullptr && TheScreen()->HasOk();
+}
+
+}  // namespace ui

@@ -1,0 +1,120 @@
+#include "ui/SurfaceWidget.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPaintEvent>
+
+#include "ui/WindowClass.h"
+#include "ui/WindowPart.h"
+
+namespace ui {
+
+SurfaceWidget::SurfaceWidget(HWND window, QWidget* parent) : QWidget(parent), window_(window) {
+    // Every pixel comes from the surface: Qt need not clear first.
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setAttribute(Qt::WA_NoSystemBackground);
+    setFocusPolicy(Qt::ClickFocus);
+}
+
+void SurfaceWidget::paintEvent(QPaintEvent* event) {
+    WindowPart* part = PartOf(window_);
+    if (part == nullptr) {
+        return;
+    }
+    QPainter painter(this);
+    for (const QRect& r : event->region()) {
+        painter.drawImage(r, part->surface, r);
+    }
+    if ((part->style & WS_BORDER) != 0 && !part->fullScreen) {
+        painter.setPen(Qt::black);
+        painter.drawRect(rect().adjusted(0, 0, -1, -1));
+    }
+}
+
+void SurfaceWidget::resizeEvent(QResizeEvent*) {
+    if (WindowPart* part = PartOf(window_)) {
+        part->FitSurface();
+    }
+}
+
+void SurfaceWidget::SendMouse(UINT message, QMouseEvent* event, WPARAM keys) {
+    const QPoint at = event->position().toPoint();
+    // Positions outside the window (a drag that left it) wrap as the device's 16-bit halves do.
+    SendMessageW(window_, message, keys, MAKELPARAM(static_cast<WORD>(at.x()), static_cast<WORD>(at.y())));
+}
+
+void SurfaceWidget::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton) {
+        SendMouse(WM_LBUTTONDOWN, event, MK_LBUTTON);
+    }
+}
+
+void SurfaceWidget::mouseMoveEvent(QMouseEvent* event) {
+    // The stylus only moves while it touches the screen.
+    if ((event->buttons() & Qt::LeftButton) != 0) {
+        SendMouse(WM_MOUSEMOVE, event, MK_LBUTTON);
+    }
+}
+
+void SurfaceWidget::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton) {
+        SendMouse(WM_LBUTTONUP, event, 0);
+    }
+}
+
+void SurfaceWidget::mouseDoubleClickEvent(QMouseEvent* event) {
+    // A second tap: the device reports it as another press unless the class asks for double taps.
+    WindowPart* part = PartOf(window_);
+    const bool wantsDouble = part != nullptr && part->windowClass && (part->windowClass->style & CS_DBLCLKS) != 0;
+    if (event->button() == Qt::LeftButton) {
+        SendMouse(wantsDouble ? WM_LBUTTONDBLCLK : WM_LBUTTONDOWN, event, MK_LBUTTON);
+    }
+}
+
+void SurfaceWidget::keyPressEvent(QKeyEvent* event) {
+    const WPARAM key = VirtualKeyOf(event->key());
+    if (key != 0) {
+        SendMessageW(window_, WM_KEYDOWN, key, 1);
+    }
+    for (QChar c : event->text()) {
+        if (c.unicode() >= 0x20) {
+            SendMessageW(window_, WM_CHAR, c.unicode(), 1);
+        }
+    }
+}
+
+void SurfaceWidget::keyReleaseEvent(QKeyEvent* event) {
+    const WPARAM key = VirtualKeyOf(event->key());
+    if (key != 0) {
+        SendMessageW(window_, WM_KEYUP, key, 1);
+    }
+}
+
+WPARAM VirtualKeyOf(int qtKey) {
+    switch (qtKey) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            return VK_RETURN;
+        case Qt::Key_Escape:
+            return VK_ESCAPE;
+        case Qt::Key_Left:
+            return VK_LEFT;
+        case Qt::Key_Up:
+            return VK_UP;
+        case Qt::Key_Right:
+            return VK_RIGHT;
+        case Qt::Key_Down:
+            return VK_DOWN;
+        default:
+            if (qtKey >= Qt::Key_A && qtKey <= Qt::Key_Z) {
+                return static_cast<WPARAM>('A' + (qtKey - Qt::Key_A));
+            }
+            if (qtKey >= Qt::Key_0 && qtKey <= Qt::Key_9) {
+                return static_cast<WPARAM>('0' + (qtKey - Qt::Key_0));
+            }
+            return 0;
+    }
+}
+
+}  // namespace ui

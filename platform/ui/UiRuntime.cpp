@@ -1,0 +1,149 @@
+// Start-up of the UI thread, running it, metrics, system colours and cursors.
+#include <QApplication>
+#include <QCursor>
+#include <QTimer>
+#include <cstdlib>
+#include <string>
+
+#include "gfx/GfxInternal.h"
+#include "platform/sync.h"
+#include "ui/Control.h"
+#include "ui/MessagePump.h"
+#include "ui/Painting.h"
+#include "ui/Screen.h"
+#include "ui/WindowPart.h"
+
+namespace ui {
+
+void RegisterDialogClass();
+void RegisterMenuBarClass();
+
+namespace {
+
+bool g_initialized = false;
+HCURSOR g_cursor = nullptr;
+
+enum CursorId : std::uintptr_t { kArrow = 1, kWait = 2 };
+
+}  // namespace
+
+void Initialize(const ScreenOptions& options) {
+    if (g_initialized) {
+        return;
+    }
+    g_initialized = true;
+    if (QCoreApplication::instance() == nullptr && options.scale > 1) {
+        // The whole screen is drawn at device resolution and shown enlarged.
+        const std::string factor = std::to_string(options.scale);
+        setenv("QT_SCALE_FACTOR", factor.c_str(), 1);
+    }
+    gfx::internal::EnsureGuiApplication();
+    QApplication::setQuitOnLastWindowClosed(false);
+    // Lives as long as the process, as the application object does: posting threads keep
+    // pointers to it.
+    new MessagePump(messages::CurrentQueue());
+    RegisterControlClasses();
+    RegisterDialogClass();
+    RegisterMenuBarClass();
+    auto* screen = new Screen(options.width, options.height, options.scale);
+    screen->setWindowTitle(QString::fromUtf8(options.windowTitle));
+    screen->show();
+    g_cursor = reinterpret_cast<HCURSOR>(kArrow);
+}
+
+bool IsInitialized() {
+    return g_initialized;
+}
+
+void DestroyAllWindows() {
+    // Top-level windows take their children and owned windows with them.
+    for (HWND window : TopLevelWindows()) {
+        if (IsWindow(window)) {
+            DestroyWindow(window);
+        }
+    }
+    for (const auto& object : messages::WindowsOfThread(GetCurrentThreadId())) {
+        if (dynamic_cast<WindowPart*>(object->attachment.get()) != nullptr) {
+            DestroyWindow(object->handle);
+        }
+    }
+}
+
+void RunFor(int milliseconds) {
+    Initialize();
+    QEventLoop loop;
+    QTimer::singleShot(std::max(0, milliseconds), &loop, [&loop] { loop.exit(0); });
+    ThePump()->RunLoop(loop);
+}
+
+int RunUntilQuit() {
+    Initialize();
+    QEventLoop loop;
+    return ThePump()->RunLoop(loop);
+}
+
+}  // namespace ui
+
+int GetSystemMetrics(int index) {
+    ui::Screen* screen = ui::TheScreen();
+    const QSize size = screen != nullptr ? screen->size() : QSize(240, 320);
+    switch (index) {
+        case SM_CXSCREEN:
+            return size.width();
+        case SM_CYSCREEN:
+            return size.height();
+        default:
+            return 0;
+    }
+}
+
+COLORREF GetSysColor(int index) {
+    switch (index) {
+        case COLOR_WINDOW:
+            return RGB(255, 255, 255);
+        case COLOR_WINDOWTEXT:
+            return RGB(0, 0, 0);
+        case COLOR_BTNFACE:
+            return RGB(214, 211, 206);
+        case COLOR_HIGHLIGHT:
+            return RGB(16, 52, 140);
+        case COLOR_HIGHLIGHTTEXT:
+            return RGB(255, 255, 255);
+        default:
+            return RGB(192, 192, 192);
+    }
+}
+
+HCURSOR LoadCursorW(HINSTANCE instance, LPCWSTR name) {
+    if (instance != nullptr) {
+        return nullptr;
+    }
+    if (name == IDC_ARROW) {
+        return reinterpret_cast<HCURSOR>(ui::kArrow);
+    }
+    if (name == IDC_WAIT) {
+        return reinterpret_cast<HCURSOR>(ui::kWait);
+    }
+    return nullptr;
+}
+
+HCURSOR SetCursor(HCURSOR cursor) {
+    HCURSOR previous = ui::g_cursor;
+    ui::g_cursor = cursor;
+    if (QGuiApplication::instance() != nullptr) {
+        const auto id = reinterpret_cast<std::uintptr_t>(cursor);
+        const Qt::CursorShape shape = id == ui::kWait ? Qt::WaitCursor : id == ui::kArrow ? Qt::ArrowCursor : Qt::BlankCursor;
+        // One override at a time: the arrow is the absence of one.
+        while (QGuiApplication::overrideCursor() != nullptr) {
+            QGuiApplication::restoreOverrideCursor();
+        }
+        if (shape != Qt::ArrowCursor) {
+            QGuiApplication::setOverrideCursor(QCursor(shape));
+        }
+    }
+    return previous;
+}
+
+HCURSOR GetCursor() {
+    return ui::g_cursor;
+}

@@ -1,0 +1,19 @@
+set(AREA_SOURCES
+  ComboBoxControl.cpp
+  Controls.cpp
+  Dialogs.cpp
+  Input.cpp
+  ListViewControl.cpp
+  MenuBar.cpp
+  MessageBoxPresenter.cpp
+  MessagePump.cpp
+  Painting.cpp
+  PopupMenu.cpp
+  Screen.cpp
+  ShellHelpers.cpp
+  SimpleControls.cpp
+  SurfaceWidget.cpp
+  UiRuntime.cpp
+  WindowApi.cpp
+  WindowClass.cpp
+  WindowPart.cpp)

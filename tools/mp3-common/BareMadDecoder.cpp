@@ -1,7 +1,6 @@
 #include "BareMadDecoder.h"
 
 #include <fstream>
-#include <iterator>
 
 #include <mad.h>
 
@@ -22,10 +21,12 @@ inline std::int16_t ToPcm16(mad_fixed_t sample, std::int32_t& residual) {
 }  // namespace
 
 std::vector<std::uint8_t> ReadStreamWithGuard(const std::filesystem::path& hostPath) {
-    std::ifstream in(hostPath, std::ios::binary);
+    std::ifstream in(hostPath, std::ios::binary | std::ios::ate);
     if (!in) return {};
-    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    bytes.resize(bytes.size() + MAD_BUFFER_GUARD, 0);
+    const std::streamsize size = in.tellg();
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size) + MAD_BUFFER_GUARD, 0);
+    in.seekg(0);
+    if (!in.read(reinterpret_cast<char*>(bytes.data()), size)) return {};
     return bytes;
 }
 
@@ -50,14 +51,24 @@ BareMadStats BareMadDecode(const std::vector<std::uint8_t>& stream, std::int32_t
         }
         mad_synth_frame(&synth, &mf);
         const unsigned channels = synth.pcm.channels;
+        const unsigned length = synth.pcm.length;
         std::uint8_t* out = pcm;
-        for (unsigned i = 0; i < synth.pcm.length; ++i) {
-            for (unsigned c = 0; c < channels; ++c) {
-                const std::int16_t v = ToPcm16(synth.pcm.samples[c][i], residual[c]);
-                *out++ = static_cast<std::uint8_t>(v & 0xFF);
-                *out++ = static_cast<std::uint8_t>((v >> 8) & 0xFF);
+        // Locals, so that byte stores cannot alias the residuals.
+        std::int32_t r0 = residual[0], r1 = residual[1];
+        for (unsigned i = 0; i < length; ++i) {
+            const std::int16_t left = ToPcm16(synth.pcm.samples[0][i], r0);
+            out[0] = static_cast<std::uint8_t>(left & 0xFF);
+            out[1] = static_cast<std::uint8_t>((left >> 8) & 0xFF);
+            out += 2;
+            if (channels == 2) {
+                const std::int16_t right = ToPcm16(synth.pcm.samples[1][i], r1);
+                out[0] = static_cast<std::uint8_t>(right & 0xFF);
+                out[1] = static_cast<std::uint8_t>((right >> 8) & 0xFF);
+                out += 2;
             }
         }
+        residual[0] = r0;
+        residual[1] = r1;
         sink.Write(pcm, static_cast<std::size_t>(out - pcm));
         ++stats.frames;
         stats.channels = static_cast<int>(channels);

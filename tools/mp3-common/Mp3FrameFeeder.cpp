@@ -13,7 +13,8 @@ constexpr std::uint32_t kGuard = 8;  // libmad's MAD_BUFFER_GUARD
 class FrameLoop {
 public:
     FrameLoop(const MpegFrameHeader& format, PcmSink& sink, Mp3FeedStats& stats)
-        : format_(format), sink_(sink), stats_(stats), block_(Mp3BlockSize(format)) {}
+        : format_(format), sink_(sink), stats_(stats), block_(Mp3BlockSize(format)),
+          free_(static_cast<std::uint32_t>(block_.size())) {}
 
     bool OpenDecoder() {
         decoder_.Open();
@@ -92,7 +93,7 @@ private:
     Mp3FeedStats& stats_;
     Mp3Decoder decoder_;
     std::vector<std::uint8_t> block_;
-    std::uint32_t free_ = 0;
+    std::uint32_t free_;  // bytes still free in the block being filled
 };
 
 }  // namespace

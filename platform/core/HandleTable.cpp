@@ -3,6 +3,7 @@
 #include <unordered_map>
 
 #include "core/KernelObject.h"
+#include "core/NoDestructor.h"
 
 namespace platform {
 namespace {
@@ -14,9 +15,8 @@ struct HandleTable {
 
 HandleTable& Table()
 {
-    // Never destroyed: detached threads may still close handles while the process exits.
-    static auto* table = new HandleTable;
-    return *table;
+    static platform::NoDestructor<HandleTable> table;
+    return table.get();
 }
 
 }  // namespace

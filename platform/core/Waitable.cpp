@@ -1,4 +1,5 @@
 #include "core/Waitable.h"
+#include "core/NoDestructor.h"
 
 namespace platform {
 namespace {
@@ -10,9 +11,8 @@ struct Hub {
 
 Hub& TheHub()
 {
-    // Never destroyed: detached threads may signal while the process exits.
-    static auto* hub = new Hub;
-    return *hub;
+    static platform::NoDestructor<Hub> hub;
+    return hub.get();
 }
 
 }  // namespace

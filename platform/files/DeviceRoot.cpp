@@ -5,6 +5,7 @@
 #include <mutex>
 
 #include "platform/files.h"
+#include "core/NoDestructor.h"
 
 namespace {
 
@@ -43,8 +44,8 @@ struct RootState {
 
 RootState& State()
 {
-    static auto* state = new RootState;
-    return *state;
+    static platform::NoDestructor<RootState> state;
+    return state.get();
 }
 
 }  // namespace

@@ -1,14 +1,14 @@
 #include "files/OpenFileTable.h"
 
 #include "platform/files.h"
+#include "core/NoDestructor.h"
 
 namespace platform::files {
 
 OpenFileTable& OpenFileTable::Instance()
 {
-    // Never destroyed: handles may be closed by detached threads while the process exits.
-    static auto* table = new OpenFileTable;
-    return *table;
+    static platform::NoDestructor<OpenFileTable> table;
+    return table.get();
 }
 
 bool OpenFileTable::MayOpenLocked(const FileIdentity& file, DWORD access, DWORD share) const

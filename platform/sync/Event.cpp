@@ -5,6 +5,7 @@
 
 #include "core/Waitable.h"
 #include "platform/sync.h"
+#include "core/NoDestructor.h"
 
 namespace {
 
@@ -46,8 +47,8 @@ struct EventNames {
 
 EventNames& Names()
 {
-    static auto* names = new EventNames;
-    return *names;
+    static platform::NoDestructor<EventNames> names;
+    return names.get();
 }
 
 HANDLE MakeHandle(std::shared_ptr<EventState> state)

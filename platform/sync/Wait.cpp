@@ -1,7 +1,6 @@
+#include <array>
 #include <chrono>
-#include <new>
 #include <thread>
-#include <vector>
 
 #include "core/Waitable.h"
 #include "platform/sync.h"
@@ -18,19 +17,14 @@ DWORD WaitForMultipleObjects(DWORD count, const HANDLE* objects, BOOL waitAll, D
         SetLastError(ERROR_INVALID_PARAMETER);
         return WAIT_FAILED;
     }
-    std::vector<std::shared_ptr<platform::Waitable>> states;
-    try {
-        states.reserve(count);
-        for (DWORD i = 0; i < count; ++i) {
-            auto object = platform::LookupHandle<platform::WaitableObject>(objects[i]);
-            if (!object) {
-                return WAIT_FAILED;
-            }
-            states.push_back(object->State());
+    // On the stack: the playback and sound threads wait without allocating.
+    std::array<std::shared_ptr<platform::Waitable>, MAXIMUM_WAIT_OBJECTS> states;
+    for (DWORD i = 0; i < count; ++i) {
+        auto object = platform::LookupHandle<platform::WaitableObject>(objects[i]);
+        if (!object) {
+            return WAIT_FAILED;
         }
-    } catch (const std::bad_alloc&) {
-        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-        return WAIT_FAILED;
+        states[i] = object->State();
     }
     if (waitAll) {
         // One state twice would be consumed twice by one wait; the device refuses that too.
@@ -51,12 +45,12 @@ DWORD WaitForMultipleObjects(DWORD count, const HANDLE* objects, BOOL waitAll, D
         // arrives with the timeout still wins.
         if (waitAll) {
             bool all = true;
-            for (const auto& state : states) {
-                all = all && state->IsSignalledLocked();
+            for (DWORD i = 0; i < count; ++i) {
+                all = all && states[i]->IsSignalledLocked();
             }
             if (all) {
-                for (const auto& state : states) {
-                    state->SatisfiedLocked();
+                for (DWORD i = 0; i < count; ++i) {
+                    states[i]->SatisfiedLocked();
                 }
                 return WAIT_OBJECT_0;
             }

@@ -1,0 +1,115 @@
+// The whole way from a tap on play to the end of the playlist, with the sound captured by the
+// file backend: every track in order, exactly as the engine decodes it.
+#include <gtest/gtest.h>
+
+#include "ItemHost.h"
+#include "TestSkin.h"
+#include "platform/msgbox.h"
+#include "platform/wave.h"
+
+namespace shelltest {
+namespace {
+
+// Plays the whole playlist from a tap on play, capturing each track; returns the captures.
+std::vector<Pcm> PlayThrough(ItemHost& host, std::size_t tracks)
+{
+    const auto captures = host.root() / "captures";
+    std::filesystem::create_directories(captures);
+    host.CapturePerTrack(captures);
+    host.Tap(kPlayRect);
+    EXPECT_EQ(host.Status().playState, 1);
+    EXPECT_TRUE(host.RunUntil([&] { return host.Status().playState == 0; }, 30000));
+    std::vector<Pcm> played;
+    for (std::size_t i = 0; i < tracks; ++i) {
+        played.push_back(ReadWav(captures / ("track" + std::to_string(i) + ".wav")));
+    }
+    EXPECT_FALSE(std::filesystem::exists(captures / ("track" + std::to_string(tracks) + ".wav")));
+    return played;
+}
+
+TEST(PlaybackEndToEnd, PlaysThePlaylistOnceThroughAndStopsOnTheFirstEntry)
+{
+    const auto tracks = DemoTracks();
+    ItemHost host(tracks);
+    host.Start();
+    ASSERT_EQ(host.record().cyp, DWORD(kItemHeight));
+
+    const std::vector<Pcm> played = PlayThrough(host, tracks.size());
+
+    const TodayItemStatus end = host.Status();
+    EXPECT_EQ(end.playState, 0);
+    EXPECT_EQ(end.entry, 0);
+    EXPECT_TRUE(host.AreaHas(kStopRect, kStopOn));
+    EXPECT_FALSE(host.AreaHas(kPlayRect, kPlayOn));
+    EXPECT_FALSE(host.AreaHas(kLevelArea, kPeakLeft));
+
+    for (std::size_t i = 0; i < tracks.size(); ++i) {
+        const Pcm reference = DecodeWithEngine(host.root() / "player" / "audio" / tracks[i].filename(), host.root());
+        ASSERT_FALSE(reference.samples.empty()) << tracks[i];
+        EXPECT_EQ(played[i].rate, reference.rate) << tracks[i];
+        EXPECT_EQ(played[i].channels, reference.channels) << tracks[i];
+        EXPECT_TRUE(played[i].samples == reference.samples)
+            << tracks[i] << ": " << played[i].samples.size() << " samples played, " << reference.samples.size()
+            << " decoded";
+    }
+}
+
+TEST(PlaybackEndToEnd, KnobVolumeScalesWhatIsPlayed)
+{
+    const auto tracks = DemoTracks();
+    ItemHost host(tracks);
+    host.Start();
+    // The knob sits at full volume; dragging it 40 pixels left turns the volume to 56.
+    const int knobX = host.FirstOnRow(kDialY + 8, kDialX - 20, 240, kKnobOff);
+    ASSERT_GE(knobX, 0);
+    host.Drag(knobX + 2, kDialY + 8, knobX + 2 - 40);
+    const DWORD level = DWORD(56 * 655.35);
+
+    const std::vector<Pcm> played = PlayThrough(host, tracks.size());
+    DWORD device = 0;
+    waveOutGetVolume(nullptr, &device);
+    EXPECT_EQ(device & 0xFFFF, level);
+    // From the second track on, the device starts at the new level.
+    for (std::size_t i = 1; i < tracks.size(); ++i) {
+        const Pcm reference = DecodeWithEngine(host.root() / "player" / "audio" / tracks[i].filename(), host.root());
+        ASSERT_EQ(played[i].samples.size(), reference.samples.size()) << tracks[i];
+        std::size_t differing = 0;
+        for (std::size_t s = 0; s < reference.samples.size(); ++s) {
+            const auto expected = std::int16_t(std::int64_t(reference.samples[s]) * level / 0xFFFF);
+            differing += played[i].samples[s] != expected;
+        }
+        EXPECT_EQ(differing, 0u) << tracks[i];
+    }
+}
+
+TEST(PlaybackEndToEnd, UnplayableEntryIsPassedOverWithoutAMessage)
+{
+    // The middle entry exists but is no audio; the last one is missing altogether.
+    const auto tracks = DemoTracks();
+    ItemHost host({tracks[0]}, {u"\\player\\playlists\\config", u"\\player\\audio\\missing.mp3"});
+    int boxes = 0;
+    msgbox::SetHook([&](const msgbox::Box&) {
+        ++boxes;
+        return IDOK;
+    });
+    host.Start();
+    const std::vector<Pcm> played = PlayThrough(host, 1);
+    msgbox::SetHook(nullptr);
+    EXPECT_EQ(boxes, 0);
+    EXPECT_FALSE(played[0].samples.empty());
+    EXPECT_EQ(host.Status().playState, 0);
+    EXPECT_EQ(host.Status().entry, 0);
+
+    // Play on the unplayable entry itself moves on as at the end of a track: here the step
+    // wraps, so the player stays stopped instead of "playing" nothing.
+    host.Tap(kNextRect);
+    ASSERT_EQ(host.Status().entry, 1);
+    host.Tap(kPlayRect);
+    host.Run(50);
+    EXPECT_EQ(host.Status().playState, 0);
+    EXPECT_EQ(host.Status().entry, 0);
+    EXPECT_TRUE(host.AreaHas(kStopRect, kStopOn));
+}
+
+}  // namespace
+}  // namespace shelltest

@@ -1,0 +1,116 @@
+// The refresh protocol: how the home screen's queries take the item through its start.
+#include <gtest/gtest.h>
+
+#include <dlfcn.h>
+
+#include "ItemHost.h"
+#include "TestSkin.h"
+#include "platform/msgbox.h"
+#include "platform/sync.h"
+
+namespace shelltest {
+namespace {
+
+TEST(RefreshProtocol, FirstThreeQueriesStartTheItemThenOnlyRepaintsAnswerTrue)
+{
+    ItemHost host(DemoTracks());
+    ASSERT_NE(host.item(), nullptr);
+    EXPECT_EQ(host.record().cyp, 0u);
+
+    std::vector<bool> answers;
+    std::vector<DWORD> heights;
+    for (int i = 0; i < 5; ++i) {
+        answers.push_back(host.Query());
+        heights.push_back(host.record().cyp);
+        if (i == 0) {
+            // Initialising: the home screen's watermark with the text in its text colour.
+            EXPECT_EQ(host.Pixel(0, 0), kWatermark);
+            EXPECT_TRUE(host.AreaHas(RECT{0, 0, 240, 20}, kTodayText));
+        }
+        host.Run(10);
+    }
+    EXPECT_EQ(answers, (std::vector<bool>{true, false, true, false, false}));
+    EXPECT_EQ(heights, (std::vector<DWORD>{20, 20, DWORD(kItemHeight), DWORD(kItemHeight), DWORD(kItemHeight)}));
+    // Started: the skin, stopped.
+    EXPECT_EQ(host.Pixel(150, 50), kBackground);
+    EXPECT_TRUE(host.AreaHas(kStopRect, kStopOn));
+    EXPECT_EQ(host.Status().entryCount, 3);
+
+    // A watermark painted into the item and not yet captured by a paint makes the next
+    // query true; once painted, queries are false again.
+    HDC dc = GetDC(host.item());
+    SendMessageW(host.item(), WM_ERASEBKGND, WPARAM(dc), 0);
+    ReleaseDC(host.item(), dc);
+    EXPECT_TRUE(host.Query());  // the host repaints the item
+    EXPECT_FALSE(host.Query());
+
+    // The host resetting the height starts the protocol over.
+    host.record().cyp = 0;
+    EXPECT_TRUE(host.Query());
+    EXPECT_EQ(host.record().cyp, 20u);
+    host.Run(10);
+    EXPECT_FALSE(host.Query());
+    EXPECT_TRUE(host.Query());
+    EXPECT_EQ(host.record().cyp, DWORD(kItemHeight));
+}
+
+TEST(RefreshProtocol, NothingChangesWhileTheShellIsNotReady)
+{
+    ItemHost host(DemoTracks());
+    HANDLE ready = OpenEventW(EVENT_ALL_ACCESS, FALSE, u"SYSTEM/ShellAPIReady");
+    ASSERT_NE(ready, nullptr);
+    ResetEvent(ready);
+    EXPECT_FALSE(host.Query());
+    EXPECT_FALSE(host.Query());
+    EXPECT_EQ(host.record().cyp, 0u);
+    SetEvent(ready);
+    CloseHandle(ready);
+    EXPECT_TRUE(host.Query());
+    EXPECT_EQ(host.record().cyp, 20u);
+}
+
+TEST(RefreshProtocol, StartUpWithoutSettingsReportsBothFilesAndStillStarts)
+{
+    ItemHost host(DemoTracks());
+    std::filesystem::remove(host.root() / "player" / "playlists" / "config");
+    std::vector<msgbox::Box> boxes;
+    msgbox::SetHook([&](const msgbox::Box& box) {
+        boxes.push_back(box);
+        return IDOK;
+    });
+    host.Start();
+    msgbox::SetHook(nullptr);
+    // The start-up's own two messages, in this order (the playlist reader and the skin loader
+    // add theirs about the files they could not find).
+    std::vector<msgbox::Box> own;
+    for (const auto& box : boxes) {
+        if (box.text == u"Error in ReadConfig" || box.text == u"Error in ReadPlayList") {
+            own.push_back(box);
+        }
+    }
+    ASSERT_EQ(own.size(), 2u);
+    EXPECT_EQ(own[0].text, u"Error in ReadConfig");
+    EXPECT_EQ(own[1].text, u"Error in ReadPlayList");
+    for (const auto& box : own) {
+        EXPECT_EQ(box.caption, u"");
+        EXPECT_EQ(box.owner, nullptr);
+    }
+    // No skin: the item has no height, but the view is bound and the engine exists, so a play
+    // request reaches player control (and finds no playlist).
+    EXPECT_EQ(host.Status().entryCount, 0);
+}
+
+TEST(RefreshProtocol, DisabledItemGetsNoWindow)
+{
+    ItemHost host(DemoTracks());
+    void* library = dlopen(PluginPath().c_str(), RTLD_NOW | RTLD_NOLOAD);
+    ASSERT_NE(library, nullptr);
+    auto initialize = reinterpret_cast<InitializeCustomItemFunction>(dlsym(library, "InitializeCustomItem"));
+    TODAYLISTITEM disabled{};
+    disabled.fEnabled = FALSE;
+    EXPECT_EQ(initialize(&disabled, host.screen()), nullptr);
+    dlclose(library);
+}
+
+}  // namespace
+}  // namespace shelltest

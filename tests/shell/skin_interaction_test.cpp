@@ -1,0 +1,173 @@
+// The pen handlers over a hand-made layout: which control a tap hits, what the view sends, and
+// how drags move the thumb and the knob.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "shell/SkinInteraction.h"
+
+namespace {
+
+struct Recorded {
+    std::vector<int> commands;
+    std::vector<int> seeks;
+};
+
+class PenTest : public ::testing::Test {
+protected:
+    PenTest()
+    {
+        const RECT buttons[] = {{0, 0, 10, 10}, {20, 0, 30, 10}, {40, 0, 50, 10}, {60, 0, 70, 10}, {80, 0, 90, 10}};
+        for (int id = PlayButton; id <= NextButton; ++id) {
+            layout.elements[id].hitRect = buttons[id];
+            layout.elements[id].placement = buttons[id];
+        }
+        layout.elements[PositionTrack].placement = {0, 40, 100, 50};
+        layout.elements[PositionThumb].placement = {0, 40, 10, 50};
+        layout.elements[PlaylistButton].placement = {100, 0, 110, 10};
+        // The hit rectangle of the playlist button is not where it is tapped.
+        layout.elements[PlaylistButton].hitRect = {200, 0, 210, 10};
+        view.Bind(
+            layout, [this](PlayerCommand c) { got.commands.push_back(c); },
+            [this](int ms) { got.seeks.push_back(ms); });
+        view.duration = 10000;
+    }
+    // As a draw leaves them.
+    void Drawn()
+    {
+        view.thumbRect = {0, 40, 10, 50};
+        view.knobRect = {120, 20, 128, 28};
+    }
+
+    SkinLayout layout;
+    SkinView view;
+    Recorded got;
+};
+
+TEST_F(PenTest, TapsOnTheTransportAndHeldControls)
+{
+    Drawn();
+    const struct {
+        const char* name;
+        int playState;
+        int x, y;
+        bool redraw;
+        std::vector<int> commands;
+        int playStateAfter;
+        int pressed;
+    } cases[] = {
+        {"play while stopped", 0, 5, 5, true, {CMD_PLAY}, 1, PRESSED_NONE},
+        {"play while paused resumes", 2, 5, 5, true, {CMD_RESUME}, 1, PRESSED_NONE},
+        {"play while playing does nothing", 1, 5, 5, false, {}, 1, PRESSED_NONE},
+        {"edges count as inside", 0, 10, 10, true, {CMD_PLAY}, 1, PRESSED_NONE},
+        {"stop while playing", 1, 25, 5, true, {CMD_STOP}, 0, PRESSED_NONE},
+        {"stop while paused", 2, 25, 5, true, {CMD_STOP}, 0, PRESSED_NONE},
+        {"stop while stopped", 0, 25, 5, false, {}, 0, PRESSED_NONE},
+        {"pause while playing", 1, 45, 5, true, {CMD_PAUSE}, 2, PRESSED_NONE},
+        {"pause while stopped", 0, 45, 5, false, {}, 0, PRESSED_NONE},
+        {"previous waits for the pen-up", 1, 65, 5, true, {}, 1, PRESSED_PREVIOUS},
+        {"next waits for the pen-up", 0, 85, 5, true, {}, 0, PRESSED_NEXT},
+        {"thumb where it was drawn", 1, 5, 45, true, {}, 1, PRESSED_THUMB},
+        {"knob where it was drawn", 1, 124, 24, true, {}, 1, PRESSED_KNOB},
+        {"playlist button at its placement", 0, 105, 5, true, {CMD_PLAYLISTS}, 0, PRESSED_PLAYLIST},
+        {"playlist button's hit rectangle is not used", 0, 205, 5, false, {}, 0, PRESSED_NONE},
+        {"nothing", 0, 150, 55, false, {}, 0, PRESSED_NONE},
+    };
+    for (const auto& c : cases) {
+        view.playState = c.playState;
+        view.pressedControl = PRESSED_NONE;
+        got = {};
+        EXPECT_EQ(OnPenDown(view, c.x, c.y), c.redraw) << c.name;
+        EXPECT_EQ(got.commands, c.commands) << c.name;
+        EXPECT_EQ(view.playState, c.playStateAfter) << c.name;
+        EXPECT_EQ(view.pressedControl, c.pressed) << c.name;
+    }
+}
+
+TEST_F(PenTest, PlayHitEndsTheSearchEvenWhenAnotherControlOverlaps)
+{
+    layout.elements[StopButton].hitRect = {0, 0, 10, 10};
+    view.playState = 1;
+    EXPECT_FALSE(OnPenDown(view, 5, 5));
+    EXPECT_TRUE(got.commands.empty());
+}
+
+TEST_F(PenTest, PenUpSendsPreviousAndNextAndRedrawsOnlyAfterAHeldControl)
+{
+    EXPECT_TRUE(OnPenDown(view, 65, 5));
+    EXPECT_TRUE(got.commands.empty());
+    EXPECT_TRUE(OnPenUp(view));
+    EXPECT_TRUE(OnPenDown(view, 85, 5));
+    EXPECT_TRUE(OnPenUp(view));
+    EXPECT_EQ(got.commands, (std::vector<int>{CMD_PREVIOUS, CMD_NEXT}));
+    EXPECT_EQ(view.pressedControl, PRESSED_NONE);
+    EXPECT_FALSE(OnPenDown(view, 150, 55));
+    EXPECT_FALSE(OnPenUp(view));
+    EXPECT_TRUE(OnPenDown(view, 105, 5));
+    EXPECT_TRUE(OnPenUp(view));  // the playlist button only redraws
+    EXPECT_EQ(got.commands.back(), CMD_PLAYLISTS);
+}
+
+TEST_F(PenTest, BeforeTheFirstDrawTheThumbAndKnobCannotBeHit)
+{
+    // thumbRect and knobRect are all zero until a frame is drawn; (0, 0) is in no other control.
+    layout.elements[PlayButton].hitRect = {300, 300, 310, 310};
+    EXPECT_FALSE(OnPenDown(view, 0, 0));
+    EXPECT_EQ(view.pressedControl, PRESSED_NONE);
+    EXPECT_FALSE(OnPenUp(view));
+    EXPECT_TRUE(got.seeks.empty());
+}
+
+TEST_F(PenTest, ThumbDragIsKeptOnTheTrackAndSeeksProportionally)
+{
+    Drawn();
+    const struct {
+        int moveTo;
+        int left;
+        int seek;
+    } cases[] = {{200, 90, 10000}, {45, 45, 5000}, {-1000, 0, 0}, {0, 0, 0}};
+    for (const auto& c : cases) {
+        got = {};
+        Drawn();
+        ASSERT_TRUE(OnPenDown(view, 5, 45));
+        EXPECT_TRUE(OnPenMove(view, c.moveTo));
+        EXPECT_EQ(view.thumbRect.left, c.left) << c.moveTo;
+        EXPECT_EQ(view.thumbRect.right, c.left + 10) << c.moveTo;
+        EXPECT_EQ(view.thumbRect.top, 40);
+        EXPECT_TRUE(OnPenUp(view));
+        EXPECT_EQ(got.seeks, std::vector<int>{c.seek}) << c.moveTo;
+    }
+}
+
+TEST_F(PenTest, ThumbOnATrackNoWiderThanItSeeksToTheStart)
+{
+    layout.elements[PositionTrack].placement = {0, 40, 10, 50};
+    Drawn();
+    ASSERT_TRUE(OnPenDown(view, 5, 45));
+    OnPenMove(view, 8);
+    EXPECT_TRUE(OnPenUp(view));
+    EXPECT_EQ(got.seeks, std::vector<int>{0});
+    EXPECT_EQ(ThumbSeekPosition(RECT{0, 0, 5, 0}, 10, 3, 10000), 0);
+}
+
+TEST_F(PenTest, KnobDragTurnsTheVolumeWithinItsRange)
+{
+    Drawn();
+    view.volume = 50;
+    ASSERT_TRUE(OnPenDown(view, 100 + 24, 24));
+    view.lastDragX = 100;
+    const struct {
+        int x;
+        int volume;
+    } moves[] = {{110, 64}, {110, 60}, {105, 51}, {300, 100}, {0, 0}, {0, 0}};
+    for (const auto& m : moves) {
+        EXPECT_TRUE(OnPenMove(view, m.x));
+        EXPECT_EQ(view.GetVolume(), m.volume) << m.x;
+        EXPECT_EQ(view.lastDragX, m.x);
+    }
+    EXPECT_EQ(got.commands, std::vector<int>(std::size(moves), CMD_VOLUME));
+    EXPECT_TRUE(OnPenUp(view));
+    EXPECT_FALSE(OnPenMove(view, 10));  // nothing held
+}
+
+}  // namespace

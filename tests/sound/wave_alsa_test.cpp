@@ -16,9 +16,10 @@ class AlsaBackend : public ::testing::Test {
 protected:
     void SetUp() override {
         waveOutSetVolume(nullptr, 0xFFFF);
-        config = TempPath("alsa-file.conf");
-        raw = TempPath(std::string("alsa-") +
-                       ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".raw");
+        // A file per test: ALSA notices a changed configuration by its file names and times.
+        std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        config = TempPath("alsa-" + name + ".conf");
+        raw = TempPath("alsa-" + name + ".raw");
         std::filesystem::remove(raw);
         std::ofstream(config) << "pcm.!default {\n"
                                  "  type file\n"

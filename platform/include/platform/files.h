@@ -1,10 +1,15 @@
 // Files with device paths. The player sees backslash paths rooted at "\" ("\Music\a.mp3");
 // the device root folder maps them to host paths ("<root>/Music/a.mp3"). The host (or a test)
-// sets the root once before any file call; every call is thread-safe.
+// sets the root once before any file call; every call is thread-safe. Both '\' and '/'
+// separate. A component missing on the host under its exact spelling resolves to an entry that
+// differs only in case, as the device's file system ignores case. Names holding * ? < > | " or
+// control characters fail with ERROR_INVALID_NAME.
 //
 // Sharing modes are enforced between handles of this process, as the device does: an open that
 // asks for access that an existing handle does not share (or that shares less than the access
-// already granted) fails with ERROR_SHARING_VIOLATION.
+// already granted) fails with ERROR_SHARING_VIOLATION. A handle opened with neither read nor
+// write access takes no part. DeleteFileW and MoveFileExW of a file open without
+// FILE_SHARE_DELETE fail the same way.
 #pragma once
 
 #include <filesystem>
@@ -75,7 +80,9 @@ BOOL CreateDirectoryW(LPCWSTR path, void* securityAttributes);
 DWORD GetFileAttributesW(LPCWSTR path);
 
 // Find-first/next over one folder: the pattern's last component may hold '*' and '?', matched
-// without regard to case; "." and ".." are never returned.
+// without regard to case ("*.*" matches every name); "." and ".." are never returned. The
+// folder is read at FindFirstFileW and listed in name order without regard to case. No match:
+// ERROR_FILE_NOT_FOUND; missing folder: ERROR_PATH_NOT_FOUND; the end: ERROR_NO_MORE_FILES.
 HANDLE FindFirstFileW(LPCWSTR pattern, WIN32_FIND_DATAW* data);
 BOOL FindNextFileW(HANDLE find, WIN32_FIND_DATAW* data);
 BOOL FindClose(HANDLE find);

@@ -1,6 +1,7 @@
 // Threads and synchronisation: critical sections, the Lock with its hold count, events
 // (manual or automatic reset, optionally named), threads, waits on one or several objects,
-// sleep and the tick count. Every call may be made from any thread.
+// sleep and the tick count. Every call may be made from any thread. Waits, SetEvent, ResetEvent
+// and the Lock never allocate, so the playback and sound threads may use them freely.
 #pragma once
 
 #include <atomic>
@@ -64,13 +65,17 @@ private:
 };
 
 // Events. A named event is shared by every opener in the process; OpenEventW finds it.
+// CreateEventW of a name that exists opens it (its reset mode and state unchanged) and sets
+// ERROR_ALREADY_EXISTS. Failures return null (not INVALID_HANDLE_VALUE).
 HANDLE CreateEventW(void* securityAttributes, BOOL manualReset, BOOL initialState, LPCWSTR name);
 HANDLE OpenEventW(DWORD access, BOOL inherit, LPCWSTR name);
 constexpr DWORD EVENT_ALL_ACCESS = 0x1F0003;
 BOOL SetEvent(HANDLE event);
 BOOL ResetEvent(HANDLE event);
 
-// Threads. The thread's handle becomes signalled when the function returns.
+// Threads. The thread's handle becomes signalled when the function returns; it stays valid
+// (and keeps the exit code) until closed, whether the thread has ended or not. The stack size
+// and creation flags are ignored. Thread ids are never reused within the process.
 using LPTHREAD_START_ROUTINE = DWORD (*)(void* parameter);
 HANDLE CreateThread(void* securityAttributes, std::size_t stackSize, LPTHREAD_START_ROUTINE start,
                     void* parameter, DWORD creationFlags, DWORD* threadId);
@@ -80,7 +85,9 @@ int GetThreadPriority(HANDLE thread);
 BOOL GetExitCodeThread(HANDLE thread, DWORD* exitCode);
 DWORD GetCurrentThreadId();
 
-// Waits on events and threads. An automatic-reset event that satisfies a wait is reset.
+// Waits on events and threads. An automatic-reset event that satisfies a wait is reset; a wait
+// on several objects resets only the one it returns (any) or, atomically, all of them (all).
+// WAIT_FAILED with ERROR_INVALID_HANDLE for a closed or non-waitable handle.
 DWORD WaitForSingleObject(HANDLE object, DWORD milliseconds);
 DWORD WaitForMultipleObjects(DWORD count, const HANDLE* objects, BOOL waitAll, DWORD milliseconds);
 

@@ -17,7 +17,11 @@ constexpr UINT CP_UTF8 = 65001;
 // MultiByteToWideChar-like: converts srcLen bytes (-1: up to and including the terminator) of
 // src in codePage into dst (dstLen units). Returns the units written (including the terminator
 // when it was converted), or, with dstLen 0, the units needed. 0 on failure (dst too small: as
-// much as fits is written and the last unit set to 0 when dstLen > 0).
+// much as fits is written, whole characters only, and the last unit set to 0 when dstLen > 0;
+// GetLastError is then ERROR_INSUFFICIENT_BUFFER). flags are ignored. Unknown code pages, a null
+// source or srcLen 0 fail with ERROR_INVALID_PARAMETER. WideCharToMultiByte works the same way;
+// for CP_ACP/CP_1252 a unit the page lacks becomes *defaultChar ('?' when null) and sets
+// *usedDefault; for CP_UTF8 lone surrogates become U+FFFD.
 int MultiByteToWideChar(UINT codePage, DWORD flags, const char* src, int srcLen, WCHAR* dst, int dstLen);
 int WideCharToMultiByte(UINT codePage, DWORD flags, const WCHAR* src, int srcLen, char* dst, int dstLen,
                         const char* defaultChar, BOOL* usedDefault);

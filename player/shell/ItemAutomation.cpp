@@ -11,8 +11,12 @@
 
 namespace {
 
-bool IsOurItem(HWND item)
+// Null names this library's item.
+bool IsOurItem(HWND& item)
 {
+    if (item == nullptr) {
+        item = appState.itemWindow;
+    }
     return item != nullptr && item == appState.itemWindow && IsWindow(item);
 }
 

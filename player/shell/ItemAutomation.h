@@ -1,7 +1,8 @@
 // Optional automation of a home-screen item, for a host that runs with nobody at the screen
 // (a headless demonstration, a benchmark). The host looks the two functions up by name in the
 // item library (dlsym); a library without them is simply not automated. Both are C functions
-// called on the host's UI thread, between messages, with the item window the library created.
+// called on the host's UI thread, between messages, with the item window the library created
+// or null for "the item of this library" (a host that keeps no record of the window).
 //
 // This header is self-contained so that the host can include it without the player's code.
 #pragma once

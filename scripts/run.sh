@@ -1,14 +1,16 @@
 #!/usr/bin/env bash
-# Sets up, builds and runs the player. Extra arguments go to the player.
+# Sets up, builds and runs the player on the home screen: in a window where there is a display,
+# headless otherwise (it then presses play, prints what plays, saves a screenshot every few
+# seconds into a folder it names, and ends with the playlist). The default skin and playlist
+# are seeded into the player folder on the first run. Sound: TOVREL_AUDIO when set, else auto.
+# Extra arguments go to the home screen (tovrel-today --help); --shots DIR chooses the
+# screenshot folder of a headless run.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 "$here/scripts/setup.sh"
 "$here/scripts/build.sh" build
 bin="$here/build/bin"
-if [ -x "$bin/tovrel-today" ] && [ -f "$here/build/lib/libTovrelPlayer.so" ]; then
-  args=()
-  if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then args+=(--headless); fi
-  exec "$bin/tovrel-today" "${args[@]}" "$@"
-fi
-# Until the home screen is there, the command-line player plays the demo audio.
-exec "$bin/tovrel-play" "$@" "$here"/data/audio/*
+args=()
+if [ -z "${TOVREL_AUDIO:-}" ]; then args+=(--audio auto); fi
+if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then args+=(--headless); fi
+exec "$bin/tovrel-today" "${args[@]}" "$@"

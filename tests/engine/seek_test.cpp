@@ -1,0 +1,123 @@
+// Seeks land where each kind says (WAV on frames or block-align boundaries, Ogg Vorbis on
+// pages, MP3 at the computed offset plus a resync) and only audio from the new position is
+// heard after them; a seek during the final drain goes on playing.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "EngineMedia.h"
+#include "engine/FileSource.h"
+#include "engine/Mp3Duration.h"
+#include "engine/Mp3Seek.h"
+
+namespace {
+
+// Plays name, pausing at once, seeking to ms while paused and resuming: what is heard is a
+// prefix of the start (whatever played before the pause) followed by the audio from the seek.
+PlayedWav PlayWithPausedSeek(const std::u16string& path, std::int32_t ms) {
+    PlayerEngine engine;
+    MessageLog log;
+    engine.SetNotifyWindow(log.Window());
+    return PlayToFile(engine, log, path, [&] {
+        engine.TogglePause();
+        EXPECT_TRUE(engine.Seek(ms));
+        EXPECT_EQ(engine.GetState(), PlayState::Paused);
+        engine.TogglePause();
+    });
+}
+
+// got = start[0:k] + tail, for some k; with tolerance for MP3's process-wide rounding residual.
+void ExpectPrefixThenTail(const Bytes& got, const Bytes& start, const Bytes& tail, int tolerance = 0) {
+    ASSERT_GE(got.size(), tail.size());
+    const std::size_t k = got.size() - tail.size();
+    ASSERT_LE(k, start.size());
+    EXPECT_TRUE(std::equal(got.begin(), got.begin() + static_cast<std::ptrdiff_t>(k), start.begin()))
+        << "the audio before the seek is not the start";
+    for (std::size_t i = 0; i + 1 < tail.size(); i += 2) {
+        const int a = static_cast<std::int16_t>(got[k + i] | got[k + i + 1] << 8);
+        const int b = static_cast<std::int16_t>(tail[i] | tail[i + 1] << 8);
+        if (std::abs(a - b) > tolerance) {
+            ADD_FAILURE() << "after the seek, sample " << i / 2 << " of " << tail.size() / 2 << ": " << a << " against " << b;
+            return;
+        }
+    }
+}
+
+TEST(Seek, WavPcmLandsOnTheFrame) {
+    EngineMedia& m = Media();
+    const std::int32_t ms = 1234;
+    const std::size_t offset = static_cast<std::size_t>(ms * 44100 / 1000) * 4;
+    const PlayedWav got = PlayWithPausedSeek(TempDevice::Device("long.wav"), ms);
+    ExpectPrefixThenTail(got.pcm, m.longPcm, Bytes(m.longPcm.begin() + static_cast<std::ptrdiff_t>(offset), m.longPcm.end()));
+}
+
+TEST(Seek, ConvertedWavLandsOnABlockBoundary) {
+    Media();
+    const std::string base = std::string(TOVREL_TEST_DATA) + "/engine/ima_stereo";
+    const std::u16string path = Media().device.Write("seek-ima.wav", ReadFile(base + ".wav"));
+    const Bytes ref = ReadFile(base + ".ref.raw");
+    // 11178 bytes a second: 100 ms is byte 1117, rounded down to the third 512-byte block; each
+    // block gives 505 stereo frames.
+    const PlayedWav got = PlayWithPausedSeek(path, 100);
+    ExpectPrefixThenTail(got.pcm, ref, Bytes(ref.begin() + 2 * 505 * 4, ref.end()));
+}
+
+TEST(Seek, OggLandsOnAPage) {
+    EngineMedia& m = Media();
+    ASSERT_TRUE(m.encoded);
+    const std::int32_t ms = 1500;
+    const PlayedWav got = PlayWithPausedSeek(TempDevice::Device("long.ogg"), ms);
+    ExpectPrefixThenTail(got.pcm, BareTremorDecode(m.device.Host("long.ogg")),
+                         BareTremorDecode(m.device.Host("long.ogg"), std::int64_t{ms} * 44100 / 1000));
+}
+
+TEST(Seek, Mp3LandsOnTheFrameAfterTheComputedOffset) {
+    EngineMedia& m = Media();
+    ASSERT_TRUE(m.encoded);
+    const std::int32_t ms = 2000;
+    // Where the seek search puts the file, found the same way the engine finds it.
+    FileSource file;
+    ASSERT_TRUE(file.Open(TempDevice::Device("long.mp3").c_str()));
+    Mp3StreamInfo info{};
+    ASSERT_TRUE(ScanMp3Duration(file, info));
+    Mp3SeekTarget target{};
+    ASSERT_TRUE(FindMp3SeekTarget(file, info, ms, target));
+    EXPECT_GE(target.frameOffset, target.computedOffset);
+    file.Close();
+
+    const Bytes stream = ReadFile(m.device.Host("long.mp3"));
+    const std::int32_t zero[2] = {0, 0};
+    const Bytes tail =
+        BareMp3Decode(Bytes(stream.begin() + static_cast<std::ptrdiff_t>(target.frameOffset), stream.end()), zero);
+    const PlayedWav got = PlayWithPausedSeek(TempDevice::Device("long.mp3"), ms);
+    // The rounding residual carries over from whatever was decoded before: one step of slack.
+    ExpectPrefixThenTail(got.pcm, BareMp3Decode(stream, zero), tail, 1);
+}
+
+TEST(Seek, DuringTheFinalDrainTheRunGoesOn) {
+    EngineMedia& m = Media();
+    UseBackend("null");  // plays in real time: the drain of a short file takes its length
+    PlayerEngine engine;
+    MessageLog log;
+    engine.SetNotifyWindow(log.Window());
+    ASSERT_TRUE(engine.Open(TempDevice::Device("short.wav").c_str()));
+    ASSERT_TRUE(engine.Play());
+    // The whole file fits the ring: once its blocks are written the thread only drains.
+    const std::size_t blocks = (m.shortPcm.size() + 16383) / 16384;
+    auto levels = [&] {
+        return static_cast<std::size_t>(std::count_if(log.entries.begin(), log.entries.end(), [](const auto& e) {
+            return e.message == ENGINE_MSG_LEVELS;
+        }));
+    };
+    ASSERT_TRUE(log.WaitFor([&] { return levels() >= blocks; }));
+    const std::size_t atSeek = log.entries.size();
+    ASSERT_TRUE(engine.Seek(50));
+    ASSERT_TRUE(log.WaitForStop(0));
+    EXPECT_EQ(log.CountState(PlayState::Stopped), 1u);
+    // Blocks were written again after the seek, from the new position, before the end.
+    EXPECT_GT(levels(), blocks + 1) << "entries after the seek: " << log.entries.size() - atSeek;
+    EXPECT_EQ(engine.GetPosition(), 0);
+}
+
+}  // namespace

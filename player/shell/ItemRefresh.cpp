@@ -44,7 +44,9 @@ bool OnQueryRefreshCache(TODAYLISTITEM* item)
         item->grflags = 0;
         appState.restartRequested = false;
         RunStartUp();
-        item->cyp = DWORD(skinLayout.Height() > 0 ? skinLayout.Height() : 0);
+        // Without a usable skin the item keeps its first height: a height of 0 would read as
+        // the host's reset and run the start-up (and its error messages) again and again.
+        item->cyp = skinLayout.Height() > 0 ? DWORD(skinLayout.Height()) : InitialItemHeight;
         answer = true;
     } else {
         if (!appState.itemStarted) {

@@ -79,6 +79,14 @@ TEST(RefreshProtocol, StartUpWithoutSettingsReportsBothFilesAndStillStarts)
         return IDOK;
     });
     host.Start();
+    const std::size_t shown = boxes.size();
+    // Without a skin the item stays 20 pixels high, and further queries do not start it again.
+    EXPECT_EQ(host.record().cyp, 20u);
+    for (int i = 0; i < 6; ++i) {
+        host.Query();
+        host.Run(5);
+    }
+    EXPECT_EQ(boxes.size(), shown);
     msgbox::SetHook(nullptr);
     // The start-up's own two messages, in this order (the playlist reader and the skin loader
     // add theirs about the files they could not find).

@@ -22,7 +22,10 @@ void Check(bool condition) {
 struct Device {
     std::filesystem::path file;
     Device() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "fuzz-playlist-XXXXXX").string();
+        // Memory-backed when possible: every run writes and flushes a file.
+        const std::filesystem::path base =
+            std::filesystem::is_directory("/dev/shm") ? "/dev/shm" : std::filesystem::temp_directory_path();
+        std::string pattern = (base / "fuzz-playlist-XXXXXX").string();
         Check(mkdtemp(pattern.data()) != nullptr);
         files::SetDeviceRoot(pattern);
         // A song that fuzzed paths may name, so that both kinds of entry are exercised.

@@ -23,7 +23,10 @@ void Check(bool condition) {
 struct Device {
     std::filesystem::path config;
     Device() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "fuzz-settings-XXXXXX").string();
+        // Memory-backed when possible: every run writes and flushes a file.
+        const std::filesystem::path base =
+            std::filesystem::is_directory("/dev/shm") ? "/dev/shm" : std::filesystem::temp_directory_path();
+        std::string pattern = (base / "fuzz-settings-XXXXXX").string();
         Check(mkdtemp(pattern.data()) != nullptr);
         files::SetDeviceRoot(pattern);
         std::filesystem::create_directories(std::filesystem::path(pattern) / "P" / "playlists");

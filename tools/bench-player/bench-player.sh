@@ -5,6 +5,7 @@
 #
 # Usage: tools/bench-player/bench-player.sh [BUILD_DIR] [SECONDS]   (defaults: build, 30)
 # Runs headless in a temporary device root, so the user's player folder is not touched.
+# TOVREL_DATA_DIR chooses another data folder (skins, demo tracks) than the source tree's.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/../.." && pwd)
 build=$(cd "${1:-$here/build}" && pwd)
@@ -39,7 +40,7 @@ rounds=$(( seconds / 13 + 2 ))
 log="$root/host.log"
 start=$(date +%s%N)
 QT_QPA_PLATFORM=offscreen "$host" --headless --audio null --device-root "$root" \
-  --player-dir "$root/player" --data-dir "$here/data" --item "Tovrel Player=$plugin" \
+  --player-dir "$root/player" --data-dir "${TOVREL_DATA_DIR:-$here/data}" --item "Tovrel Player=$plugin" \
   --shots "$root/shots" >"$log" 2>&1 &
 pid=$!
 

@@ -40,9 +40,14 @@ void SendMouse(QWidget* target, QEvent::Type type, const QPoint& global, Qt::Mou
 
 QWidget* KeyTarget() {
     if (QWidget* popup = QApplication::activePopupWidget()) {
-        return popup;
+        // A combo box's list takes keys in the view inside its pop-up.
+        return popup->focusWidget() != nullptr ? popup->focusWidget() : popup;
     }
     if (QWidget* focus = QApplication::focusWidget()) {
+        return focus;
+    }
+    // Without an active desktop window Qt keeps the focus child per window.
+    if (QWidget* focus = TheScreen()->focusWidget()) {
         return focus;
     }
     if (WindowPart* active = PartOf(GetActiveWindow())) {
@@ -71,7 +76,17 @@ void StylusDown(int x, int y) {
     Initialize();
     QPoint global;
     g_grab = WidgetAt(QPoint(x, y), global);
-    SendMouse(g_grab, QEvent::MouseButtonPress, global, Qt::LeftButton, Qt::LeftButton);
+    // A tap focuses what takes focus by click, also when no desktop window is active (the
+    // offscreen platform activates none).
+    for (QWidget* w = g_grab; w != nullptr; w = w->parentWidget()) {
+        if ((w->focusPolicy() & Qt::ClickFocus) == Qt::ClickFocus) {
+            w->setFocus(Qt::MouseFocusReason);
+            break;
+        }
+    }
+    if (g_grab) {
+        SendMouse(g_grab, QEvent::MouseButtonPress, global, Qt::LeftButton, Qt::LeftButton);
+    }
 }
 
 void StylusMove(int x, int y) {
@@ -138,7 +153,9 @@ bool SaveScreenshot(const char* pngPath) {
     if (screen == nullptr || pngPath == nullptr) {
         return false;
     }
-    return screen->Grab().save(QString::fromUtf8(pngPath), "PNG");
+    // PNG unless the name asks for BMP (which tests read back with the drawing layer).
+    const QString path = QString::fromUtf8(pngPath);
+    return screen->Grab().save(path, path.endsWith(QStringLiteral(".bmp"), Qt::CaseInsensitive) ? "BMP" : "PNG");
 }
 
 COLORREF ScreenPixel(int x, int y) {

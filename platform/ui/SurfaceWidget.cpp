@@ -14,7 +14,9 @@ SurfaceWidget::SurfaceWidget(HWND window, QWidget* parent) : QWidget(parent), wi
     // Every pixel comes from the surface: Qt need not clear first.
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_NoSystemBackground);
-    setFocusPolicy(Qt::ClickFocus);
+    // As on the device, a tap does not move the keyboard focus into a child window; top-level
+    // windows take it, and SetFocus gives it to any window.
+    setFocusPolicy(parent != nullptr && PartOf(window) != nullptr && PartOf(window)->IsChild() ? Qt::NoFocus : Qt::ClickFocus);
 }
 
 void SurfaceWidget::paintEvent(QPaintEvent* event) {

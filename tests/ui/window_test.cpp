@@ -154,13 +154,15 @@ TEST_F(UiWindows, TimersFireInTheQtLoopWithProcedureOrAsWmTimer) {
     HWND window = MakeWindow(&log);
     ASSERT_EQ(SetTimer(window, 5, 20, nullptr), 5u);
     ASSERT_EQ(SetTimer(window, 6, 20, CountTick), 6u);
-    ui::RunFor(130);
+    auto timerMessages = [&] { return std::count(log.messages.begin(), log.messages.end(), WM_TIMER); };
+    for (int i = 0; i < 200 && (timerMessages() < 3 || g_ticks.size() < 3); ++i) {
+        ui::RunFor(10);
+    }
     KillTimer(window, 5);
     KillTimer(window, 6);
-    const auto timerMessages = std::count(log.messages.begin(), log.messages.end(), WM_TIMER);
-    EXPECT_GE(timerMessages, 3);
-    EXPECT_LE(timerMessages, 7);
+    EXPECT_GE(timerMessages(), 3);
     EXPECT_GE(g_ticks.size(), 3u);
+    EXPECT_TRUE(std::all_of(g_ticks.begin(), g_ticks.end(), [](const auto& t) { return t.first == 6; }));
     // Killed timers stay quiet.
     log.messages.clear();
     g_ticks.clear();

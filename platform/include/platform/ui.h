@@ -288,7 +288,8 @@ void RunFor(int milliseconds);
 int RunUntilQuit();
 
 // The screen's contents at device resolution, as the user sees them (title bar, windows, menu
-// bar), 0xAARRGGBB pixels in a QImage-compatible buffer; false before Initialize.
+// bar), as a PNG file (a name ending in ".bmp" gives a BMP file); false before Initialize or
+// when the file cannot be written.
 bool SaveScreenshot(const char* pngPath);
 // One screen pixel as COLORREF, or CLR_INVALID outside the screen.
 COLORREF ScreenPixel(int x, int y);

@@ -1,0 +1,28 @@
+// Headless play without a script: the host presses play on the first item that offers the
+// optional automation functions (TodayItemPress, TodayItemGetStatus: shell/ItemAutomation.h),
+// prints what plays, saves a screenshot every few seconds, and ends when the item has stopped.
+// UI thread only; runs the screen's event loop itself.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "HostOptions.h"
+
+namespace host {
+
+struct AutoplayOptions {
+    std::filesystem::path shotsDir;  // empty: a new folder under the system's temporary folder
+    int shotEveryMs = 3000;
+};
+
+// Removes "--shots DIR" from the arguments (they belong to the autoplay) into options. Returns
+// an error text for a "--shots" without a folder, else empty.
+std::string TakeAutoplayArguments(std::vector<std::string>& args, AutoplayOptions& options);
+
+// Plays the first automatable item's playlist once through. Returns the exit status: 0 after
+// the playlist ended, 1 when no item could be played or a screenshot failed.
+int RunAutoplay(const std::vector<ItemSpec>& items, const AutoplayOptions& options);
+
+}  // namespace host

@@ -1,0 +1,25 @@
+// The player folder: per user, inside the device root, seeded on first use with the default
+// skins, the demo tracks, the help page, "playlists\default.pl" and "playlists\config". Files
+// that exist are never overwritten.
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+namespace host {
+
+struct PlayerFolder {
+    std::filesystem::path hostPath;  // absolute
+    std::u16string devicePath;       // with a trailing backslash, e.g. "\.local\share\TovrelPlayer\"
+};
+
+// Checks that `folder` lies inside the device root (set with files::SetDeviceRoot), creates it
+// and seeds what is missing from `dataDir`. Returns an error text, or empty on success.
+std::string PreparePlayerFolder(const std::filesystem::path& folder, const std::filesystem::path& dataDir,
+                                PlayerFolder& result);
+
+// The default skin's file name among dataDir/skins ("default.xml" if present, else the first
+// *.xml by name), or empty.
+std::string DefaultSkinName(const std::filesystem::path& dataDir);
+
+}  // namespace host

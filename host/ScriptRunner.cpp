@@ -1,0 +1,117 @@
+#include "ScriptRunner.h"
+
+#include <cstdio>
+#include <sstream>
+
+#include "platform/ui.h"
+
+namespace host {
+
+bool ParseScript(const std::string& text, const std::string& fileName, std::vector<ScriptCommand>& commands,
+                 std::string& error) {
+    std::istringstream in(text);
+    std::string line;
+    int number = 0;
+    while (std::getline(in, line)) {
+        ++number;
+        if (!line.empty() && line.back() == '\r') {
+            line.pop_back();
+        }
+        std::istringstream words(line);
+        std::string verb;
+        if (!(words >> verb) || verb[0] == '#') {
+            continue;
+        }
+        ScriptCommand command{};
+        command.line = number;
+        auto fail = [&](const std::string& why) {
+            error = fileName + ":" + std::to_string(number) + ": " + why;
+            return false;
+        };
+        auto point = [&] {
+            std::string extra;
+            return static_cast<bool>(words >> command.x >> command.y) && !(words >> extra) && command.x >= 0 &&
+                   command.y >= 0 && command.x < 4096 && command.y < 4096;
+        };
+        if (verb == "tap" || verb == "down" || verb == "move" || verb == "up") {
+            command.kind = verb == "tap"    ? ScriptCommand::Kind::Tap
+                           : verb == "down" ? ScriptCommand::Kind::Down
+                           : verb == "move" ? ScriptCommand::Kind::Move
+                                            : ScriptCommand::Kind::Up;
+            if (!point()) {
+                return fail(verb + " needs X Y");
+            }
+        } else if (verb == "key") {
+            command.kind = ScriptCommand::Kind::Key;
+            if (!(words >> command.argument)) {
+                return fail("key needs a name");
+            }
+        } else if (verb == "wait") {
+            command.kind = ScriptCommand::Kind::Wait;
+            if (!(words >> command.x) || command.x < 0 || command.x > 600000) {
+                return fail("wait needs milliseconds (0 to 600000)");
+            }
+        } else if (verb == "shot") {
+            command.kind = ScriptCommand::Kind::Shot;
+            std::getline(words >> std::ws, command.argument);
+            if (command.argument.empty()) {
+                return fail("shot needs a file name");
+            }
+        } else if (verb == "quit") {
+            command.kind = ScriptCommand::Kind::Quit;
+        } else {
+            return fail("unknown command " + verb);
+        }
+        commands.push_back(command);
+    }
+    return true;
+}
+
+int RunScript(const std::vector<ScriptCommand>& commands, const std::filesystem::path& baseDir) {
+    int status = 0;
+    // Let the first refresh queries and paints happen before the first command.
+    ui::RunFor(1);
+    for (const ScriptCommand& c : commands) {
+        switch (c.kind) {
+            case ScriptCommand::Kind::Tap:
+                ui::Tap(c.x, c.y);
+                break;
+            case ScriptCommand::Kind::Down:
+                ui::StylusDown(c.x, c.y);
+                break;
+            case ScriptCommand::Kind::Move:
+                ui::StylusMove(c.x, c.y);
+                break;
+            case ScriptCommand::Kind::Up:
+                ui::StylusUp(c.x, c.y);
+                break;
+            case ScriptCommand::Kind::Key:
+                if (!ui::PressKey(c.argument.c_str())) {
+                    std::fprintf(stderr, "tovrel-today: script line %d: unknown key %s\n", c.line, c.argument.c_str());
+                }
+                break;
+            case ScriptCommand::Kind::Wait:
+                ui::RunFor(c.x);
+                break;
+            case ScriptCommand::Kind::Shot: {
+                std::filesystem::path file(c.argument);
+                if (file.is_relative()) {
+                    file = baseDir / file;
+                }
+                ui::RunFor(0);
+                if (!ui::SaveScreenshot(file.c_str())) {
+                    std::fprintf(stderr, "tovrel-today: script line %d: cannot write %s\n", c.line, file.c_str());
+                    status = 1;
+                }
+                break;
+            }
+            case ScriptCommand::Kind::Quit:
+                return status;
+        }
+        // Whatever the input caused (posted commands, paints) happens before the next line.
+        ui::RunFor(0);
+    }
+    return status;
+}
+
+}  // namespace host

@@ -1,0 +1,32 @@
+// Headless scripts: one command a line, in screen coordinates.
+//   tap X Y | down X Y | move X Y | up X Y    stylus
+//   key NAME                                  up, down, left, right, enter, escape, tab,
+//                                             a character, or text:WORD
+//   wait MS                                   let the screen run
+//   shot FILE.png                             screenshot at device resolution
+//   quit                                      stop (also at the end of the script)
+// Blank lines and lines starting with '#' are skipped.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace host {
+
+struct ScriptCommand {
+    enum class Kind { Tap, Down, Move, Up, Key, Wait, Shot, Quit };
+    Kind kind;
+    int x = 0;
+    int y = 0;
+    std::string argument;
+    int line = 0;
+};
+
+// Parses a whole script; on a bad line returns false with "FILE:LINE: reason" in error.
+bool ParseScript(const std::string& text, const std::string& fileName, std::vector<ScriptCommand>& commands,
+                 std::string& error);
+// Runs the commands on the UI; returns the exit status (0, or 1 when a screenshot failed).
+int RunScript(const std::vector<ScriptCommand>& commands, const std::filesystem::path& baseDir);
+
+}  // namespace host

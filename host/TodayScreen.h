@@ -1,0 +1,54 @@
+// The home screen window: the watermark behind everything, a date line of its own at the top,
+// then the items stacked by their heights. It asks every item on a steady timer whether it must
+// be redrawn, paints its watermark into an item on request, gives its colours, and moves the
+// keyboard selection between items. UI thread only.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "TodayItem.h"
+#include "platform/gfx.h"
+#include "platform/today.h"
+
+namespace host {
+
+class TodayScreen {
+public:
+    // How often items are asked whether they must be redrawn.
+    static constexpr UINT kRefreshMilliseconds = 250;
+    static constexpr int kDateHeight = 24;
+
+    TodayScreen();
+    ~TodayScreen();
+    TodayScreen(const TodayScreen&) = delete;
+    TodayScreen& operator=(const TodayScreen&) = delete;
+
+    HWND Window() const { return window_; }
+    // Takes an item that was loaded with Window() as its parent.
+    void AddItem(std::unique_ptr<TodayItem> item);
+    // Starts the refresh timer.
+    void Start();
+    // Destroys the item windows, then the screen window.
+    void Close();
+
+    LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
+
+private:
+    void Refresh();
+    void Layout();
+    void Paint();
+    void DrawWatermark(const TODAYDRAWWATERMARKINFO& info);
+    void Navigate(WPARAM key);
+    void Select(int index, WPARAM key);
+    int IndexOf(HWND window) const;
+
+    HWND window_ = nullptr;
+    gfx::UniqueBitmap watermark_;
+    std::vector<std::unique_ptr<TodayItem>> items_;
+    int selected_ = -1;
+    bool navigated_ = false;  // the selection shows once the keys have been used
+};
+
+}  // namespace host

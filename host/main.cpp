@@ -1,0 +1,144 @@
+// tovrel-today: the home screen. Reads which items to show, registers and loads each one,
+// and runs the screen in a window or headless.
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "HostOptions.h"
+#include "PlayerFolder.h"
+#include "ScriptRunner.h"
+#include "TodayScreen.h"
+#include "platform/files.h"
+#include "platform/registry.h"
+#include "platform/sync.h"
+#include "platform/text.h"
+#include "platform/wave.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+fs::path ExecutableDir() {
+    std::error_code ec;
+    const fs::path self = fs::read_symlink("/proc/self/exe", ec);
+    return ec ? fs::current_path() : self.parent_path();
+}
+
+int Fail(const std::string& message) {
+    std::fprintf(stderr, "tovrel-today: %s\n", message.c_str());
+    return 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    host::HostOptions options;
+    const std::string problem = host::ParseOptions(std::vector<std::string>(argv + 1, argv + argc), options);
+    if (!problem.empty()) {
+        std::fprintf(stderr, "tovrel-today: %s\n%s", problem.c_str(), host::UsageText().c_str());
+        return 2;
+    }
+    if (options.help) {
+        std::fputs(host::UsageText().c_str(), stdout);
+        return 0;
+    }
+
+    // Read the script before anything starts, so that a bad script changes nothing.
+    std::vector<host::ScriptCommand> script;
+    if (options.script) {
+        std::ifstream in(*options.script, std::ios::binary);
+        if (!in) {
+            return Fail("cannot read the script " + options.script->string());
+        }
+        std::ostringstream text;
+        text << in.rdbuf();
+        std::string error;
+        if (!host::ParseScript(text.str(), options.script->string(), script, error)) {
+            return Fail(error);
+        }
+    }
+
+    const fs::path root = options.deviceRoot.value_or(host::HomeDir());
+    std::error_code ec;
+    if (!fs::is_directory(root, ec)) {
+        return Fail("the device root " + root.string() + " is not a folder");
+    }
+    files::SetDeviceRoot(fs::weakly_canonical(fs::absolute(root), ec));
+    if (options.audio && !wave::SetBackend(*options.audio)) {
+        return Fail("unknown sound backend " + *options.audio);
+    }
+
+    const fs::path exeDir = ExecutableDir();
+    const fs::path dataDir = options.dataDir.value_or(fs::path(TOVREL_DEFAULT_DATA_DIR));
+    host::PlayerFolder folder;
+    const std::string folderProblem =
+        host::PreparePlayerFolder(options.playerDir.value_or(host::DefaultPlayerDir()), dataDir, folder);
+    if (!folderProblem.empty()) {
+        return Fail(folderProblem);
+    }
+
+    std::vector<host::ItemSpec> items = options.items;
+    if (items.empty()) {
+        const fs::path config = options.configFile.value_or(host::DefaultConfigFile());
+        std::vector<std::string> configProblems;
+        if (fs::exists(config, ec)) {
+            items = host::ReadItemConfig(config, configProblems);
+        }
+        for (const std::string& p : configProblems) {
+            std::fprintf(stderr, "tovrel-today: %s\n", p.c_str());
+        }
+        if (items.empty()) {
+            items.push_back({"Tovrel Player", exeDir.parent_path() / "lib" / "libTovrelPlayer.so"});
+        }
+    }
+
+    if (options.headless) {
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    }
+    ui::ScreenOptions screen;
+    screen.width = options.screenWidth;
+    screen.height = options.screenHeight;
+    screen.scale = options.headless ? 1 : options.scale;
+    screen.windowTitle = "Tovrel Today";
+    ui::Initialize(screen);
+    if (!options.headless) {
+        ui::InstallMessageBoxPresenter();
+    }
+
+    int status = 0;
+    {
+        host::TodayScreen today;
+        for (const host::ItemSpec& spec : items) {
+            // The item finds its folder from this value: the player folder plus its file name.
+            const std::u16string registered = folder.devicePath + text::Utf8ToUtf16(spec.path.filename().string());
+            registry::SetString(HKEY_LOCAL_MACHINE, u"SOFTWARE\\Microsoft\\Today\\Items\\" + text::Utf8ToUtf16(spec.name),
+                                u"DLL", registered);
+            std::string error;
+            auto item = host::TodayItem::Load(spec.name, spec.path, registered, today.Window(), error);
+            if (!item) {
+                std::fprintf(stderr, "tovrel-today: item %s skipped: %s\n", spec.name.c_str(), error.c_str());
+                continue;
+            }
+            today.AddItem(std::move(item));
+        }
+        HANDLE ready = CreateEventW(nullptr, TRUE, FALSE, u"SYSTEM/ShellAPIReady");
+        SetEvent(ready);
+        today.Start();
+        if (options.headless && options.script) {
+            status = host::RunScript(script, fs::current_path());
+        } else {
+            status = ui::RunUntilQuit();
+        }
+        today.Close();
+        ResetEvent(ready);
+        CloseHandle(ready);
+    }
+    ui::DestroyAllWindows();
+    // Qt's objects and the plug-ins' remains are left to the process's end.
+    std::fflush(nullptr);
+    _exit(status);
+}

@@ -1,0 +1,88 @@
+// The host's command line, item list, script parsing and player folder.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "HostOptions.h"
+#include "PlayerFolder.h"
+#include "ScriptRunner.h"
+#include "platform/files.h"
+
+namespace fs = std::filesystem;
+
+TEST(HostOptions, ParsesEveryOptionAndRefusesBadValues) {
+    host::HostOptions o;
+    ASSERT_EQ(host::ParseOptions({"--item", "A B=/x/a.so", "--screen", "320x480", "--scale", "1", "--headless",
+                                  "--script", "s.txt", "--audio", "file:/tmp/o.wav"},
+                                 o),
+              "");
+    ASSERT_EQ(o.items.size(), 1u);
+    EXPECT_EQ(o.items[0].name, "A B");
+    EXPECT_EQ(o.items[0].path, "/x/a.so");
+    EXPECT_EQ(o.screenWidth, 320);
+    EXPECT_EQ(o.screenHeight, 480);
+    EXPECT_EQ(o.scale, 1);
+    EXPECT_TRUE(o.headless);
+
+    const std::vector<std::vector<std::string>> bad = {
+        {"--item", "noequals"}, {"--item", "a\\b=/x.so"}, {"--screen", "10x10"}, {"--screen", "240"},
+        {"--scale", "9"},       {"--script", "s"},         {"--bogus"},         {"--audio"}};
+    for (const auto& args : bad) {
+        host::HostOptions other;
+        EXPECT_NE(host::ParseOptions(args, other), "") << args[0];
+    }
+}
+
+TEST(HostOptions, ConfigFileListsItemsAndReportsBadLines) {
+    const fs::path dir = fs::temp_directory_path() / "tovrel-host-config";
+    fs::create_directories(dir);
+    std::ofstream(dir / "today.conf") << "# items\n\nPlayer=lib/p.so\nbroken line\nOther = /abs/o.so\n";
+    std::vector<std::string> problems;
+    const auto items = host::ReadItemConfig(dir / "today.conf", problems);
+    ASSERT_EQ(items.size(), 2u);
+    EXPECT_EQ(items[0].path, dir / "lib/p.so");
+    EXPECT_EQ(items[1].name, "Other");
+    EXPECT_EQ(items[1].path, "/abs/o.so");
+    ASSERT_EQ(problems.size(), 1u);
+    EXPECT_NE(problems[0].find(":4:"), std::string::npos);
+    fs::remove_all(dir);
+}
+
+TEST(HostScript, ParsesCommandsAndNamesTheBadLine) {
+    std::vector<host::ScriptCommand> commands;
+    std::string error;
+    ASSERT_TRUE(host::ParseScript("# c\ntap 1 2\nkey text:Rock\nwait 10\nshot a b.png\nquit\n", "s", commands, error));
+    ASSERT_EQ(commands.size(), 5u);
+    EXPECT_EQ(commands[0].kind, host::ScriptCommand::Kind::Tap);
+    EXPECT_EQ(commands[3].argument, "a b.png");
+    for (const char* bad : {"tap 1\n", "wait -4\n", "fly 1 2\n", "move 1 2 3\n", "shot\n"}) {
+        commands.clear();
+        EXPECT_FALSE(host::ParseScript(std::string("wait 1\n") + bad, "s", commands, error)) << bad;
+        EXPECT_NE(error.find("s:2:"), std::string::npos) << error;
+    }
+}
+
+TEST(PlayerFolder, SeedsWhatIsMissingNeverOverwritesAndRefusesAFolderOutsideTheRoot) {
+    const fs::path root = fs::temp_directory_path() / "tovrel-host-seed";
+    fs::remove_all(root);
+    fs::create_directories(root / "Player" / "playlists");
+    std::ofstream(root / "Player" / "playlists" / "config") << "mine";
+    files::SetDeviceRoot(root);
+    host::PlayerFolder folder;
+    ASSERT_EQ(host::PreparePlayerFolder(root / "Player", TOVREL_SOURCE_DIR "/data", folder), "");
+    EXPECT_EQ(folder.devicePath, u"\\Player\\");
+    EXPECT_TRUE(fs::exists(root / "Player" / "help" / "TovrelPlayer.htm"));
+    EXPECT_TRUE(fs::exists(root / "Player" / "audio" / "Morning Chords.mp3"));
+    std::ifstream playlist(root / "Player" / "playlists" / "default.pl", std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(playlist)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find("\\Player\\audio\\"), std::string::npos);
+    std::ifstream config(root / "Player" / "playlists" / "config");
+    std::string kept;
+    std::getline(config, kept);
+    EXPECT_EQ(kept, "mine");
+
+    const std::string outside = host::PreparePlayerFolder(fs::temp_directory_path() / "tovrel-elsewhere", TOVREL_SOURCE_DIR "/data", folder);
+    EXPECT_NE(outside.find("outside the device root"), std::string::npos);
+    EXPECT_FALSE(fs::exists(fs::temp_directory_path() / "tovrel-elsewhere"));
+    fs::remove_all(root);
+}

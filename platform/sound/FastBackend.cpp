@@ -7,6 +7,7 @@ namespace {
 
 class FastBackend final : public WaveBackend {
 public:
+    bool Immediate() const override { return true; }
     bool WantsSamples() const override { return false; }
     std::uint64_t Writable() override { return UINT64_MAX / 2 - written_; }
     std::uint64_t Write(const std::uint8_t*, std::uint64_t frames) override {

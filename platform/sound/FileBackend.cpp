@@ -59,6 +59,7 @@ public:
         return WriteAll(fd_, h, sizeof h, 0);
     }
 
+    bool Immediate() const override { return true; }
     bool WantsSamples() const override { return true; }
     std::uint64_t Writable() override { return UINT64_MAX / 2 - written_; }
 

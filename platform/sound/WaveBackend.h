@@ -27,6 +27,9 @@ class WaveBackend {
 public:
     virtual ~WaveBackend() = default;
 
+    // True when written frames count as played at once ("fast", "file"): the device then
+    // returns blocks in small batches instead of waking its thread for every block.
+    virtual bool Immediate() const { return false; }
     // False: Write gets frame counts only (data is null) and no samples are prepared for it.
     virtual bool WantsSamples() const = 0;
     // Frames that Write accepts now without blocking.

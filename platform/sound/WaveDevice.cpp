@@ -14,6 +14,11 @@ namespace {
 // Frames gathered per backend write for backends that take samples.
 constexpr std::uint64_t kScratchFrames = 4096;
 constexpr int kMaxBackendFds = 8;
+// Immediate backends return blocks once this many are waiting or the oldest has waited this
+// long: one thread hand-over per batch instead of per block keeps "fast" cheap next to a
+// decoder, and no block waits for long.
+constexpr int kBatchBlocks = 4;
+constexpr std::chrono::milliseconds kBatchWindow{2};
 
 void MarkReturned(WAVEHDR* header) {
     header->dwFlags = (header->dwFlags & ~WHDR_INQUEUE) | WHDR_DONE;
@@ -56,6 +61,23 @@ void WaveDevice::Wake() {
     [[maybe_unused]] ssize_t n = write(wakeFd_, &one, sizeof one);
 }
 
+bool WaveDevice::NeedsWakeLocked() {
+    // Writes arrive once per block: only a sleeping thread needs the system call, and a
+    // lingering one only for a full batch.
+    if (!sleeping_ || wakePending_) return false;
+    if (lingering_ && queuedBlocks_ < kBatchBlocks) return false;
+    wakePending_ = true;
+    return true;
+}
+
+int WaveDevice::BatchHoldMs() const {
+    if (!backend_->Immediate() || !head_ || queuedBlocks_ >= kBatchBlocks || paused_) return 0;
+    auto waited = std::chrono::steady_clock::now() - oldestQueued_;
+    if (waited >= kBatchWindow) return 0;
+    auto left = std::chrono::ceil<std::chrono::milliseconds>(kBatchWindow - waited);
+    return static_cast<int>(std::max<std::chrono::milliseconds::rep>(left.count(), 1));
+}
+
 void WaveDevice::Notify(UINT message, DWORD_PTR param) {
     if (callback_) callback_(Handle(), message, instance_, param, 0);
 }
@@ -75,6 +97,7 @@ MMRESULT WaveDevice::Unprepare(WAVEHDR* header) {
 }
 
 MMRESULT WaveDevice::Write(WAVEHDR* header) {
+    bool wake;
     {
         std::lock_guard lock(m_);
         if (!(header->dwFlags & WHDR_PREPARED)) return WAVERR_UNPREPARED;
@@ -84,10 +107,13 @@ MMRESULT WaveDevice::Write(WAVEHDR* header) {
         header->lpNext = nullptr;
         written_ += header->dwBufferLength;
         header->reserved = static_cast<DWORD_PTR>(written_);
+        if (!head_) oldestQueued_ = std::chrono::steady_clock::now();
         (tail_ ? tail_->lpNext : head_) = header;
         tail_ = header;
+        ++queuedBlocks_;
+        wake = NeedsWakeLocked();
     }
-    Wake();
+    if (wake) Wake();
     return MMSYSERR_NOERROR;
 }
 
@@ -122,6 +148,7 @@ MMRESULT WaveDevice::Reset() {
         *end = head_;
     }
     head_ = tail_ = nullptr;
+    queuedBlocks_ = 0;
     written_ = fed_ = 0;
     if (OnDeviceThread()) return MMSYSERR_NOERROR;  // from the callback: cannot wait for itself
     Wake();
@@ -195,6 +222,7 @@ WAVEHDR* WaveDevice::TakeFinished() {
         WAVEHDR* h = head_;
         head_ = h->lpNext;
         if (!head_) tail_ = nullptr;
+        --queuedBlocks_;
         h->lpNext = nullptr;
         MarkReturned(h);
         *end = h;
@@ -206,9 +234,12 @@ WAVEHDR* WaveDevice::TakeFinished() {
 void WaveDevice::Run() {
     Notify(WOM_OPEN, 0);
     std::unique_lock lock(m_);
+    bool delivered = false;
     while (!closing_) {
-        Feed();
-        if (WAVEHDR* done = TakeFinished()) {
+        int hold = BatchHoldMs();
+        if (hold == 0) Feed();
+        if (WAVEHDR* done = hold == 0 || returning_ ? TakeFinished() : nullptr) {
+            delivered = true;
             delivering_ = true;
             lock.unlock();
             while (done) {
@@ -224,16 +255,24 @@ void WaveDevice::Run() {
         }
 
         int timeout = -1;
-        if (head_) {
+        if (hold > 0) {
+            timeout = hold;
+        } else if (head_) {
             const unsigned align = format_.FrameBytes();
             timeout = backend_->WaitHintMs((head_->reserved + align - 1) / align);
             if (timeout == 0) timeout = 1;  // not reachable yet (a frame is still incomplete)
+        } else if (backend_->Immediate() && delivered && !paused_) {
+            // Just returned a batch: more blocks are likely; wait for a full batch or a window.
+            timeout = static_cast<int>(kBatchWindow.count());
         }
+        lingering_ = backend_->Immediate() && timeout > 0;
+        delivered = false;
         pollfd fds[1 + kMaxBackendFds];
         fds[0] = {wakeFd_, POLLIN, 0};
         int count = 1;
         if (!paused_ && written_ - fed_ >= format_.FrameBytes())
             count += backend_->PollDescriptors(fds + 1, kMaxBackendFds);
+        sleeping_ = true;
         lock.unlock();
         int ready = poll(fds, static_cast<nfds_t>(count), timeout);
         if (ready > 0 && (fds[0].revents & POLLIN)) {
@@ -241,6 +280,8 @@ void WaveDevice::Run() {
             [[maybe_unused]] ssize_t n = read(wakeFd_, &value, sizeof value);
         }
         lock.lock();
+        sleeping_ = false;
+        wakePending_ = false;
         if (count > 1 && ready > 0) backend_->AfterPoll(fds + 1, count - 1);
     }
     lock.unlock();

@@ -6,6 +6,7 @@
 // any lock of the caller that the caller does not hold while waiting in Reset or Close.
 #pragma once
 
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <memory>
@@ -45,7 +46,11 @@ private:
     void Feed();
     void Gather(std::uint8_t* to, std::uint64_t bytes);
     WAVEHDR* TakeFinished();
+    // Immediate backends: milliseconds to hold the queued blocks back (0: return them now).
+    int BatchHoldMs() const;
     void Wake();
+    // With m_ held: whether the caller must Wake() after releasing m_.
+    bool NeedsWakeLocked();
     void Notify(UINT message, DWORD_PTR param);
     bool OnDeviceThread() const { return std::this_thread::get_id() == thread_.get_id(); }
 
@@ -67,6 +72,13 @@ private:
     bool delivering_ = false;       // the thread is running callbacks
     bool paused_ = false;
     bool closing_ = false;
+    bool sleeping_ = false;     // the thread is in poll() or about to be
+    bool wakePending_ = false;  // a wake-up is on its way; further ones are not needed
+    // Immediate backends: blocks are returned in batches (see Run); the thread sleeps with a
+    // deadline while it lingers and writes do not wake it until a batch is full.
+    bool lingering_ = false;
+    int queuedBlocks_ = 0;
+    std::chrono::steady_clock::time_point oldestQueued_;
     std::uint64_t written_ = 0;
     std::uint64_t fed_ = 0;         // bytes handed to the backend
 };

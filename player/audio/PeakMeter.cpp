@@ -1,10 +1,40 @@
 #include "audio/PeakMeter.h"
 
+#include <algorithm>
+#include <bit>
+#include <cstring>
+
+static_assert(std::endian::native == std::endian::little, "PCM samples are read in place");
+
 namespace {
 
 // Signed 16-bit value of a little-endian sample whose top 16 bits start at `top`.
 LONG Top16(const BYTE* top) {
     return static_cast<std::int16_t>(static_cast<WORD>(top[0] | top[1] << 8));
+}
+
+// 16-bit blocks are the common case (every MP3 and Ogg Vorbis block): maxima are kept in
+// lanes of a fixed width so that the compiler can vectorise the pass over the block.
+PeakLevels Signed16(const BYTE* data, DWORD bytes, int channels) {
+    constexpr int kLanes = 16;
+    const std::size_t samples = bytes / 2 / static_cast<DWORD>(channels) * channels;
+    std::int16_t lanes[kLanes] = {};
+    std::size_t i = 0;
+    for (; i + kLanes <= samples; i += kLanes) {
+        std::int16_t s[kLanes];
+        std::memcpy(s, data + 2 * i, sizeof s);
+        for (int k = 0; k < kLanes; ++k) lanes[k] = std::max(lanes[k], s[k]);
+    }
+    // With an even lane width, lane k holds channel k % channels.
+    LONG maxima[2] = {0, 0};
+    for (int k = 0; k < kLanes; ++k) maxima[k % channels] = std::max<LONG>(maxima[k % channels], lanes[k]);
+    for (; i < samples; ++i) {
+        LONG v = Top16(data + 2 * i);
+        maxima[i % static_cast<std::size_t>(channels)] =
+            std::max(maxima[i % static_cast<std::size_t>(channels)], v);
+    }
+    if (channels != 2) maxima[1] = maxima[0];
+    return {maxima[0] * 100 / 32767, maxima[1] * 100 / 32767};
 }
 
 PeakLevels Signed(const BYTE* data, DWORD bytes, int channels, int sampleBytes) {
@@ -51,7 +81,7 @@ PeakLevels MeasurePeakLevels(const BYTE* data, DWORD bytes, int channels, int bi
     // The device plays one or two channels; more would be measured together, as one.
     if (channels > 2) channels = 1;
     switch (bitsPerSample) {
-    case 16: return Signed(data, bytes, channels, 2);
+    case 16: return Signed16(data, bytes, channels);
     case 24: return Signed(data, bytes, channels, 3);
     case 32: return Signed(data, bytes, channels, 4);
     default: return Unsigned8(data, bytes, channels);

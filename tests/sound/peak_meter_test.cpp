@@ -57,6 +57,29 @@ INSTANTIATE_TEST_SUITE_P(
         MeterCase{"s16_partial_frame", 16, 2, {100, 100, 32767}, 0, 0}),
     [](const auto& row) { return std::string(row.param.name); });
 
+TEST(PeakMeterEdges, LongBlocksFindPeaksAnywhere) {
+    // 1003 frames: peaks in the middle of the block and in its last frames.
+    for (int channels : {1, 2}) {
+        std::vector<std::int64_t> samples(1003u * channels, -20000);
+        for (std::size_t i = 0; i < samples.size(); i += 7) samples[i] = 100;
+        samples[500u * channels] = 32767;                           // left (or mono)
+        samples[1002u * channels + (channels - 1)] = channels == 2 ? 16384 : 3000;  // right
+        auto bytes = Encode(16, samples);
+        PeakLevels levels = MeasurePeakLevels(bytes.data(), static_cast<DWORD>(bytes.size()),
+                                              channels, 16);
+        EXPECT_EQ(levels.left, 100) << channels;
+        EXPECT_EQ(levels.right, channels == 2 ? 50 : 100) << channels;
+    }
+    // The right channel's peak only in the last frame, the left one only in the first.
+    std::vector<std::int64_t> samples(2 * 64, 0);
+    samples[0] = 16384;
+    samples[127] = 32767;
+    auto bytes = Encode(16, samples);
+    PeakLevels levels = MeasurePeakLevels(bytes.data(), static_cast<DWORD>(bytes.size()), 2, 16);
+    EXPECT_EQ(levels.left, 50);
+    EXPECT_EQ(levels.right, 100);
+}
+
 TEST(PeakMeterEdges, EmptyOrMissingBlocksMeasureZero) {
     EXPECT_EQ(MeasurePeakLevels(nullptr, 100, 2, 16).left, 0);
     BYTE none[1] = {0};

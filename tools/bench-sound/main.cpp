@@ -1,0 +1,147 @@
+// bench-sound: what sound output costs.
+//  1. Playing N minutes (default 10) of 44.1 kHz stereo through WaveOutput on the "fast"
+//     backend, as CPU time relative to decoding the same length of MP3 with libmad directly
+//     (built and run here, in the same process). Target: under 2 %.
+//     The MP3 is decoded straight into the blocks, as the playback thread does; the output's
+//     own cost is the device thread's CPU time (the writer's calls are a few locks a block).
+//  2. The same through "file:/dev/null" at half volume (samples gathered, scaled and written),
+//     and blocks written back to back without decoding (the worst case for hand-overs).
+//  3. Real-time playback on "null" for S seconds (default 10): CPU time of the device thread
+//     and of the process, to show there is no busy waiting.
+// Usage: bench-sound [--minutes N] [--seconds S] [--mp3 FILE]
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include <unistd.h>
+
+#include "MadReference.h"
+#include "BenchClock.h"
+#include "OutputRuns.h"
+#include "audio/PeakMeter.h"
+#include "platform/wave.h"
+
+int main(int argc, char** argv) {
+    double minutes = 10;
+    double seconds = 10;
+    std::string mp3Path;
+    for (int i = 1; i + 1 < argc; i += 2) {
+        if (!std::strcmp(argv[i], "--minutes")) minutes = std::atof(argv[i + 1]);
+        else if (!std::strcmp(argv[i], "--seconds")) seconds = std::atof(argv[i + 1]);
+        else if (!std::strcmp(argv[i], "--mp3")) mp3Path = argv[i + 1];
+    }
+    if (minutes <= 0 || seconds <= 0) {
+        std::fprintf(stderr, "usage: bench-sound [--minutes N] [--seconds S] [--mp3 FILE]\n");
+        return 2;
+    }
+
+    auto dir = std::filesystem::temp_directory_path() / ("bench-sound-" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir);
+    const int clipSeconds = 30;
+    if (mp3Path.empty()) mp3Path = bench::MakeTestMp3(dir.string(), clipSeconds);
+    std::ifstream in(mp3Path, std::ios::binary);
+    std::vector<std::uint8_t> mp3{std::istreambuf_iterator<char>(in), {}};
+    if (mp3.empty()) {
+        std::fprintf(stderr, "bench-sound: no MP3 to decode (needs sox and lame, or --mp3)\n");
+        return 1;
+    }
+
+    // Reference: decode the clip until `minutes` of audio have come out; best of three.
+    bench::DecodeResult once = bench::DecodeWithMad(mp3, 1);
+    if (once.frames == 0 || once.rate != 44100 || once.channels != 2) {
+        std::fprintf(stderr, "bench-sound: %s is not 44.1 kHz stereo MP3\n", mp3Path.c_str());
+        return 1;
+    }
+    const double clipMinutes = static_cast<double>(once.frames) / once.rate / 60.0;
+    const int passes = std::max(1, static_cast<int>(minutes / clipMinutes + 0.5));
+    bench::DecodeResult reference = bench::DecodeWithMad(mp3, passes);
+    for (int run = 0; run < 2; ++run) {
+        bench::DecodeResult again = bench::DecodeWithMad(mp3, passes);
+        if (again.cpuSeconds < reference.cpuSeconds) reference = again;
+    }
+    const double decodedMinutes = static_cast<double>(reference.frames) / reference.rate / 60.0;
+    std::printf("reference  libmad decode of %.1f min, 44.1 kHz stereo: %.3f s CPU (best of 3)\n",
+                decodedMinutes, reference.cpuSeconds);
+
+    // The engine's way: decode straight into the blocks and play them. Output cost = the
+    // device thread's CPU + the writer's time inside WaveOutput calls. Best of three.
+    auto play = [&](const char* backend) {
+        bench::DecodePlayResult best;
+        for (int run = 0; run < 3; ++run) {
+            bench::DecodePlayResult r = bench::DecodeAndPlay(backend, mp3, passes);
+            if (!r.ok) return r;
+            if (run == 0 || r.processCpu < best.processCpu)
+                best = r;
+        }
+        return best;
+    };
+    bench::DecodePlayResult fast = play("fast");
+    if (!fast.ok) {
+        std::fprintf(stderr, "bench-sound: the fast run did not play every frame\n");
+        return 1;
+    }
+    // The device thread's CPU time is the output's own work; the writer's calls are a few
+    // uncontended locks per block (their wall time, shown too, includes being preempted).
+    const double ratio = 100.0 * fast.deviceCpu / reference.cpuSeconds;
+    std::printf("fast       %.1f min in %llu blocks: device thread %.4f s CPU = %.2f %% of "
+                "decoding (target < 2 %%: %s); writer's wall time in calls %.4f s\n",
+                decodedMinutes, static_cast<unsigned long long>(fast.blocks), fast.deviceCpu,
+                ratio, ratio < 2.0 ? "met" : "NOT MET", fast.outputCalls);
+    std::printf("           whole run %.3f s CPU vs decoding alone %.3f s: %+.2f %%\n",
+                fast.processCpu, reference.cpuSeconds,
+                100.0 * (fast.processCpu - reference.cpuSeconds) / reference.cpuSeconds);
+
+    // The part of it that the level meter takes: one pass over every block, required in the
+    // completion callback.
+    {
+        std::vector<BYTE> block(18432);
+        for (std::size_t i = 0; i < block.size(); ++i) block[i] = static_cast<BYTE>(i * 37);
+        double start = bench::ThreadCpu();
+        LONG sum = 0;
+        for (std::uint64_t i = 0; i < fast.blocks; ++i) {
+            block[i % 64] = static_cast<BYTE>(i);
+            PeakLevels levels = MeasurePeakLevels(block.data(), 18432, 2, 16);
+            sum += levels.left + levels.right;
+        }
+        double meter = bench::ThreadCpu() - start;
+        std::printf("           of which the level meter (one pass per block): %.4f s = %.2f %% "
+                    "of decoding%s\n",
+                    meter, 100.0 * meter / reference.cpuSeconds, sum < 0 ? " " : "");
+    }
+
+    waveOutSetVolume(nullptr, 0x8000);
+    bench::DecodePlayResult file = play("file:/dev/null");
+    waveOutSetVolume(nullptr, 0xFFFF);
+    if (file.ok)
+        std::printf("file       the same to file:/dev/null at half volume (samples copied and "
+                    "scaled): device thread %.4f s CPU = %.2f %% of decoding\n",
+                    file.deviceCpu, 100.0 * file.deviceCpu / reference.cpuSeconds);
+
+    // Without decoding, blocks written back to back: the threads hand over every block.
+    bench::PlayResult burst =
+        bench::PlayThroughWaveOutput("fast", reference.frames, 44100, 18432, 0xFFFF);
+    if (burst.ok)
+        std::printf("burst      %.1f min written back to back, no decoding: %.4f s CPU "
+                    "(%.1f us a block)\n",
+                    decodedMinutes, burst.processCpu,
+                    1e6 * burst.processCpu / static_cast<double>(burst.blocks));
+
+    const auto realFrames = static_cast<std::uint64_t>(seconds * 44100);
+    bench::PlayResult real = bench::PlayThroughWaveOutput("null", realFrames, 44100, 18432, 0xFFFF);
+    if (!real.ok) {
+        std::fprintf(stderr, "bench-sound: the null run did not play every frame\n");
+        return 1;
+    }
+    const double device = real.processCpu - real.writerCpu;
+    std::printf("null       %.1f s real time (%.2f s wall): process %.4f s CPU (%.3f %% of one "
+                "core), device thread %.4f s (%.3f %%), writer %.4f s\n",
+                seconds, real.wallSeconds, real.processCpu,
+                100.0 * real.processCpu / real.wallSeconds, device,
+                100.0 * device / real.wallSeconds, real.writerCpu);
+    std::filesystem::remove_all(dir);
+    return ratio < 2.0 ? 0 : 3;
+}

@@ -107,11 +107,8 @@ void CutImages(SkinLayout& layout)
     layout.background.image = Crop(source, layout.background.rect);
     for (int id = 0; id < SKIN_ELEMENT_COUNT; ++id) {
         SkinElement& e = layout.elements[id];
-        const bool hasOn = id <= VolumeKnob;
-        const bool hasOff = id == PlayButton || id == PositionThumb || id == VolumeKnob ||
-                            id == PlaylistButton;
-        e.onImage = hasOn ? Crop(source, e.onRect) : gfx::UniqueBitmap();
-        e.offImage = hasOff ? Crop(source, e.offRect) : gfx::UniqueBitmap();
+        e.onImage = SkinElementHasOnImage(id) ? Crop(source, e.onRect) : gfx::UniqueBitmap();
+        e.offImage = SkinElementHasOffImage(id) ? Crop(source, e.offRect) : gfx::UniqueBitmap();
     }
 }
 
@@ -124,6 +121,16 @@ void ShowLoadError(const SkinLayout& layout, CdomImplementation::Result result)
 }
 
 }  // namespace
+
+bool SkinElementHasOnImage(int id)
+{
+    return id >= PlayButton && id <= VolumeKnob;
+}
+
+bool SkinElementHasOffImage(int id)
+{
+    return id == PlayButton || id == PositionThumb || id == VolumeKnob || id == PlaylistButton;
+}
 
 LONG ParseSkinNumber(std::u16string_view s)
 {

@@ -25,6 +25,11 @@ bool LoadSkin(SkinLayout& layout, std::u16string_view skinsFolder, std::u16strin
 void ReadSkinProperty(const CdomImplementation& dom, std::u16string_view element, int id,
                       std::u16string_view property, WCHAR* buffer, std::size_t count);
 
+// Which element images a skin provides (cut from the bitmap): "on" images of elements 0 to 6,
+// "off" images of play, thumb, knob and playlist button.
+bool SkinElementHasOnImage(int id);
+bool SkinElementHasOffImage(int id);
+
 // Decimal number of a property text: optional white space and sign, then digits (anything
 // after them ignored); any other text gives 0. Saturates at the 32-bit limits.
 LONG ParseSkinNumber(std::u16string_view text);

@@ -5,7 +5,7 @@
 
 #include "platform/text.h"
 
-const char16_t DefaultCaption[] = u"2026 \u00B7 Tovrel Player by the Tovrel team";
+const char16_t DefaultCaption[] = u"Tovrel Player \u00A9 2026";
 
 SkinView::SkinView()
 {

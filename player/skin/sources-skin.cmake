@@ -1,4 +1,5 @@
 set(AREA_SOURCES
+  SkinCheck.cpp
   SkinFiles.cpp
   SkinLayout.cpp
   SkinLoader.cpp

@@ -43,6 +43,7 @@ CdomImplementation::Result CdomImplementation::Fail(int status, std::u16string m
     document_.reset();
     status_ = status;
     error_ = std::move(message);
+    errorLocation_ = {};
     return result;
 }
 
@@ -72,14 +73,17 @@ CdomImplementation::Result CdomImplementation::createDocumentFromText(std::u16st
     }
     if (!parsed) {
         const Location at = locateOffset(parsed.offset);
-        return Fail(kStatusParseError,
-                    u"XML error: " + text::Utf8ToUtf16(parsed.description()) + u" at line " +
-                        text::FormatInt(at.line) + u", position " + text::FormatInt(at.column),
-                    Result::ParseError);
+        const Result r = Fail(kStatusParseError,
+                              u"XML error: " + text::Utf8ToUtf16(parsed.description()) + u" at line " +
+                                  text::FormatInt(at.line) + u", position " + text::FormatInt(at.column),
+                              Result::ParseError);
+        errorLocation_ = at;
+        return r;
     }
     document_ = std::move(document);
     status_ = kStatusOk;
     error_.clear();
+    errorLocation_ = {};
     return Result::Ok;
 }
 

@@ -56,6 +56,8 @@ public:
     };
     Location locate(const CdomNode& node) const;
     Location locateOffset(long long utf8Offset) const;
+    // Where the last parse error was found (0, 0 when there is none or the file was unreadable).
+    Location errorLocation() const { return errorLocation_; }
 
 private:
     Result Fail(int status, std::u16string message, Result result);
@@ -63,5 +65,6 @@ private:
     std::unique_ptr<pugi::xml_document> document_;
     std::string utf8_;  // the parsed text, kept to turn node offsets into lines and columns
     std::u16string error_;
+    Location errorLocation_;
     int status_ = kStatusNoDocument;
 };

@@ -76,17 +76,20 @@ HANDLE CreateFileW(LPCWSTR path, DWORD access, DWORD shareMode, void*, DWORD dis
             std::unique_lock hold(table.Mutex());
             struct stat before {};
             existed = stat(host.c_str(), &before) == 0;
-            const int fd = ::open(host.c_str(), OpenFlags(access, disposition), mode);
+            // O_NONBLOCK: a FIFO under the root must not hang the open; only regular files
+            // are accepted, and they never block anyway.
+            const int fd = ::open(host.c_str(), OpenFlags(access, disposition) | O_NONBLOCK, mode);
             if (fd < 0) {
                 pf::FailFromErrno(errno, host);
                 return INVALID_HANDLE_VALUE;
             }
             struct stat info {};
-            if (fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
+            if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
                 ::close(fd);
                 SetLastError(ERROR_ACCESS_DENIED);
                 return INVALID_HANDLE_VALUE;
             }
+            fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
             const pf::FileIdentity identity{info.st_dev, info.st_ino};
             // Only handles that read or write take part in sharing, as on the device.
             const bool tracked = (access & kReadWrite) != 0;
@@ -155,8 +158,11 @@ BOOL ReadFile(HANDLE file, void* buffer, DWORD count, DWORD* bytesRead, void*)
             if (errno == EINTR) {
                 continue;
             }
-            SetLastError(errno == EINVAL ? ERROR_SUCCESS : ERROR_READ_FAULT);
-            ok = errno == EINVAL;  // reading far past any possible end: nothing there
+            // EINVAL: a position past anything the host can address; nothing is there.
+            if (errno != EINVAL) {
+                SetLastError(ERROR_READ_FAULT);
+                ok = FALSE;
+            }
             break;
         }
         if (got == 0) {

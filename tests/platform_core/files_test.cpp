@@ -157,10 +157,14 @@ TEST_F(FilesTest, CreationDispositionsAndErrors)
     ASSERT_TRUE(truncated.valid());
     EXPECT_EQ(GetFileSize(truncated.get(), nullptr), 0u);
 
+    // Only regular files open; a FIFO must neither open nor hang the caller.
     fs::create_directory(root_ / "folder");
-    Handle folder(Open(u"\\folder", R, SR));
-    EXPECT_FALSE(folder.valid());
-    EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
+    ASSERT_EQ(mkfifo((root_ / "pipe").c_str(), 0666), 0);
+    for (const char16_t* path : {u"\\folder", u"\\pipe"}) {
+        Handle special(Open(path, R, SR));
+        EXPECT_FALSE(special.valid()) << text::Utf16ToUtf8(path);
+        EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED) << text::Utf16ToUtf8(path);
+    }
 }
 
 TEST_F(FilesTest, ReadWriteAndAccessChecks)

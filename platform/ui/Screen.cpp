@@ -1,6 +1,7 @@
 #include "ui/Screen.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QDateTime>
 #include <QMouseEvent>
 #include <QPainter>
@@ -223,6 +224,11 @@ QImage Screen::Grab() {
         p.drawImage(at, part);
     }
     return image;
+}
+
+void Screen::closeEvent(QCloseEvent* event) {
+    event->ignore();
+    PostQuitMessage(0);
 }
 
 Screen* TheScreen() {

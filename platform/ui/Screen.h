@@ -42,6 +42,10 @@ public:
     // Contents at device resolution, with any open pop-up drawn in its place.
     QImage Grab();
 
+protected:
+    // Closing the desktop window ends the program as the device's power-off would: WM_QUIT.
+    void closeEvent(QCloseEvent* event) override;
+
 private:
     void Layout();
 

@@ -5,13 +5,16 @@
 #include "platform/files.h"
 #include "platform/text.h"
 
-bool ReadTextLine(HANDLE file, WCHAR* line, std::size_t capacity) {
+namespace {
+
+// The line rules, over any source of single bytes (NextByte returns false at the end).
+template <typename Source>
+bool ReadLineFrom(Source& source, WCHAR* line, std::size_t capacity) {
     if (capacity == 0) return false;
     std::size_t length = text::Length(line);
     for (;;) {
         unsigned char byte = 0;
-        DWORD read = 0;
-        if (!ReadFile(file, &byte, 1, &read, nullptr) || read == 0) return false;
+        if (!source.NextByte(byte)) return false;
         if (byte == 0x0A) return true;
         if (byte == 0x0D || byte == 0x00) continue;
         if (length + 1 < capacity) {
@@ -20,6 +23,40 @@ bool ReadTextLine(HANDLE file, WCHAR* line, std::size_t capacity) {
         }
     }
 }
+
+struct SingleByteSource {
+    HANDLE file;
+    bool NextByte(unsigned char& byte) {
+        DWORD read = 0;
+        return ReadFile(file, &byte, 1, &read, nullptr) && read == 1;
+    }
+};
+
+}  // namespace
+
+bool ReadTextLine(HANDLE file, WCHAR* line, std::size_t capacity) {
+    SingleByteSource source{file};
+    return ReadLineFrom(source, line, capacity);
+}
+
+namespace linefile {
+
+bool LineReader::NextByte(unsigned char& byte) {
+    if (next_ == end_) {
+        DWORD read = 0;
+        if (!ReadFile(file_, buffer_.data(), static_cast<DWORD>(buffer_.size()), &read, nullptr) || read == 0) {
+            return false;
+        }
+        next_ = 0;
+        end_ = read;
+    }
+    byte = buffer_[next_++];
+    return true;
+}
+
+bool LineReader::ReadLine(WCHAR* line, std::size_t capacity) { return ReadLineFrom(*this, line, capacity); }
+
+}  // namespace linefile
 
 namespace linefile {
 

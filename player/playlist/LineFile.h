@@ -9,6 +9,7 @@
 // UI thread only (like everything of the playlist subsystem); no shared state.
 #pragma once
 
+#include <array>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -23,6 +24,22 @@
 bool ReadTextLine(HANDLE file, WCHAR* line, std::size_t capacity = TextBufferSize);
 
 namespace linefile {
+
+// Reads lines by the same rules as ReadTextLine, from a buffer filled a block at a time, so a
+// long playlist does not cost one read call per byte. It owns no handle and moves the file's
+// position ahead of the lines returned: use one reader per open file, nothing else on it.
+class LineReader {
+public:
+    explicit LineReader(HANDLE file) : file_(file) {}
+    bool ReadLine(WCHAR* line, std::size_t capacity = TextBufferSize);
+    bool NextByte(unsigned char& byte);
+
+private:
+    HANDLE file_;
+    std::array<unsigned char, 4096> buffer_{};
+    std::size_t next_ = 0;
+    std::size_t end_ = 0;
+};
 
 // Appends one string in the written form.
 void AppendField(std::string& bytes, std::u16string_view field);

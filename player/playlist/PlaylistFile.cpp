@@ -62,9 +62,10 @@ bool ReadPlaylist(Playlist& playlist, const WCHAR* path) {
         return false;
     }
     playlist.count = 0;
+    linefile::LineReader reader(file);
     for (int lineNumber = 1;; ++lineNumber) {
         TextBuffer line = {};
-        const bool more = ReadTextLine(file, line);
+        const bool more = reader.ReadLine(line);
         if (lineNumber == 1) {
             playlist.current = ParseCurrent(line);
         } else {

@@ -21,9 +21,10 @@ bool ReadSettings(Settings& settings) {
     HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
     if (file == INVALID_HANDLE_VALUE) return false;
     // Only two lines matter; the rest of the file is never read.
+    linefile::LineReader reader(file);
     for (int lineNumber = 1; lineNumber <= 2; ++lineNumber) {
         TextBuffer line = {};
-        const bool more = ReadTextLine(file, line);
+        const bool more = reader.ReadLine(line);
         text::Copy(lineNumber == 1 ? settings.playlistName : settings.skinName, TextBufferSize,
                    std::u16string_view(line));
         if (!more) break;

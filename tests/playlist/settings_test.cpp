@@ -1,5 +1,6 @@
 // Settings file, player folder and the line-file form.
 #include "PlaylistFixture.h"
+#include "playlist/LineFile.h"
 
 namespace playlist_test {
 namespace {
@@ -39,6 +40,32 @@ TEST_F(SettingsTest, RegistryStringIsEmptyOnFailure) {
     // Keys and names match without regard to case, as on the device.
     EXPECT_TRUE(ReadRegistryString(u"software\\microsoft\\TODAY\\items\\tovrel player", u"dll", out));
     EXPECT_EQ(std::u16string(out), u"\\Player\\tovrelplayer.dll");
+}
+
+TEST_F(SettingsTest, LineReadersAgreeOnEveryRule) {
+    // Byte by byte (ReadTextLine) and block by block (LineReader) give the same lines.
+    const std::string bytes = std::string("ab\r\nc\0d\n\n", 9) + std::string(300, 'x') + "\n\xE9\xFF" + "\r";
+    const std::vector<std::pair<std::u16string, bool>> expected = {
+        {u"ab", true}, {u"cd", true}, {u"", true}, {std::u16string(259, u'x'), true}, {u"\u00E9\u00FF", false}};
+    WriteFile(u"\\lines", bytes);
+    HANDLE single = CreateFileW(u"\\lines", GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    HANDLE block = CreateFileW(u"\\lines", GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(single, INVALID_HANDLE_VALUE);
+    ASSERT_NE(block, INVALID_HANDLE_VALUE);
+    linefile::LineReader reader(block);
+    for (const auto& [text, more] : expected) {
+        TextBuffer a = {};
+        TextBuffer b = {};
+        EXPECT_EQ(ReadTextLine(single, a), more);
+        EXPECT_EQ(reader.ReadLine(b), more);
+        EXPECT_EQ(std::u16string(a), text);
+        EXPECT_EQ(std::u16string(b), text);
+    }
+    TextBuffer after = {};
+    EXPECT_FALSE(ReadTextLine(single, after));
+    EXPECT_FALSE(reader.ReadLine(after));
+    CloseHandle(single);
+    CloseHandle(block);
 }
 
 TEST_F(SettingsTest, WritesTheLineFileFormByteForByte) {

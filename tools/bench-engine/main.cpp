@@ -1,0 +1,152 @@
+// bench-engine: the engine against bare decoder loops built in the same run, as ratios.
+//   1. MP3 played through the engine to the "fast" backend vs a bare libmad loop (target >= 0.95)
+//   2. Ogg Vorbis through the engine vs a bare Tremor loop (target >= 0.95)
+//   3. CPU time of real-time playback on the "null" backend, as a share of one core
+//   4. Open of a 1 GB (sparse) MP3 (target: a few milliseconds)
+// Usage: bench-engine [--quick]   (--quick: shorter media and a 5 s real-time run)
+#include <sys/resource.h>
+
+#include <tremor/ivorbisfile.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <thread>
+
+#include "BareMadDecoder.h"
+#include "BenchMedia.h"
+#include "EngineRun.h"
+#include "platform/sync.h"
+#include "platform/wave.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double Seconds(Clock::time_point since) { return std::chrono::duration<double>(Clock::now() - since).count(); }
+
+// Runs a bare loop on a thread of the playback thread's priority, so that both compete for the
+// processor on the same terms on a busy machine.
+bool OnPlaybackPriority(const std::function<bool()>& run) {
+    struct Job {
+        const std::function<bool()>* run;
+        bool result;
+    } job{&run, false};
+    HANDLE thread = CreateThread(
+        nullptr, 0,
+        [](void* p) -> DWORD {
+            auto* j = static_cast<Job*>(p);
+            j->result = (*j->run)();
+            return 0;
+        },
+        &job, 0, nullptr);
+    if (thread == nullptr) return false;
+    SetThreadPriority(thread, THREAD_PRIORITY_ABOVE_NORMAL);
+    WaitForSingleObject(thread, INFINITE);
+    CloseHandle(thread);
+    return job.result;
+}
+
+double Best(int rounds, const std::function<bool()>& run) {
+    double best = 1e30;
+    for (int i = 0; i < rounds; ++i) {
+        const auto start = Clock::now();
+        if (!run()) return -1;
+        best = std::min(best, Seconds(start));
+    }
+    return best;
+}
+
+class NullSink : public PcmSink {
+public:
+    void Write(const std::uint8_t* pcm, std::size_t bytes) override {
+        if (bytes > 0) checksum += pcm[0];
+    }
+    unsigned checksum = 0;
+};
+
+bool BareTremor(const std::filesystem::path& path) {
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (f == nullptr) return false;
+    OggVorbis_File vf;
+    if (ov_open(f, &vf, nullptr, 0) < 0) {
+        std::fclose(f);
+        return false;
+    }
+    char buffer[16384];
+    while (ov_read(&vf, buffer, sizeof buffer, nullptr) > 0) {
+    }
+    ov_clear(&vf);
+    return true;
+}
+
+double CpuSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const bool quick = argc > 1 && std::strcmp(argv[1], "--quick") == 0;
+    const int seconds = quick ? 20 : 120, rounds = quick ? 3 : 5, realTime = quick ? 5 : 30;
+    BenchFolder folder;
+    if (folder.Path().empty() || !MakeEncodedMedia(folder.Path(), seconds)) {
+        std::fprintf(stderr, "bench-engine: cannot make the media (lame and oggenc needed)\n");
+        return 1;
+    }
+    PlayerEngine engine;
+    bool ok = true;
+
+    // 1 and 2: speed of the engine against the bare loops, best of several rounds each.
+    wave::SetBackend("fast");
+    const std::vector<std::uint8_t> mp3 = ReadStreamWithGuard(folder.Path() / "bench.mp3");
+    const double bareMad = Best(rounds, [&] {
+        return OnPlaybackPriority([&] {
+            std::int32_t residual[2] = {0, 0};
+            NullSink sink;
+            return BareMadDecode(mp3, residual, sink).frames > 0;
+        });
+    });
+    const double engineMp3 = Best(rounds, [&] { return PlayToEnd(engine, DeviceName("bench.mp3")); });
+    const double bareOgg =
+        Best(rounds, [&] { return OnPlaybackPriority([&] { return BareTremor(folder.Path() / "bench.ogg"); }); });
+    const double engineOgg = Best(rounds, [&] { return PlayToEnd(engine, DeviceName("bench.ogg")); });
+    std::printf("decode speed, %d s of 44100 Hz stereo, best of %d (ratio = bare time / engine time, target >= 0.95)\n",
+                seconds, rounds);
+    std::printf("  MP3  bare libmad %8.4f s   engine %8.4f s   ratio %.3f\n", bareMad, engineMp3, bareMad / engineMp3);
+    std::printf("  Ogg  bare Tremor %8.4f s   engine %8.4f s   ratio %.3f\n", bareOgg, engineOgg, bareOgg / engineOgg);
+    ok = ok && bareMad > 0 && engineMp3 > 0 && bareOgg > 0 && engineOgg > 0;
+
+    // 3: real-time playback on the null backend: CPU time over wall time.
+    wave::SetBackend("null");
+    if (engine.Open(DeviceName("bench.mp3").c_str()) && engine.Play()) {
+        const double cpu0 = CpuSeconds();
+        const auto start = Clock::now();
+        std::this_thread::sleep_for(std::chrono::seconds(realTime));
+        const double cpu = CpuSeconds() - cpu0, wall = Seconds(start);
+        engine.Stop();
+        std::printf("real-time MP3 playback on the null backend for %.1f s: CPU %.3f s = %.2f %% of one core\n", wall,
+                    cpu, 100.0 * cpu / wall);
+    } else {
+        std::fprintf(stderr, "bench-engine: real-time playback did not start\n");
+        ok = false;
+    }
+    engine.Close();
+
+    // 4: Open of a 1 GB MP3: a few probes, never a pass over the file.
+    if (MakeSparseMp3(folder.Path() / "big.mp3", 1LL << 30)) {
+        const double open = Best(rounds, [&] { return engine.Open(DeviceName("big.mp3").c_str()); });
+        std::printf("Open of a 1 GB sparse MP3: %.3f ms (best of %d; target: a few ms)\n", open * 1000, rounds);
+        ok = ok && open > 0;
+        engine.Close();
+    } else {
+        std::fprintf(stderr, "bench-engine: cannot write the 1 GB sparse file\n");
+        ok = false;
+    }
+    return ok ? 0 : 1;
+}

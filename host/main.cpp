@@ -8,6 +8,8 @@
 #include <unistd.h>
 #include <vector>
 
+#include "Autoplay.h"
+#include "HeadlessDemo.h"
 #include "HostOptions.h"
 #include "PlayerFolder.h"
 #include "ScriptRunner.h"
@@ -37,7 +39,13 @@ int Fail(const std::string& message) {
 
 int main(int argc, char** argv) {
     host::HostOptions options;
-    const std::string problem = host::ParseOptions(std::vector<std::string>(argv + 1, argv + argc), options);
+    std::vector<std::string> args(argv + 1, argv + argc);
+    // Headless without a script the screen plays its player item (see Autoplay.h).
+    host::AutoplayOptions autoplay;
+    std::string problem = host::TakeAutoplayArguments(args, autoplay);
+    if (problem.empty()) {
+        problem = host::ParseOptions(args, options);
+    }
     if (!problem.empty()) {
         std::fprintf(stderr, "tovrel-today: %s\n%s", problem.c_str(), host::UsageText().c_str());
         return 2;
@@ -130,6 +138,8 @@ int main(int argc, char** argv) {
         today.Start();
         if (options.headless && options.script) {
             status = host::RunScript(script, fs::current_path());
+        } else if (options.headless) {
+            status = host::RunAutoplay(items, autoplay);
         } else {
             status = ui::RunUntilQuit();
         }

@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "Autoplay.h"
-#include "HeadlessDemo.h"
 #include "HostOptions.h"
 #include "PlayerFolder.h"
 #include "ScriptRunner.h"

@@ -17,28 +17,36 @@ BOOL ImageList_Destroy(HIMAGELIST list) { return IconStore::Instance().DestroyLi
 
 int ImageList_GetImageCount(HIMAGELIST list) {
     int count = 0;
-    IconStore::Instance().WithList(list, [&](ImageListData& d) { count = static_cast<int>(d.images.size()); });
+    IconStore::Instance().WithList(list,
+                                   [&](ImageListData& d) { count = static_cast<int>(d.images.size()); });
     return count;
 }
 
 BOOL ImageList_SetImageCount(HIMAGELIST list, UINT count) {
     // The same bound as the player's largest list, with room to spare; refuses absurd sizes.
     if (count > 100000) return FALSE;
-    return IconStore::Instance().WithList(list, [&](ImageListData& d) {
-        while (d.images.size() > count) d.images.pop_back();
-        while (d.images.size() < count) {
-            QImage blank(d.cx, d.cy, QImage::Format_ARGB32_Premultiplied);
-            blank.fill(d.masked ? Qt::transparent : Qt::black);
-            d.images.push_back(std::move(blank));
-        }
-    }) ? TRUE : FALSE;
+    return IconStore::Instance().WithList(list,
+                                          [&](ImageListData& d) {
+                                              while (d.images.size() > count) d.images.pop_back();
+                                              while (d.images.size() < count) {
+                                                  QImage blank(d.cx, d.cy,
+                                                               QImage::Format_ARGB32_Premultiplied);
+                                                  blank.fill(d.masked ? Qt::transparent : Qt::black);
+                                                  d.images.push_back(std::move(blank));
+                                              }
+                                          })
+               ? TRUE
+               : FALSE;
 }
 
 BOOL ImageList_GetIconSize(HIMAGELIST list, int* cx, int* cy) {
-    return IconStore::Instance().WithList(list, [&](ImageListData& d) {
-        if (cx) *cx = d.cx;
-        if (cy) *cy = d.cy;
-    }) ? TRUE : FALSE;
+    return IconStore::Instance().WithList(list,
+                                          [&](ImageListData& d) {
+                                              if (cx) *cx = d.cx;
+                                              if (cy) *cy = d.cy;
+                                          })
+               ? TRUE
+               : FALSE;
 }
 
 int ImageList_ReplaceIcon(HIMAGELIST list, int index, HICON icon) {
@@ -92,8 +100,9 @@ HICON CreateFromArgb(int width, int height, const std::uint32_t* pixels) {
     QImage image(width, height, QImage::Format_ARGB32);
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
-            image.setPixel(x, y, pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
-                                        static_cast<std::size_t>(x)]);
+            image.setPixel(x, y,
+                           pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
+                                  static_cast<std::size_t>(x)]);
         }
     }
     return IconStore::Instance().AddIcon(image);
@@ -143,7 +152,8 @@ namespace imagelist_internal {
 QImage Image(HIMAGELIST list, int index) {
     QImage image;
     IconStore::Instance().WithList(list, [&](ImageListData& d) {
-        if (index >= 0 && index < static_cast<int>(d.images.size())) image = d.images[static_cast<std::size_t>(index)];
+        if (index >= 0 && index < static_cast<int>(d.images.size()))
+            image = d.images[static_cast<std::size_t>(index)];
     });
     return image;
 }

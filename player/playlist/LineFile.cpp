@@ -44,7 +44,8 @@ namespace linefile {
 bool LineReader::NextByte(unsigned char& byte) {
     if (next_ == end_) {
         DWORD read = 0;
-        if (!ReadFile(file_, buffer_.data(), static_cast<DWORD>(buffer_.size()), &read, nullptr) || read == 0) {
+        if (!ReadFile(file_, buffer_.data(), static_cast<DWORD>(buffer_.size()), &read, nullptr) ||
+            read == 0) {
             return false;
         }
         next_ = 0;

@@ -13,7 +13,8 @@ bool ReadRegistryString(const WCHAR* keyPath, const WCHAR* valueName, WCHAR* out
     WCHAR buffer[TextBufferSize] = {};  // 520 bytes
     DWORD size = sizeof(buffer);
     DWORD type = REG_NONE;
-    const LONG result = RegQueryValueExW(key, valueName, nullptr, &type, reinterpret_cast<BYTE*>(buffer), &size);
+    const LONG result =
+        RegQueryValueExW(key, valueName, nullptr, &type, reinterpret_cast<BYTE*>(buffer), &size);
     RegCloseKey(key);
     if (result != ERROR_SUCCESS) return false;
     // The stored data need not be terminated: take what was returned, up to a terminator.

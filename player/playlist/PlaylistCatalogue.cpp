@@ -54,7 +54,8 @@ bool PlaylistExists(const WCHAR* folder, WCHAR* name) {
 }
 
 bool IsPlainFileName(std::u16string_view name) {
-    return !name.empty() && name != u"." && name != u".." && name.find_first_of(u"\\/") == std::u16string_view::npos;
+    return !name.empty() && name != u"." && name != u".." &&
+           name.find_first_of(u"\\/") == std::u16string_view::npos;
 }
 
 void CreatePlaylist(Settings& settings, const WCHAR* folder, const WCHAR* name) {

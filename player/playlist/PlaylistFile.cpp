@@ -28,12 +28,14 @@ std::int32_t ParseCurrent(std::u16string_view line) {
 void Describe(Playlist& playlist, PlaylistEntry& entry, std::u16string_view line) {
     if (EntryFileExists(entry.path)) {
         SHFILEINFOW info{};
-        if (SHGetFileInfo(entry.path, 0, &info, sizeof(info), SHGFI_ICON | SHGFI_DISPLAYNAME | SHGFI_SMALLICON)) {
+        if (SHGetFileInfo(entry.path, 0, &info, sizeof(info),
+                          SHGFI_ICON | SHGFI_DISPLAYNAME | SHGFI_SMALLICON)) {
             icons::UniqueIcon icon(info.hIcon);
             text::Copy(entry.title, TextBufferSize, std::u16string_view(info.szDisplayName));
             // The folder is the path up to its last backslash; with none, it keeps its blank.
             const auto slash = line.rfind(u'\\');
-            if (slash != std::u16string_view::npos) text::Copy(entry.folder, TextBufferSize, line.substr(0, slash + 1));
+            if (slash != std::u16string_view::npos)
+                text::Copy(entry.folder, TextBufferSize, line.substr(0, slash + 1));
             ImageList_AddIcon(playlist.imageList.get(), icon.get());
         }
     } else {
@@ -98,7 +100,8 @@ bool WritePlaylistTo(const Playlist& playlist, const WCHAR* path) {
         bool ok = linefile::WriteField(file, text::FormatInt(playlist.current));
         const std::int32_t count = std::clamp<std::int32_t>(playlist.count, 0, MaxPlaylistEntries);
         for (std::int32_t i = 0; i < count && ok; ++i) {
-            ok = linefile::WriteBreak(file) && linefile::WriteField(file, playlist.entries[static_cast<std::size_t>(i)].path);
+            ok = linefile::WriteBreak(file) &&
+                 linefile::WriteField(file, playlist.entries[static_cast<std::size_t>(i)].path);
         }
         return ok;
     };

@@ -30,8 +30,8 @@ bool EntryFileExists(const WCHAR* path) {
     if (!path) return false;
     const DWORD attributes = GetFileAttributesW(path);
     if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY)) return false;
-    HANDLE file = CreateFileW(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0,
-                              nullptr);
+    HANDLE file = CreateFileW(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                              0, nullptr);
     if (file == INVALID_HANDLE_VALUE) return false;
     CloseHandle(file);
     return true;
@@ -76,7 +76,8 @@ void StepPrevious(Playlist& playlist) {
 bool MoveCurrentUp(Playlist& playlist) {
     const std::int32_t c = playlist.current;
     if (c > 0 && Names(playlist, c)) {
-        std::swap(playlist.entries[static_cast<std::size_t>(c) - 1], playlist.entries[static_cast<std::size_t>(c)]);
+        std::swap(playlist.entries[static_cast<std::size_t>(c) - 1],
+                  playlist.entries[static_cast<std::size_t>(c)]);
         playlist.current = c - 1;
     }
     return WritePlaylist(playlist);
@@ -85,7 +86,8 @@ bool MoveCurrentUp(Playlist& playlist) {
 bool MoveCurrentDown(Playlist& playlist) {
     const std::int32_t c = playlist.current;
     if (c >= 0 && c < playlist.count - 1) {
-        std::swap(playlist.entries[static_cast<std::size_t>(c)], playlist.entries[static_cast<std::size_t>(c) + 1]);
+        std::swap(playlist.entries[static_cast<std::size_t>(c)],
+                  playlist.entries[static_cast<std::size_t>(c) + 1]);
         playlist.current = c + 1;
     }
     return WritePlaylist(playlist);

@@ -44,7 +44,8 @@ protected:
         root_ = pattern;
         files::SetDeviceRoot(root_);
         std::filesystem::create_directories(root_ / "Player" / "playlists");
-        registry::SetString(HKEY_LOCAL_MACHINE, PlayerItemKey, PlayerItemValue, u"\\Player\\tovrelplayer.dll");
+        registry::SetString(HKEY_LOCAL_MACHINE, PlayerItemKey, PlayerItemValue,
+                            u"\\Player\\tovrelplayer.dll");
         previousHook_ = msgbox::SetHook([this](const msgbox::Box& box) {
             boxes.push_back(box);
             return IDOK;
@@ -72,7 +73,9 @@ protected:
         return std::string(std::istreambuf_iterator<char>(in), {});
     }
 
-    bool FileExists(std::u16string_view devicePath) const { return std::filesystem::exists(Host(devicePath)); }
+    bool FileExists(std::u16string_view devicePath) const {
+        return std::filesystem::exists(Host(devicePath));
+    }
 
     // Names of the files in a device folder, sorted.
     std::vector<std::string> Listing(std::u16string_view deviceFolder) const {

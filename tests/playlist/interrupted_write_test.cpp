@@ -21,7 +21,8 @@ namespace {
 using InterruptedWriteTest = PlaylistFixture;
 
 TEST_F(InterruptedWriteTest, KilledWriterLeavesOldOrNewPlaylist) {
-    const int iterations = std::getenv("TOVREL_STRESS_ITERATIONS") ? std::atoi(std::getenv("TOVREL_STRESS_ITERATIONS")) : 8;
+    const int iterations =
+        std::getenv("TOVREL_STRESS_ITERATIONS") ? std::atoi(std::getenv("TOVREL_STRESS_ITERATIONS")) : 8;
     constexpr int kEntries = 999;
     constexpr const char16_t* kPath = u"\\Player\\playlists\\big.pl";
     auto variants = std::make_unique<Playlist[]>(2);
@@ -43,7 +44,8 @@ TEST_F(InterruptedWriteTest, KilledWriterLeavesOldOrNewPlaylist) {
         std::string helper = PLAYLIST_WRITE_HELPER;
         std::string pathArg = "\\Player\\playlists\\big.pl";
         std::string entriesArg = std::to_string(kEntries);
-        char* args[] = {helper.data(), const_cast<char*>(rootArg.c_str()), pathArg.data(), entriesArg.data(), nullptr};
+        char* args[] = {helper.data(), const_cast<char*>(rootArg.c_str()), pathArg.data(), entriesArg.data(),
+                        nullptr};
         pid_t child = 0;
         ASSERT_EQ(posix_spawn(&child, helper.c_str(), &actions, nullptr, args, environ), 0);
         posix_spawn_file_actions_destroy(&actions);
@@ -56,9 +58,10 @@ TEST_F(InterruptedWriteTest, KilledWriterLeavesOldOrNewPlaylist) {
             ASSERT_EQ(read(pipeFds[0], &started, 1), 1);
             start = std::chrono::steady_clock::now();
         }
-        const auto perWrite = std::chrono::duration_cast<std::chrono::microseconds>(starts[2] - starts[0]) / 2;
-        std::this_thread::sleep_for(
-            std::chrono::microseconds(std::uniform_int_distribution<long long>(0, perWrite.count() / 3)(random)));
+        const auto perWrite =
+            std::chrono::duration_cast<std::chrono::microseconds>(starts[2] - starts[0]) / 2;
+        std::this_thread::sleep_for(std::chrono::microseconds(
+            std::uniform_int_distribution<long long>(0, perWrite.count() / 3)(random)));
         kill(child, SIGKILL);
         close(pipeFds[0]);
         int status = 0;
@@ -66,7 +69,8 @@ TEST_F(InterruptedWriteTest, KilledWriterLeavesOldOrNewPlaylist) {
         ASSERT_TRUE(WIFSIGNALED(status)) << "the writer stopped by itself: " << WEXITSTATUS(status);
 
         const std::string now = ReadFile(kPath);
-        ASSERT_TRUE(now == bytes[0] || now == bytes[1]) << "iteration " << i << ": " << now.size() << " bytes";
+        ASSERT_TRUE(now == bytes[0] || now == bytes[1])
+            << "iteration " << i << ": " << now.size() << " bytes";
         sawNew += now == bytes[1];
     }
     // The reader of the file sees a whole playlist too.

@@ -29,13 +29,16 @@ TEST(Registry, OpenQueryCloseFollowTheDevice) {
     EXPECT_EQ(small[0], u'z');
     WCHAR buffer[16] = {};
     size = sizeof(buffer);
-    ASSERT_EQ(RegQueryValueExW(key, u"Path", nullptr, &type, reinterpret_cast<BYTE*>(buffer), &size), ERROR_SUCCESS);
+    ASSERT_EQ(RegQueryValueExW(key, u"Path", nullptr, &type, reinterpret_cast<BYTE*>(buffer), &size),
+              ERROR_SUCCESS);
     EXPECT_EQ(std::u16string(buffer), u"\\a\\b.dll");
-    EXPECT_EQ(RegQueryValueExW(key, u"Other", nullptr, &type, nullptr, &size), static_cast<LONG>(ERROR_FILE_NOT_FOUND));
+    EXPECT_EQ(RegQueryValueExW(key, u"Other", nullptr, &type, nullptr, &size),
+              static_cast<LONG>(ERROR_FILE_NOT_FOUND));
 
     // A key deleted while open finds nothing; closed handles are refused.
     registry::DeleteKey(HKEY_LOCAL_MACHINE, u"SOFTWARE\\Test");
-    EXPECT_EQ(RegQueryValueExW(key, u"Path", nullptr, &type, nullptr, &size), static_cast<LONG>(ERROR_FILE_NOT_FOUND));
+    EXPECT_EQ(RegQueryValueExW(key, u"Path", nullptr, &type, nullptr, &size),
+              static_cast<LONG>(ERROR_FILE_NOT_FOUND));
     EXPECT_EQ(RegCloseKey(key), ERROR_SUCCESS);
     EXPECT_EQ(RegCloseKey(parent), ERROR_SUCCESS);
     EXPECT_EQ(RegCloseKey(key), static_cast<LONG>(ERROR_INVALID_HANDLE));
@@ -105,7 +108,8 @@ TEST_F(ShellTest, FileInformation) {
         EXPECT_EQ(h, 16);
         // The small icon is the one the system image list holds for its kind.
         SHFILEINFOW sys{};
-        auto list = reinterpret_cast<HIMAGELIST>(SHGetFileInfo(c.path, 0, &sys, sizeof(sys), SHGFI_SYSICONINDEX | SHGFI_SMALLICON));
+        auto list = reinterpret_cast<HIMAGELIST>(
+            SHGetFileInfo(c.path, 0, &sys, sizeof(sys), SHGFI_SYSICONINDEX | SHGFI_SMALLICON));
         ASSERT_NE(list, nullptr);
         EXPECT_EQ(sys.iIcon, static_cast<int>(c.kind));
         for (int p = 0; p < 16; ++p) {
@@ -114,9 +118,12 @@ TEST_F(ShellTest, FileInformation) {
         EXPECT_FALSE(ImageList_Destroy(list));  // the system's list is never destroyed
     }
     SHFILEINFOW info{};
-    EXPECT_EQ(SHGetFileInfo(u"\\Music\\missing.mp3", 0, &info, sizeof(info), SHGFI_ICON | SHGFI_DISPLAYNAME), 0u);
+    EXPECT_EQ(SHGetFileInfo(u"\\Music\\missing.mp3", 0, &info, sizeof(info), SHGFI_ICON | SHGFI_DISPLAYNAME),
+              0u);
     EXPECT_EQ(info.hIcon, nullptr);
-    EXPECT_NE(SHGetFileInfo(u"\\Music\\missing.mp3", 0, &info, sizeof(info), SHGFI_DISPLAYNAME | SHGFI_USEFILEATTRIBUTES), 0u);
+    EXPECT_NE(SHGetFileInfo(u"\\Music\\missing.mp3", 0, &info, sizeof(info),
+                            SHGFI_DISPLAYNAME | SHGFI_USEFILEATTRIBUTES),
+              0u);
     EXPECT_EQ(std::u16string(info.szDisplayName), u"missing");
 
     // Icons of the three kinds differ.

@@ -22,7 +22,9 @@ protected:
     void SetEntries(std::int32_t current, std::initializer_list<std::u16string_view> paths) {
         playlist().current = current;
         playlist().count = 0;
-        for (auto p : paths) text::Copy(playlist().entries[static_cast<std::size_t>(playlist().count++)].path, TextBufferSize, p);
+        for (auto p : paths)
+            text::Copy(playlist().entries[static_cast<std::size_t>(playlist().count++)].path, TextBufferSize,
+                       p);
     }
 
     std::u16string Title(int i) { return playlist().entries[static_cast<std::size_t>(i)].title; }
@@ -37,8 +39,8 @@ TEST_F(PlaylistFileTest, WritesTheByteExamples) {
     SetEntries(1, {u"\\a.mp3", u"\\b.mp3"});
     ASSERT_TRUE(WritePlaylistTo(playlist(), u"\\Player\\playlists\\two.pl"));
     EXPECT_EQ(ReadFile(u"\\Player\\playlists\\two.pl"),
-              Bytes({0x31, 0x0D, 0x0A, 0x5C, 0, 0x61, 0, 0x2E, 0, 0x6D, 0, 0x70, 0, 0x33, 0x0D, 0x0A, 0x5C, 0, 0x62,
-                     0, 0x2E, 0, 0x6D, 0, 0x70, 0, 0x33}));
+              Bytes({0x31, 0x0D, 0x0A, 0x5C, 0,    0x61, 0,    0x2E, 0,    0x6D, 0,    0x70, 0,   0x33,
+                     0x0D, 0x0A, 0x5C, 0,    0x62, 0,    0x2E, 0,    0x6D, 0,    0x70, 0,    0x33}));
     SetEntries(0, {});
     ASSERT_TRUE(WritePlaylistTo(playlist(), u"\\Player\\playlists\\empty.pl"));
     EXPECT_EQ(ReadFile(u"\\Player\\playlists\\empty.pl"), "0");
@@ -67,8 +69,9 @@ TEST_F(PlaylistFileTest, EntriesShowTitleFolderAndIconOrUnavailable) {
     WriteFile(u"\\My Documents\\song.mp3", "x");
     WriteFile(u"\\Music\\Deep\\tune.wav", "x");
     WriteFile(u"\\rootsong.mp3", "x");
-    WriteFile(u"\\Player\\playlists\\mix.pl",
-              "0\r\n\\My Documents\\song.mp3\r\n\\Missing\\lost.mp3\r\n\\Music\\Deep\\tune.wav\r\n\\rootsong.mp3");
+    WriteFile(
+        u"\\Player\\playlists\\mix.pl",
+        "0\r\n\\My Documents\\song.mp3\r\n\\Missing\\lost.mp3\r\n\\Music\\Deep\\tune.wav\r\n\\rootsong.mp3");
     ASSERT_TRUE(ReadPlaylist(playlist(), u"\\Player\\playlists\\mix.pl"));
     ASSERT_EQ(playlist().count, 4);
     EXPECT_EQ(Title(0), u"song");
@@ -127,7 +130,8 @@ TEST_F(PlaylistFileTest, ReadsHandMadeFiles) {
         ASSERT_TRUE(ReadPlaylist(playlist(), u"\\Player\\playlists\\hand.pl")) << c.name;
         EXPECT_EQ(playlist().current, c.current) << c.name;
         ASSERT_EQ(playlist().count, static_cast<std::int32_t>(c.paths.size())) << c.name;
-        for (std::size_t i = 0; i < c.paths.size(); ++i) EXPECT_EQ(Path(static_cast<int>(i)), c.paths[i]) << c.name;
+        for (std::size_t i = 0; i < c.paths.size(); ++i)
+            EXPECT_EQ(Path(static_cast<int>(i)), c.paths[i]) << c.name;
         EXPECT_EQ(ImageList_GetImageCount(playlist().imageList.get()), playlist().count) << c.name;
     }
     // The empty entry after a trailing break shows as unavailable.

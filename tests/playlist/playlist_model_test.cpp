@@ -21,9 +21,12 @@ protected:
         for (std::size_t i = 0; i < pattern.size(); ++i) {
             const std::u16string path = u"\\s" + text::FormatInt(static_cast<long long>(i)) + u".mp3";
             text::Copy(playlist().entries[i].path, TextBufferSize, path);
-            text::Copy(playlist().entries[i].title, TextBufferSize, u"t" + text::FormatInt(static_cast<long long>(i)));
-            if (pattern[i] == 'x') WriteFile(path, "song");
-            else std::filesystem::remove(Host(path));
+            text::Copy(playlist().entries[i].title, TextBufferSize,
+                       u"t" + text::FormatInt(static_cast<long long>(i)));
+            if (pattern[i] == 'x')
+                WriteFile(path, "song");
+            else
+                std::filesystem::remove(Host(path));
         }
         WriteFile(kListPath, "old");
     }
@@ -40,15 +43,13 @@ TEST_F(PlaylistModelTest, StepNext) {
         bool written;
     };
     const Case cases[] = {
-        {"xxx", 2, 0, true},     // wraps to the first entry and saves
-        {"xxx", 0, 1, true},
-        {"x-x", 0, 2, false},    // skipped a missing file: not saved
-        {"---", 1, 1, true},     // nothing playable: back where it started, saved
-        {"-", 0, 0, true},
-        {"x", 0, 0, true},
-        {"--x", 7, 2, false},    // a stored index past the end names no entry: search from 0
-        {"---", -4, -4, true},   // ... and nothing playable keeps it as it was
-        {"", 0, 0, true},        // empty playlist
+        {"xxx", 2, 0, true},                          // wraps to the first entry and saves
+        {"xxx", 0, 1, true},   {"x-x", 0, 2, false},  // skipped a missing file: not saved
+        {"---", 1, 1, true},                          // nothing playable: back where it started, saved
+        {"-", 0, 0, true},     {"x", 0, 0, true},
+        {"--x", 7, 2, false},   // a stored index past the end names no entry: search from 0
+        {"---", -4, -4, true},  // ... and nothing playable keeps it as it was
+        {"", 0, 0, true},       // empty playlist
         {"", 3, 0, true},
     };
     for (const Case& c : cases) {
@@ -66,8 +67,8 @@ TEST_F(PlaylistModelTest, StepPreviousNeverWritesOrWraps) {
         std::int32_t end;
     };
     const Case cases[] = {
-        {"xxx", 0, 0}, {"xxx", 2, 1}, {"--x", 2, 0}, {"x-x", 2, 0}, {"-xx", 2, 1},
-        {"xxx", 9, 2},  // past the end: the last entry
+        {"xxx", 0, 0},  {"xxx", 2, 1}, {"--x", 2, 0},
+        {"x-x", 2, 0},  {"-xx", 2, 1}, {"xxx", 9, 2},  // past the end: the last entry
         {"x-x", -3, 0}, {"", 2, 0},
     };
     for (const Case& c : cases) {
@@ -178,7 +179,8 @@ TEST_F(PlaylistModelTest, EntryFileExists) {
     EXPECT_FALSE(EntryFileExists(nullptr));
 
     // A song the engine holds open for playback still counts.
-    HANDLE playing = CreateFileW(u"\\Music\\a.mp3", GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    HANDLE playing =
+        CreateFileW(u"\\Music\\a.mp3", GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
     ASSERT_NE(playing, INVALID_HANDLE_VALUE);
     EXPECT_TRUE(EntryFileExists(u"\\Music\\a.mp3"));
     CloseHandle(playing);

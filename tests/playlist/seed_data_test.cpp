@@ -66,7 +66,8 @@ TEST_F(SeedDataTest, DemoTracksAreSmallAndTagged) {
     EXPECT_NE(ogg.find("title=Little Melody"), std::string::npos);
     const std::string wav = Slurp(kData / "audio" / "Bell Tones.wav");
     EXPECT_EQ(wav.substr(0, 4), "RIFF");
-    EXPECT_NE(Slurp(kData / "help" / "TovrelPlayer.htm").find("<title>Tovrel Player Help</title>"), std::string::npos);
+    EXPECT_NE(Slurp(kData / "help" / "TovrelPlayer.htm").find("<title>Tovrel Player Help</title>"),
+              std::string::npos);
 }
 
 TEST_F(SeedDataTest, FixturesMatchWhatThePlayerWrites) {
@@ -75,14 +76,18 @@ TEST_F(SeedDataTest, FixturesMatchWhatThePlayerWrites) {
     p.current = 1;
     text::Copy(p.entries[0].path, TextBufferSize, u"\\a.mp3");
     text::Copy(p.entries[1].path, TextBufferSize, u"\\b.mp3");
-    EXPECT_EQ(Slurp(std::filesystem::path(TOVREL_TEST_DATA) / "playlist" / "playlist-written.pl"), PlaylistFileBytes(p));
+    EXPECT_EQ(Slurp(std::filesystem::path(TOVREL_TEST_DATA) / "playlist" / "playlist-written.pl"),
+              PlaylistFileBytes(p));
 
     for (const char* name : {"settings-crlf", "settings-utf16-bom"}) {
-        WriteFile(u"\\Player\\playlists\\config", Slurp(std::filesystem::path(TOVREL_TEST_DATA) / "playlist" / name));
+        WriteFile(u"\\Player\\playlists\\config",
+                  Slurp(std::filesystem::path(TOVREL_TEST_DATA) / "playlist" / name));
         ASSERT_TRUE(ReadSettings(*settings));
         EXPECT_EQ(std::u16string(settings->skinName), u"x.xml") << name;
     }
-    EXPECT_EQ(std::u16string(settings->playlistName), u"\u00FF\u00FE" u"default.pl");
+    EXPECT_EQ(std::u16string(settings->playlistName),
+              u"\u00FF\u00FE"
+              u"default.pl");
 }
 
 }  // namespace

@@ -45,10 +45,14 @@ TEST_F(SettingsTest, RegistryStringIsEmptyOnFailure) {
 TEST_F(SettingsTest, LineReadersAgreeOnEveryRule) {
     // Byte by byte (ReadTextLine) and block by block (LineReader) give the same lines.
     const std::string bytes = std::string("ab\r\nc\0d\n\n", 9) + std::string(300, 'x') + "\n\xE9\xFF" + "\r";
-    const std::vector<std::pair<std::u16string, bool>> expected = {
-        {u"ab", true}, {u"cd", true}, {u"", true}, {std::u16string(259, u'x'), true}, {u"\u00E9\u00FF", false}};
+    const std::vector<std::pair<std::u16string, bool>> expected = {{u"ab", true},
+                                                                   {u"cd", true},
+                                                                   {u"", true},
+                                                                   {std::u16string(259, u'x'), true},
+                                                                   {u"\u00E9\u00FF", false}};
     WriteFile(u"\\lines", bytes);
-    HANDLE single = CreateFileW(u"\\lines", GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    HANDLE single =
+        CreateFileW(u"\\lines", GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
     HANDLE block = CreateFileW(u"\\lines", GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
     ASSERT_NE(single, INVALID_HANDLE_VALUE);
     ASSERT_NE(block, INVALID_HANDLE_VALUE);
@@ -91,7 +95,8 @@ TEST_F(SettingsTest, ReadsHandMadeAndWrittenFilesAlike) {
         std::u16string skinName;  // "old.xml": left as it was
     };
     const Case cases[] = {
-        {"written", Bytes({0x64, 0, 0x2E, 0, 0x70, 0, 0x6C, 0x0D, 0x0A, 0x78, 0, 0x2E, 0, 0x78, 0, 0x6D, 0, 0x6C}),
+        {"written",
+         Bytes({0x64, 0, 0x2E, 0, 0x70, 0, 0x6C, 0x0D, 0x0A, 0x78, 0, 0x2E, 0, 0x78, 0, 0x6D, 0, 0x6C}),
          u"d.pl", u"x.xml"},
         {"single-byte CR LF", "default.pl\r\nx.xml", u"default.pl", u"x.xml"},
         {"single-byte LF", "default.pl\nx.xml", u"default.pl", u"x.xml"},

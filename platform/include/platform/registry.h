@@ -37,8 +37,7 @@ LONG RegOpenKeyExW(HKEY key, LPCWSTR subKey, DWORD options, DWORD desiredAccess,
 // is returned. A buffer smaller than the value gives ERROR_MORE_DATA and the size
 // needed, and writes nothing. ERROR_FILE_NOT_FOUND when the value or its key does not exist.
 // reserved is unused (pass nullptr).
-LONG RegQueryValueExW(HKEY key, LPCWSTR valueName, DWORD* reserved, DWORD* type, BYTE* data,
-                      DWORD* dataSize);
+LONG RegQueryValueExW(HKEY key, LPCWSTR valueName, DWORD* reserved, DWORD* type, BYTE* data, DWORD* dataSize);
 // Closes a key opened by RegOpenKeyExW; closing a root key is accepted and does nothing.
 LONG RegCloseKey(HKEY key);
 

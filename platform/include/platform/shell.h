@@ -11,9 +11,9 @@
 #include "platform/types.h"
 
 struct SHFILEINFOW {
-    HICON hIcon;          // SHGFI_ICON: a new icon that the caller destroys (DestroyIcon)
-    int iIcon;            // SHGFI_SYSICONINDEX: index in the system image list
-    DWORD dwAttributes;   // SHGFI_ATTRIBUTES: the file's attributes
+    HICON hIcon;         // SHGFI_ICON: a new icon that the caller destroys (DestroyIcon)
+    int iIcon;           // SHGFI_SYSICONINDEX: index in the system image list
+    DWORD dwAttributes;  // SHGFI_ATTRIBUTES: the file's attributes
     WCHAR szDisplayName[MAX_PATH];
     WCHAR szTypeName[80];
 };

@@ -1,4 +1,5 @@
-// tovrel-play: shows what the player knows of audio files and decodes MP3 to WAV.
+// tovrel-play: plays audio files through the player's engine; also shows what the player knows
+// of a file and decodes MP3 to WAV.
 #include <cstring>
 #include <iostream>
 #include <string>
@@ -6,52 +7,34 @@
 
 #include "FileInfo.h"
 #include "HostPaths.h"
+#include "PlaySession.h"
 #include "WavExport.h"
+#include "platform/wave.h"
 
 namespace {
 
 constexpr const char* kUsage =
-    "Usage: tovrel-play [-o OUT.wav] FILE...\n"
+    "Usage: tovrel-play [--output alsa|null|fast|file:PATH] FILE...\n"
+    "       tovrel-play info FILE...\n"
+    "       tovrel-play [-o OUT.wav] FILE\n"
     "\n"
-    "For each FILE, says whether the player takes it as MP3 and, if so, prints its stream format\n"
-    "(MPEG version, layer, sample rate, channels, average bitrate and frame length), its\n"
-    "estimated duration and its ID3v1 tag fields.\n"
+    "Plays each FILE (MP3, Ogg Vorbis or WAV) in turn through the player's engine, showing its\n"
+    "format, title, a progress line and the level meter. On a terminal: space pauses and\n"
+    "resumes, left/right seek 10 s, n skips to the next file, q quits. Signals: SIGUSR1\n"
+    "pause/resume, SIGUSR2 next file, SIGRTMIN seek +10 s, SIGRTMIN+1 seek -10 s.\n"
     "\n"
-    "  -o OUT.wav   also decode FILE (exactly one) through the player's MP3 decoder into a\n"
-    "               16-bit PCM WAV file\n"
-    "  -h, --help   show this text\n"
+    "  --output SPEC  the sound backend: alsa, alsa:DEVICE, null (silent, real time), fast,\n"
+    "                 file:PATH (a WAV file of what was played); default: TOVREL_AUDIO or auto\n"
+    "  info           says whether each FILE is MP3 and prints its stream format, estimated\n"
+    "                 duration and ID3v1 tag fields\n"
+    "  -o OUT.wav     the same for one MP3 FILE, and decodes it through the player's MP3 decoder\n"
+    "                 into a 16-bit PCM WAV file\n"
+    "  -h, --help     show this text\n"
     "\n"
-    "Exit status: 0 when every FILE is MP3 (and decoded, with -o), 1 otherwise, 2 on bad usage.\n";
+    "Exit status: 0 when every FILE played (info: is MP3; -o: was decoded), 1 otherwise,\n"
+    "2 on bad usage.\n";
 
-}  // namespace
-
-int main(int argc, char** argv) {
-    std::vector<std::string> inputs;
-    std::string wavPath;
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        if (arg == "-h" || arg == "--help") {
-            std::cout << kUsage;
-            return 0;
-        }
-        if (arg == "-o") {
-            if (i + 1 >= argc) {
-                std::cerr << "tovrel-play: -o needs a file name\n" << kUsage;
-                return 2;
-            }
-            wavPath = argv[++i];
-        } else if (arg.size() > 1 && arg[0] == '-') {
-            std::cerr << "tovrel-play: unknown option " << arg << "\n" << kUsage;
-            return 2;
-        } else {
-            inputs.push_back(arg);
-        }
-    }
-    if (inputs.empty() || (!wavPath.empty() && inputs.size() != 1)) {
-        std::cerr << kUsage;
-        return 2;
-    }
-
+int Info(const std::vector<std::string>& inputs, const std::string& wavPath) {
     UseHostRootAsDevice();
     int status = 0;
     for (const std::string& input : inputs) {
@@ -68,4 +51,43 @@ int main(int argc, char** argv) {
                   << " (" << stats.recoverableErrors << " recoverable, " << stats.fatalErrors << " fatal errors)\n";
     }
     return status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::vector<std::string> inputs;
+    std::string wavPath, output;
+    bool info = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "-h" || arg == "--help") {
+            std::cout << kUsage;
+            return 0;
+        }
+        if (arg == "-o" || arg == "--output") {
+            if (i + 1 >= argc) {
+                std::cerr << "tovrel-play: " << arg << " needs a value\n" << kUsage;
+                return 2;
+            }
+            (arg == "-o" ? wavPath : output) = argv[++i];
+        } else if (arg == "info" && i == 1) {
+            info = true;
+        } else if (arg.size() > 1 && arg[0] == '-') {
+            std::cerr << "tovrel-play: unknown option " << arg << "\n" << kUsage;
+            return 2;
+        } else {
+            inputs.push_back(arg);
+        }
+    }
+    if (inputs.empty() || (!wavPath.empty() && inputs.size() != 1) || (!wavPath.empty() && !output.empty())) {
+        std::cerr << kUsage;
+        return 2;
+    }
+    if (info || !wavPath.empty()) return Info(inputs, wavPath);
+    if (!output.empty() && !wave::SetBackend(output)) {
+        std::cerr << "tovrel-play: unknown output " << output << "\n" << kUsage;
+        return 2;
+    }
+    return PlayFiles(inputs);
 }

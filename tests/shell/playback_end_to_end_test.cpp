@@ -2,9 +2,12 @@
 // file backend: every track in order, exactly as the engine decodes it.
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "ItemHost.h"
 #include "TestSkin.h"
 #include "platform/msgbox.h"
+#include "platform/text.h"
 #include "platform/wave.h"
 
 namespace shelltest {
@@ -109,6 +112,63 @@ TEST(PlaybackEndToEnd, UnplayableEntryIsPassedOverWithoutAMessage)
     EXPECT_EQ(host.Status().playState, 0);
     EXPECT_EQ(host.Status().entry, 0);
     EXPECT_TRUE(host.AreaHas(kStopRect, kStopOn));
+}
+
+}  // namespace
+}  // namespace shelltest
+
+namespace shelltest {
+namespace {
+
+void WritePlaylist(const ItemHost& host, const std::string& text)
+{
+    std::ofstream(host.root() / "player" / "playlists" / "default.pl", std::ios::binary | std::ios::trunc) << text;
+}
+
+TEST(PlayCurrentEntry, NoPlayableEntryShowsOneMessageAndStaysStopped)
+{
+    const struct {
+        const char* name;
+        std::string playlist;
+    } cases[] = {
+        {"empty playlist", "0"},
+        {"every file missing", "1\r\n\\player\\audio\\a.mp3\r\n\\player\\audio\\b.ogg"},
+    };
+    for (const auto& c : cases) {
+        ItemHost host(DemoTracks());
+        WritePlaylist(host, c.playlist);
+        host.Start();
+        std::vector<msgbox::Box> boxes;
+        msgbox::SetHook([&](const msgbox::Box& box) {
+            boxes.push_back(box);
+            return IDOK;
+        });
+        host.Tap(kPlayRect);
+        host.Run(50);
+        msgbox::SetHook(nullptr);
+        ASSERT_EQ(boxes.size(), 1u) << c.name;
+        EXPECT_EQ(boxes[0].text, u"No valid song available for playback on current playlist.") << c.name;
+        EXPECT_EQ(boxes[0].caption, u"Tovrel Player") << c.name;
+        EXPECT_EQ(boxes[0].owner, host.item()) << c.name;
+        EXPECT_EQ(host.Status().playState, 0) << c.name;
+        EXPECT_TRUE(host.AreaHas(kStopRect, kStopOn)) << c.name;
+        EXPECT_FALSE(host.AreaHas(kPlayRect, kPlayOn)) << c.name;
+    }
+}
+
+TEST(PlayCurrentEntry, MissingCurrentFilePlaysTheNextExistingEntry)
+{
+    wave::SetBackend("null");
+    ItemHost host(DemoTracks());
+    // Current is entry 1, whose file is missing; entry 2 is the Ogg Vorbis demo track.
+    WritePlaylist(host, "1\r\n\\player\\audio\\Morning Chords.mp3\r\n\\player\\audio\\gone.mp3\r\n"
+                        "\\player\\audio\\Little Melody.ogg");
+    host.Start();
+    host.Tap(kPlayRect);
+    const TodayItemStatus status = host.Status();
+    EXPECT_EQ(status.playState, 1);
+    EXPECT_EQ(status.entry, 2);
+    EXPECT_EQ(text::Utf16ToUtf8(status.title), "Little Melody");
 }
 
 }  // namespace

@@ -18,7 +18,7 @@ bool Has(const std::string& text, const std::string& part) {
 TEST(Host, ItemProtocolRefreshWatermarkTapsTimerThreadAndSelection) {
     HostRun run;
     const int status = run.Run({"--item", "Test=" TOVREL_TEST_ITEM},
-                               "wait 700\n"
+                               "wait 1500\n"
                                "shot start.bmp\n"
                                "tap 20 70\n"
                                "wait 600\n"

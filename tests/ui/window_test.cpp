@@ -214,3 +214,23 @@ TEST_F(UiWindows, CrossThreadSendIsAnsweredByTheQtLoop) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(UiWindows, CursorsAreTheSystemOnesAndSetCursorReturnsThePrevious) {
+    HCURSOR arrow = LoadCursorW(nullptr, IDC_ARROW);
+    HCURSOR wait = LoadCursorW(nullptr, IDC_WAIT);
+    ASSERT_NE(arrow, nullptr);
+    ASSERT_NE(wait, nullptr);
+    EXPECT_NE(arrow, wait);
+    EXPECT_EQ(LoadCursorW(reinterpret_cast<HINSTANCE>(std::uintptr_t{1}), IDC_WAIT), nullptr);
+    SetCursor(arrow);
+    EXPECT_EQ(SetCursor(wait), arrow);
+    EXPECT_EQ(GetCursor(), wait);
+    EXPECT_EQ(SetCursor(nullptr), wait);
+    EXPECT_EQ(SetCursor(arrow), nullptr);
+    EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN), 240);
+    EXPECT_EQ(GetSystemMetrics(SM_CYSCREEN), 320);
+}
+
+}  // namespace

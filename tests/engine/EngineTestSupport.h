@@ -13,6 +13,12 @@
 
 using Bytes = std::vector<std::uint8_t>;
 
+// Engines (and other objects holding platform locks) live on the heap in these tests: the
+// platform's critical sections are never destroyed explicitly, and ThreadSanitizer forgets a
+// lock only when its heap memory is freed. A lock on a reused stack slot would otherwise be
+// taken for the lock of an earlier test, and lock orders of two engines mixed into a false
+// lock-order cycle.
+
 // A fresh temporary folder made the device root for the object's lifetime.
 class TempDevice {
 public:

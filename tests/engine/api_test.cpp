@@ -25,7 +25,8 @@ protected:
         UseBackend("null");
         engine.SetNotifyWindow(log.Window());
     }
-    PlayerEngine engine;
+    std::unique_ptr<PlayerEngine> engineOwner = std::make_unique<PlayerEngine>();  // see EngineTestSupport.h
+    PlayerEngine& engine = *engineOwner;
     MessageLog log;
 };
 

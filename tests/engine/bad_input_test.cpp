@@ -53,7 +53,8 @@ TEST(WavOpen, TableOfFiles) {
         {"mu-law with fact", RiffWave({{"fmt ", FmtBody(7, 1, 8000, 8)}, {"fact", {0xE0, 0x2E, 0, 0}}, {"data", Pcm(12000)}}), true, 1500},
     };
     Media();
-    PlayerEngine engine;
+    auto engineOwner = std::make_unique<PlayerEngine>();  // on the heap: see EngineTestSupport.h
+    PlayerEngine& engine = *engineOwner;
     int i = 0;
     for (const Case& c : cases) {
         const std::u16string path = Media().device.Write("bad" + std::to_string(i++) + ".wav", c.file);
@@ -70,7 +71,8 @@ TEST(WavOpen, TableOfFiles) {
 // What is heard from the odd-but-playable layouts is exactly their audio data.
 TEST(WavOpen, PlaysTheRightBytes) {
     Media();
-    PlayerEngine engine;
+    auto engineOwner = std::make_unique<PlayerEngine>();  // on the heap: see EngineTestSupport.h
+    PlayerEngine& engine = *engineOwner;
     MessageLog log;
     engine.SetNotifyWindow(log.Window());
     const Bytes audio = Pcm(3200);
@@ -114,7 +116,8 @@ TEST(BadMedia, DamagedFilesEndTheirRun) {
                 holed.begin() + static_cast<std::ptrdiff_t>(pages[pages.size() / 2 + 1]));
     Bytes garbled = mp3;
     for (std::size_t i = mp3.size() / 3; i < mp3.size() / 2; ++i) garbled[i] = static_cast<std::uint8_t>(i * 131);
-    PlayerEngine engine;
+    auto engineOwner = std::make_unique<PlayerEngine>();  // on the heap: see EngineTestSupport.h
+    PlayerEngine& engine = *engineOwner;
     MessageLog log;
     engine.SetNotifyWindow(log.Window());
     const struct {
@@ -148,7 +151,8 @@ TEST(BadMedia, FileChangesSizeWhilePlaying) {
         const std::string copy = std::string("changing-") + name;
         const Bytes original = ReadFile(m.device.Host(name));
         const std::u16string path = m.device.Write(copy, original);
-        PlayerEngine engine;
+        auto engineOwner = std::make_unique<PlayerEngine>();  // on the heap: see EngineTestSupport.h
+        PlayerEngine& engine = *engineOwner;
         MessageLog log;
         engine.SetNotifyWindow(log.Window());
         ASSERT_TRUE(engine.Open(path.c_str())) << name;

@@ -16,7 +16,8 @@ namespace {
 // Plays name, pausing at once, seeking to ms while paused and resuming: what is heard is a
 // prefix of the start (whatever played before the pause) followed by the audio from the seek.
 PlayedWav PlayWithPausedSeek(const std::u16string& path, std::int32_t ms) {
-    PlayerEngine engine;
+    auto engineOwner = std::make_unique<PlayerEngine>();  // on the heap: see EngineTestSupport.h
+    PlayerEngine& engine = *engineOwner;
     MessageLog log;
     engine.SetNotifyWindow(log.Window());
     return PlayToFile(engine, log, path, [&] {
@@ -77,7 +78,8 @@ TEST(Seek, Mp3LandsOnTheFrameAfterTheComputedOffset) {
     ASSERT_TRUE(m.encoded);
     const std::int32_t ms = 2000;
     // Where the seek search puts the file, found the same way the engine finds it.
-    FileSource file;
+    auto fileOwner = std::make_unique<FileSource>();
+    FileSource& file = *fileOwner;
     ASSERT_TRUE(file.Open(TempDevice::Device("long.mp3").c_str()));
     Mp3StreamInfo info{};
     ASSERT_TRUE(ScanMp3Duration(file, info));
@@ -98,7 +100,8 @@ TEST(Seek, Mp3LandsOnTheFrameAfterTheComputedOffset) {
 TEST(Seek, DuringTheFinalDrainTheRunGoesOn) {
     EngineMedia& m = Media();
     UseBackend("null");  // plays in real time: the drain of a short file takes its length
-    PlayerEngine engine;
+    auto engineOwner = std::make_unique<PlayerEngine>();  // on the heap: see EngineTestSupport.h
+    PlayerEngine& engine = *engineOwner;
     MessageLog log;
     engine.SetNotifyWindow(log.Window());
     ASSERT_TRUE(engine.Open(TempDevice::Device("short.wav").c_str()));

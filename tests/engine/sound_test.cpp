@@ -52,7 +52,8 @@ class PlaysExactly : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(PlaysExactly, ToTheEnd) {
     ASSERT_TRUE(Media().encoded) << "lame or oggenc failed";
-    PlayerEngine engine;
+    auto engineOwner = std::make_unique<PlayerEngine>();  // on the heap: see EngineTestSupport.h
+    PlayerEngine& engine = *engineOwner;
     MessageLog log;
     engine.SetNotifyWindow(log.Window());
     const std::string name = GetParam();
@@ -67,7 +68,8 @@ TEST_P(PlaysExactly, ToTheEnd) {
 // Pauses and resumes at whatever moments the scheduler gives, while the run is going on.
 TEST_P(PlaysExactly, AcrossPauses) {
     ASSERT_TRUE(Media().encoded);
-    PlayerEngine engine;
+    auto engineOwner = std::make_unique<PlayerEngine>();  // on the heap: see EngineTestSupport.h
+    PlayerEngine& engine = *engineOwner;
     MessageLog log;
     engine.SetNotifyWindow(log.Window());
     const std::string name = GetParam();
@@ -98,7 +100,8 @@ INSTANTIATE_TEST_SUITE_P(Media, PlaysExactly,
 // committed ADPCM fixtures), through the converting loop and its partial-block handling.
 TEST(PlaysConverted, AdpcmFixtures) {
     Media();
-    PlayerEngine engine;
+    auto engineOwner = std::make_unique<PlayerEngine>();  // on the heap: see EngineTestSupport.h
+    PlayerEngine& engine = *engineOwner;
     MessageLog log;
     engine.SetNotifyWindow(log.Window());
     for (const char* name : {"ima_stereo", "ms_mono"}) {
@@ -114,7 +117,8 @@ TEST(PlaysConverted, AdpcmFixtures) {
 
 TEST(PlaysConverted, MuLawAndFloat) {
     Media();
-    PlayerEngine engine;
+    auto engineOwner = std::make_unique<PlayerEngine>();  // on the heap: see EngineTestSupport.h
+    PlayerEngine& engine = *engineOwner;
     MessageLog log;
     engine.SetNotifyWindow(log.Window());
     // mu-law: every code in turn, many times, so that blocks are filled by several reads.

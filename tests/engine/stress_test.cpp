@@ -102,7 +102,8 @@ TEST(EngineStress, RandomOperations) {
     Watchdog watchdog(120 + ops / 20);
     std::mt19937 random(12345);
 
-    PlayerEngine engine;
+    auto engineOwner = std::make_unique<PlayerEngine>();  // on the heap: see EngineTestSupport.h
+    PlayerEngine& engine = *engineOwner;
     MessageLog log;
     OrderCheck order(log);
     engine.SetNotifyWindow(log.Window());

@@ -1,0 +1,82 @@
+// The Ogg Vorbis decoder's contract with the engine, and the comment mapping.
+#include <gtest/gtest.h>
+
+#include "EngineMedia.h"
+#include "decoders/OggComments.h"
+#include "decoders/OggDecoder.h"
+
+namespace {
+
+TEST(OggDecoder, ReadsSeeksAndEnds) {
+    EngineMedia& m = Media();
+    ASSERT_TRUE(m.encoded);
+    std::unique_ptr<OggDecoder> ogg = OggDecoder::Open(TempDevice::Device("short.ogg"));
+    ASSERT_TRUE(ogg);
+    OggStreamInfo info{};
+    ASSERT_TRUE(ogg->GetInfo(info));
+    EXPECT_EQ(info.channels, 2);
+    EXPECT_EQ(info.rate, 44100);
+    const std::int32_t total = ogg->TotalSamples();
+    EXPECT_EQ(total, 11025);
+
+    std::vector<std::uint8_t> buffer(8192, 0xEE);
+    int written = -1;
+    EXPECT_EQ(ogg->ReadPcm(buffer.data(), 4095, &written), OggBufferTooSmall);
+    EXPECT_EQ(written, 0);
+    EXPECT_EQ(ogg->TellSample(), 0);
+    ASSERT_EQ(ogg->ReadPcm(buffer.data(), 4096, &written), OggOk);
+    EXPECT_GT(written, 0);
+    EXPECT_LE(written, 4096);
+
+    EXPECT_FALSE(ogg->SeekSample(-1));
+    EXPECT_FALSE(ogg->SeekSample(total + 1));
+    EXPECT_TRUE(ogg->SeekSample(0));
+    EXPECT_EQ(ogg->TellSample(), 0);
+
+    std::size_t bytes = 0;
+    OggResult r;
+    while ((r = ogg->ReadPcm(buffer.data(), 8192, &written)) == OggOk) bytes += static_cast<std::size_t>(written);
+    EXPECT_EQ(r, OggEndOfStream);
+    EXPECT_EQ(written, 0);
+    EXPECT_EQ(bytes, static_cast<std::size_t>(total) * 4);
+    EXPECT_EQ(ogg->ReadPcm(buffer.data(), 8192, &written), OggEndOfStream);  // stays there
+}
+
+TEST(OggDecoder, RefusesWhatIsNotOggVorbis) {
+    EngineMedia& m = Media();
+    EXPECT_FALSE(OggDecoder::Open(u""));
+    EXPECT_FALSE(OggDecoder::Open(u"\\missing.ogg"));
+    EXPECT_FALSE(OggDecoder::Open(m.device.Write("plain.ogg", Bytes(6000, 'a'))));
+    EXPECT_FALSE(OggDecoder::Open(TempDevice::Device("short.wav")));
+}
+
+TEST(OggComments, Mapping) {
+    const std::string longValue(70, 'x');
+    const std::string title2 = "TITLE=Second";
+    const std::vector<std::string> list = {
+        "title=First",          // encoders write lower case: matched all the same
+        "ARTIST=A=B",           // the value is everything after the first '='
+        "Album=",               // empty value
+        "TITLEX=not a title",   // no '=' right after the name: no match
+        "GENRE=" + longValue,   // cut to 63 units
+        "COMMENT=caf\xC3\xA9",  // UTF-8
+        "DATE=19\x80" "99",     // a lone continuation byte ends the value
+        "TRACKNUMBER=7",
+        "UNKNOWN=ignored",
+        title2,                 // the last one of a name wins
+    };
+    std::vector<const char*> pointers;
+    for (const std::string& s : list) pointers.push_back(s.c_str());
+    pointers.push_back(nullptr);
+    OggComments c;
+    MapVorbisComments(pointers.data(), static_cast<int>(pointers.size()), c);
+    EXPECT_EQ(std::u16string(c.title), u"Second");
+    EXPECT_EQ(std::u16string(c.artist), u"A=B");
+    EXPECT_EQ(std::u16string(c.album), u"");
+    EXPECT_EQ(std::u16string(c.genre), std::u16string(63, u'x'));
+    EXPECT_EQ(std::u16string(c.comment), u"caf\u00E9");
+    EXPECT_EQ(std::u16string(c.date), u"19");
+    EXPECT_EQ(std::u16string(c.trackNumber), u"7");
+}
+
+}  // namespace

@@ -50,11 +50,13 @@ bool ParseItem(const std::string& text, ItemSpec& item) {
 
 std::string UsageText() {
     return "usage: tovrel-today [options]\n"
-           "  --item NAME=PATH     show the item library PATH as NAME (repeatable; replaces the config file)\n"
+           "  --item NAME=PATH     show the item library PATH as NAME (repeatable; replaces the config "
+           "file)\n"
            "  --screen WxH         device screen size in pixels (default 240x320)\n"
            "  --scale N            window pixels per device pixel (default 2)\n"
            "  --headless           no window: Qt's offscreen platform, message boxes on standard error\n"
-           "  --script FILE        headless script: tap/down/move/up X Y, key NAME, wait MS, shot FILE.png, quit\n"
+           "  --script FILE        headless script: tap/down/move/up X Y, key NAME, wait MS, shot FILE.png, "
+           "quit\n"
            "  --audio BACKEND      sound backend: auto, alsa, null, fast, file:PATH, none\n"
            "  --player-dir DIR     the player folder (default $XDG_DATA_HOME/TovrelPlayer)\n"
            "  --device-root DIR    the folder the device's \\ maps to (default the home folder)\n"
@@ -163,13 +165,15 @@ std::filesystem::path HomeDir() {
 
 std::filesystem::path DefaultConfigFile() {
     const char* config = std::getenv("XDG_CONFIG_HOME");
-    const std::filesystem::path base = config != nullptr && config[0] == '/' ? std::filesystem::path(config) : HomeDir() / ".config";
+    const std::filesystem::path base =
+        config != nullptr && config[0] == '/' ? std::filesystem::path(config) : HomeDir() / ".config";
     return base / "tovrel" / "today.conf";
 }
 
 std::filesystem::path DefaultPlayerDir() {
     const char* data = std::getenv("XDG_DATA_HOME");
-    const std::filesystem::path base = data != nullptr && data[0] == '/' ? std::filesystem::path(data) : HomeDir() / ".local" / "share";
+    const std::filesystem::path base =
+        data != nullptr && data[0] == '/' ? std::filesystem::path(data) : HomeDir() / ".local" / "share";
     return base / "TovrelPlayer";
 }
 

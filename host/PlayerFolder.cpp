@@ -97,7 +97,8 @@ std::string PreparePlayerFolder(const fs::path& folder, const fs::path& dataDir,
     std::u16string device;
     if (!files::ToDevicePath(absolute, device)) {
         return "the player folder " + absolute.string() + " is outside the device root " +
-               files::DeviceRoot().string() + "; choose one inside it (--player-dir) or another root (--device-root)";
+               files::DeviceRoot().string() +
+               "; choose one inside it (--player-dir) or another root (--device-root)";
     }
     if (device.empty() || device.back() != u'\\') {
         device.push_back(u'\\');
@@ -113,8 +114,10 @@ std::string PreparePlayerFolder(const fs::path& folder, const fs::path& dataDir,
     std::string folderText;
     const bool fits = ToLatin1(device, folderText);
     const std::string skin = DefaultSkinName(dataDir);
-    SeedTemplate(dataDir / "playlists" / "default.pl.in", absolute / "playlists" / "default.pl", folderText, skin, fits);
-    SeedTemplate(dataDir / "playlists" / "config.in", absolute / "playlists" / "config", folderText, skin, fits);
+    SeedTemplate(dataDir / "playlists" / "default.pl.in", absolute / "playlists" / "default.pl", folderText,
+                 skin, fits);
+    SeedTemplate(dataDir / "playlists" / "config.in", absolute / "playlists" / "config", folderText, skin,
+                 fits);
     result.hostPath = absolute;
     result.devicePath = device;
     return {};

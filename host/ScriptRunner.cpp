@@ -30,8 +30,8 @@ bool ParseScript(const std::string& text, const std::string& fileName, std::vect
         };
         auto point = [&] {
             std::string extra;
-            return static_cast<bool>(words >> command.x >> command.y) && !(words >> extra) && command.x >= 0 &&
-                   command.y >= 0 && command.x < 4096 && command.y < 4096;
+            return static_cast<bool>(words >> command.x >> command.y) && !(words >> extra) &&
+                   command.x >= 0 && command.y >= 0 && command.x < 4096 && command.y < 4096;
         };
         if (verb == "tap" || verb == "down" || verb == "move" || verb == "up") {
             command.kind = verb == "tap"    ? ScriptCommand::Kind::Tap
@@ -87,7 +87,8 @@ int RunScript(const std::vector<ScriptCommand>& commands, const std::filesystem:
                 break;
             case ScriptCommand::Kind::Key:
                 if (!ui::PressKey(c.argument.c_str())) {
-                    std::fprintf(stderr, "tovrel-today: script line %d: unknown key %s\n", c.line, c.argument.c_str());
+                    std::fprintf(stderr, "tovrel-today: script line %d: unknown key %s\n", c.line,
+                                 c.argument.c_str());
                 }
                 break;
             case ScriptCommand::Kind::Wait:
@@ -100,7 +101,8 @@ int RunScript(const std::vector<ScriptCommand>& commands, const std::filesystem:
                 }
                 ui::RunFor(0);
                 if (!ui::SaveScreenshot(file.c_str())) {
-                    std::fprintf(stderr, "tovrel-today: script line %d: cannot write %s\n", c.line, file.c_str());
+                    std::fprintf(stderr, "tovrel-today: script line %d: cannot write %s\n", c.line,
+                                 file.c_str());
                     status = 1;
                 }
                 break;

@@ -21,7 +21,8 @@ void TodayItem::DestroyWindowNow() {
 }
 
 std::unique_ptr<TodayItem> TodayItem::Load(const std::string& name, const std::filesystem::path& library,
-                                           const std::u16string& registeredPath, HWND parent, std::string& error) {
+                                           const std::u16string& registeredPath, HWND parent,
+                                           std::string& error) {
     std::unique_ptr<TodayItem> item(new TodayItem);
     item->name_ = name;
     item->library_ = dlopen(library.c_str(), RTLD_NOW | RTLD_LOCAL);
@@ -30,7 +31,8 @@ std::unique_ptr<TodayItem> TodayItem::Load(const std::string& name, const std::f
         error = "cannot load " + library.string() + ": " + (why != nullptr ? why : "unknown error");
         return nullptr;
     }
-    auto initialize = reinterpret_cast<InitializeCustomItemFunction>(dlsym(item->library_, "InitializeCustomItem"));
+    auto initialize =
+        reinterpret_cast<InitializeCustomItemFunction>(dlsym(item->library_, "InitializeCustomItem"));
     if (initialize == nullptr) {
         error = library.string() + " has no InitializeCustomItem";
         return nullptr;

@@ -19,7 +19,8 @@ public:
     // Loads the library and calls its InitializeCustomItem with a fresh record and `parent`.
     // On failure returns null and says why in `error`.
     static std::unique_ptr<TodayItem> Load(const std::string& name, const std::filesystem::path& library,
-                                           const std::u16string& registeredPath, HWND parent, std::string& error);
+                                           const std::u16string& registeredPath, HWND parent,
+                                           std::string& error);
 
     const std::string& Name() const { return name_; }
     HWND Window() const { return record_.hwndCustom; }

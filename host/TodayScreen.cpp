@@ -37,8 +37,8 @@ std::vector<std::uint32_t> WatermarkPixels(int width, int height) {
                 g -= 6;
                 b -= 4;
             }
-            pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)] =
-                static_cast<std::uint32_t>((r << 16) | (g << 8) | b);
+            pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
+                   static_cast<std::size_t>(x)] = static_cast<std::uint32_t>((r << 16) | (g << 8) | b);
         }
     }
     return pixels;
@@ -65,13 +65,11 @@ TodayScreen::TodayScreen() {
     const int height = work.bottom - work.top;
     const auto pixels = WatermarkPixels(width, height);
     watermark_.reset(CreateBitmap(width, height, 1, 32, pixels.data()));
-    window_ = CreateWindowExW(0, kClassName, u"Today", WS_VISIBLE | WS_CLIPCHILDREN, work.left, work.top, width,
-                              height, nullptr, nullptr, nullptr, this);
+    window_ = CreateWindowExW(0, kClassName, u"Today", WS_VISIBLE | WS_CLIPCHILDREN, work.left, work.top,
+                              width, height, nullptr, nullptr, nullptr, this);
 }
 
-TodayScreen::~TodayScreen() {
-    Close();
-}
+TodayScreen::~TodayScreen() { Close(); }
 
 void TodayScreen::Close() {
     if (window_ != nullptr && IsWindow(window_)) {
@@ -105,8 +103,8 @@ void TodayScreen::Refresh() {
             continue;
         }
         TODAYLISTITEM& record = item.Record();
-        const LRESULT redraw =
-            SendMessageW(item.Window(), WM_TODAYCUSTOM_QUERYREFRESHCACHE, reinterpret_cast<WPARAM>(&record), 0);
+        const LRESULT redraw = SendMessageW(item.Window(), WM_TODAYCUSTOM_QUERYREFRESHCACHE,
+                                            reinterpret_cast<WPARAM>(&record), 0);
         if (redraw != 0 && i < items_.size() && IsWindow(item.Window())) {
             Layout();
             InvalidateRect(item.Window(), nullptr, TRUE);
@@ -174,8 +172,8 @@ void TodayScreen::DrawWatermark(const TODAYDRAWWATERMARKINFO& info) {
     ScreenToClient(window_, &origin);
     HDC source = CreateCompatibleDC(info.hdc);
     HGDIOBJ old = SelectObject(source, watermark_.get());
-    BitBlt(info.hdc, info.rc.left, info.rc.top, info.rc.right - info.rc.left, info.rc.bottom - info.rc.top, source,
-           origin.x + info.rc.left, origin.y + info.rc.top, SRCCOPY);
+    BitBlt(info.hdc, info.rc.left, info.rc.top, info.rc.right - info.rc.left, info.rc.bottom - info.rc.top,
+           source, origin.x + info.rc.left, origin.y + info.rc.top, SRCCOPY);
     SelectObject(source, old);
     DeleteDC(source);
 }
@@ -194,11 +192,13 @@ void TodayScreen::Select(int index, WPARAM key) {
         return;
     }
     if (selected_ >= 0 && IsWindow(items_[static_cast<std::size_t>(selected_)]->Window())) {
-        SendMessageW(items_[static_cast<std::size_t>(selected_)]->Window(), WM_TODAYCUSTOM_LOSTSELECTION, 0, 0);
+        SendMessageW(items_[static_cast<std::size_t>(selected_)]->Window(), WM_TODAYCUSTOM_LOSTSELECTION, 0,
+                     0);
     }
     selected_ = index;
     if (selected_ >= 0) {
-        SendMessageW(items_[static_cast<std::size_t>(selected_)]->Window(), WM_TODAYCUSTOM_RECEIVEDSELECTION, key, 0);
+        SendMessageW(items_[static_cast<std::size_t>(selected_)]->Window(), WM_TODAYCUSTOM_RECEIVEDSELECTION,
+                     key, 0);
     }
     RECT line{0, 0, 10000, kDateHeight};
     InvalidateRect(window_, &line, FALSE);

@@ -1,11 +1,11 @@
 // tovrel-today: the home screen. Reads which items to show, registers and loads each one,
 // and runs the screen in a window or headless.
+#include <unistd.h>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "Autoplay.h"
@@ -121,9 +121,11 @@ int main(int argc, char** argv) {
         host::TodayScreen today;
         for (const host::ItemSpec& spec : items) {
             // The item finds its folder from this value: the player folder plus its file name.
-            const std::u16string registered = folder.devicePath + text::Utf8ToUtf16(spec.path.filename().string());
-            registry::SetString(HKEY_LOCAL_MACHINE, u"SOFTWARE\\Microsoft\\Today\\Items\\" + text::Utf8ToUtf16(spec.name),
-                                u"DLL", registered);
+            const std::u16string registered =
+                folder.devicePath + text::Utf8ToUtf16(spec.path.filename().string());
+            registry::SetString(HKEY_LOCAL_MACHINE,
+                                u"SOFTWARE\\Microsoft\\Today\\Items\\" + text::Utf8ToUtf16(spec.name), u"DLL",
+                                registered);
             std::string error;
             auto item = host::TodayItem::Load(spec.name, spec.path, registered, today.Window(), error);
             if (!item) {

@@ -53,9 +53,7 @@ BOOL DestroyWindow(HWND window) {
     return TRUE;
 }
 
-BOOL IsWindow(HWND window) {
-    return messages::FindWindowObject(window) ? TRUE : FALSE;
-}
+BOOL IsWindow(HWND window) { return messages::FindWindowObject(window) ? TRUE : FALSE; }
 
 DWORD GetWindowThreadId(HWND window) {
     auto object = messages::FindWindowObject(window);
@@ -142,9 +140,7 @@ BOOL TranslateMessage(const MSG*) {
     return FALSE;
 }
 
-void PostQuitMessage(int exitCode) {
-    messages::CurrentQueue()->PostQuit(exitCode);
-}
+void PostQuitMessage(int exitCode) { messages::CurrentQueue()->PostQuit(exitCode); }
 
 UINT_PTR SetTimer(HWND window, UINT_PTR timerId, UINT milliseconds, TIMERPROC procedure) {
     if (window != nullptr) {

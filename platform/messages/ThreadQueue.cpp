@@ -173,7 +173,7 @@ bool ThreadQueue::TakeDueTimer(MSG* out, HWND window, UINT filterMin, UINT filte
         if (timer.due > now || (window != nullptr && timer.window != window)) {
             continue;
         }
-        *out = MSG{timer.window, WM_TIMER, timer.id, reinterpret_cast<LPARAM>(timer.procedure),
+        *out = MSG{timer.window,  WM_TIMER, timer.id, reinterpret_cast<LPARAM>(timer.procedure),
                    MessageTime(), {0, 0}};
         if (remove) {
             // Missed periods are not made up: the next one counts from now.
@@ -350,8 +350,6 @@ std::shared_ptr<ThreadQueue> FindQueue(DWORD threadId) {
     return it == directory.queues.end() ? nullptr : it->second;
 }
 
-DWORD MessageTime() {
-    return GetTickCount();
-}
+DWORD MessageTime() { return GetTickCount(); }
 
 }  // namespace messages

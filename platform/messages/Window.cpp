@@ -26,9 +26,7 @@ Registry& TheRegistry() {
 constexpr std::uintptr_t kHandleBase = 0x10000;
 constexpr std::uintptr_t kHandleStep = 4;
 
-HWND HandleFromId(std::uintptr_t id) {
-    return reinterpret_cast<HWND>(kHandleBase + id * kHandleStep);
-}
+HWND HandleFromId(std::uintptr_t id) { return reinterpret_cast<HWND>(kHandleBase + id * kHandleStep); }
 
 }  // namespace
 

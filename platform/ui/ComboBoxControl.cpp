@@ -16,7 +16,8 @@ std::u16string TextArg(LPARAM lParam) {
 }
 
 bool HasPrefixNoCase(const std::u16string& s, const std::u16string& prefix) {
-    return s.size() >= prefix.size() && text::CompareNoCase(std::u16string_view(s).substr(0, prefix.size()), prefix) == 0;
+    return s.size() >= prefix.size() &&
+           text::CompareNoCase(std::u16string_view(s).substr(0, prefix.size()), prefix) == 0;
 }
 
 class ComboBoxControl : public Control {
@@ -84,7 +85,8 @@ public:
             case CB_FINDSTRINGEXACT:
                 return Find(static_cast<int>(static_cast<std::intptr_t>(wParam)), TextArg(lParam), true);
             case CB_SELECTSTRING: {
-                const LRESULT found = Find(static_cast<int>(static_cast<std::intptr_t>(wParam)), TextArg(lParam), false);
+                const LRESULT found =
+                    Find(static_cast<int>(static_cast<std::intptr_t>(wParam)), TextArg(lParam), false);
                 if (found != CB_ERR) {
                     Quietly([&] { box_->setCurrentIndex(static_cast<int>(found)); });
                 }
@@ -94,7 +96,8 @@ public:
                 if (wParam == 0 || lParam == 0) {
                     return 0;
                 }
-                return static_cast<LRESULT>(text::Copy(reinterpret_cast<LPWSTR>(lParam), wParam, box_->currentText().toStdU16String()));
+                return static_cast<LRESULT>(text::Copy(reinterpret_cast<LPWSTR>(lParam), wParam,
+                                                       box_->currentText().toStdU16String()));
             }
             case WM_GETTEXTLENGTH:
                 return static_cast<LRESULT>(box_->currentText().toStdU16String().size());

@@ -26,7 +26,8 @@ LRESULT NotifyParent(const WindowPart& part, NMHDR& header) {
     if (part.parent == nullptr) {
         return 0;
     }
-    return SendMessageW(part.parent, WM_NOTIFY, static_cast<WPARAM>(part.id), reinterpret_cast<LPARAM>(&header));
+    return SendMessageW(part.parent, WM_NOTIFY, static_cast<WPARAM>(part.id),
+                        reinterpret_cast<LPARAM>(&header));
 }
 
 LRESULT ControlProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {

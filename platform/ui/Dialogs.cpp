@@ -61,7 +61,9 @@ QFont DialogFont(LPCWSTR face, WORD pointSize) {
     if (face != nullptr && face[0] != 0) {
         const QString name = QString::fromUtf16(face);
         // "System" names the device's dialog face; fontconfig picks the nearest sans face.
-        font.setFamily(name.compare(QStringLiteral("System"), Qt::CaseInsensitive) == 0 ? QStringLiteral("Tahoma") : name);
+        font.setFamily(name.compare(QStringLiteral("System"), Qt::CaseInsensitive) == 0
+                           ? QStringLiteral("Tahoma")
+                           : name);
         font.setStyleHint(QFont::SansSerif);
     }
     // Points at the device's 96 pixels per inch.
@@ -78,7 +80,8 @@ void DialogBaseUnits(const QFont& font, int& baseX, int& baseY) {
 }
 
 void RegisterDialogClass() {
-    RegisterSystemClass(kDialogClass, DialogWindowProc, nullptr, reinterpret_cast<HBRUSH>(std::uintptr_t{COLOR_WINDOW + 1}));
+    RegisterSystemClass(kDialogClass, DialogWindowProc, nullptr,
+                        reinterpret_cast<HBRUSH>(std::uintptr_t{COLOR_WINDOW + 1}));
 }
 
 }  // namespace ui
@@ -109,7 +112,8 @@ HWND CreateDialogIndirectParamW(HINSTANCE instance, const DialogTemplate* dialog
     ui::DialogBaseUnits(state->font, state->baseX, state->baseY);
 
     const bool child = (dialogTemplate->style & WS_CHILD) != 0;
-    QRect rect = ui::PixelRect(*state, dialogTemplate->x, dialogTemplate->y, dialogTemplate->cx, dialogTemplate->cy);
+    QRect rect =
+        ui::PixelRect(*state, dialogTemplate->x, dialogTemplate->y, dialogTemplate->cx, dialogTemplate->cy);
     const QRect work = ui::TheScreen()->WorkArea();
     if (!child) {
         if ((dialogTemplate->style & DS_CENTER) != 0) {
@@ -119,8 +123,9 @@ HWND CreateDialogIndirectParamW(HINSTANCE instance, const DialogTemplate* dialog
         }
     }
     const DWORD style = dialogTemplate->style & ~WS_VISIBLE;
-    HWND dialog = CreateWindowExW(dialogTemplate->exStyle, ui::kDialogClass, dialogTemplate->caption, style, rect.x(), rect.y(),
-                                  rect.width(), rect.height(), owner, nullptr, instance, nullptr);
+    HWND dialog =
+        CreateWindowExW(dialogTemplate->exStyle, ui::kDialogClass, dialogTemplate->caption, style, rect.x(),
+                        rect.y(), rect.width(), rect.height(), owner, nullptr, instance, nullptr);
     ui::WindowPart* part = ui::PartOf(dialog);
     if (part == nullptr) {
         return nullptr;
@@ -132,9 +137,10 @@ HWND CreateDialogIndirectParamW(HINSTANCE instance, const DialogTemplate* dialog
     for (std::size_t i = 0; i < dialogTemplate->itemCount; ++i) {
         const DialogItemTemplate& item = dialogTemplate->items[i];
         const QRect at = ui::PixelRect(dialogState, item.x, item.y, item.cx, item.cy);
-        HWND control = CreateWindowExW(item.exStyle, item.className, item.text, WS_CHILD | WS_VISIBLE | item.style, at.x(),
-                                       at.y(), at.width(), at.height(), dialog,
-                                       reinterpret_cast<HMENU>(static_cast<std::intptr_t>(item.id)), instance, nullptr);
+        HWND control =
+            CreateWindowExW(item.exStyle, item.className, item.text, WS_CHILD | WS_VISIBLE | item.style,
+                            at.x(), at.y(), at.width(), at.height(), dialog,
+                            reinterpret_cast<HMENU>(static_cast<std::intptr_t>(item.id)), instance, nullptr);
         if (control == nullptr) {
             DestroyWindow(dialog);
             return nullptr;
@@ -188,7 +194,8 @@ INT_PTR DialogBoxIndirectParamW(HINSTANCE instance, const DialogTemplate* dialog
     if (IsWindow(dialog)) {
         DestroyWindow(dialog);
     }
-    if (owner != nullptr && IsWindow(owner) && ui::PartOf(owner) != nullptr && !ui::PartOf(owner)->IsChild()) {
+    if (owner != nullptr && IsWindow(owner) && ui::PartOf(owner) != nullptr &&
+        !ui::PartOf(owner)->IsChild()) {
         SetActiveWindow(owner);
     }
     return result;
@@ -235,6 +242,7 @@ BOOL MapDialogRect(HWND dialog, RECT* rect) {
         return FALSE;
     }
     const ui::DialogState& s = *part->dialog;
-    *rect = RECT{rect->left * s.baseX / 4, rect->top * s.baseY / 8, rect->right * s.baseX / 4, rect->bottom * s.baseY / 8};
+    *rect = RECT{rect->left * s.baseX / 4, rect->top * s.baseY / 8, rect->right * s.baseX / 4,
+                 rect->bottom * s.baseY / 8};
     return TRUE;
 }

@@ -29,7 +29,8 @@ QWidget* WidgetAt(const QPoint& screenPoint, QPoint& global) {
     return child != nullptr ? child : screen;
 }
 
-void SendMouse(QWidget* target, QEvent::Type type, const QPoint& global, Qt::MouseButton button, Qt::MouseButtons buttons) {
+void SendMouse(QWidget* target, QEvent::Type type, const QPoint& global, Qt::MouseButton button,
+               Qt::MouseButtons buttons) {
     if (target == nullptr) {
         return;
     }
@@ -127,19 +128,22 @@ bool PressKey(const char* name) {
     static const struct {
         const char* name;
         int key;
-    } kKeys[] = {{"up", Qt::Key_Up},         {"down", Qt::Key_Down},     {"left", Qt::Key_Left},
-                 {"right", Qt::Key_Right},   {"enter", Qt::Key_Return},  {"return", Qt::Key_Return},
-                 {"escape", Qt::Key_Escape}, {"tab", Qt::Key_Tab},       {"backspace", Qt::Key_Backspace},
+    } kKeys[] = {{"up", Qt::Key_Up},         {"down", Qt::Key_Down},    {"left", Qt::Key_Left},
+                 {"right", Qt::Key_Right},   {"enter", Qt::Key_Return}, {"return", Qt::Key_Return},
+                 {"escape", Qt::Key_Escape}, {"tab", Qt::Key_Tab},      {"backspace", Qt::Key_Backspace},
                  {"space", Qt::Key_Space}};
     for (const auto& k : kKeys) {
         if (key.compare(QLatin1String(k.name), Qt::CaseInsensitive) == 0) {
-            SendKey(k.key, k.key == Qt::Key_Return ? QStringLiteral("\r") : k.key == Qt::Key_Space ? QStringLiteral(" ") : QString());
+            SendKey(k.key, k.key == Qt::Key_Return  ? QStringLiteral("\r")
+                           : k.key == Qt::Key_Space ? QStringLiteral(" ")
+                                                    : QString());
             return true;
         }
     }
     if (key.size() == 1) {
         const QChar c = key[0];
-        const int code = c.isLetter() && c.toUpper().unicode() <= 'Z' ? Qt::Key_A + (c.toUpper().unicode() - 'A')
+        const int code = c.isLetter() && c.toUpper().unicode() <= 'Z'
+                             ? Qt::Key_A + (c.toUpper().unicode() - 'A')
                          : c.isDigit() ? Qt::Key_0 + (c.unicode() - '0')
                                        : Qt::Key_unknown;
         SendKey(code, key);
@@ -155,7 +159,8 @@ bool SaveScreenshot(const char* pngPath) {
     }
     // PNG unless the name asks for BMP (which tests read back with the drawing layer).
     const QString path = QString::fromUtf8(pngPath);
-    return screen->Grab().save(path, path.endsWith(QStringLiteral(".bmp"), Qt::CaseInsensitive) ? "BMP" : "PNG");
+    return screen->Grab().save(path,
+                               path.endsWith(QStringLiteral(".bmp"), Qt::CaseInsensitive) ? "BMP" : "PNG");
 }
 
 COLORREF ScreenPixel(int x, int y) {
@@ -182,16 +187,12 @@ RECT WorkArea() {
     return RECT{r.left(), r.top(), r.right() + 1, r.bottom() + 1};
 }
 
-bool IsSipUp() {
-    return TheScreen() != nullptr && TheScreen()->SipUp();
-}
+bool IsSipUp() { return TheScreen() != nullptr && TheScreen()->SipUp(); }
 
 std::u16string TitleBarCaption() {
     return TheScreen() != nullptr ? TheScreen()->Caption().toStdU16String() : std::u16string();
 }
 
-bool TitleBarHasOk() {
-    return TheScreen() != nullptr && TheScreen()->HasOk();
-}
+bool TitleBarHasOk() { return TheScreen() != nullptr && TheScreen()->HasOk(); }
 
 }  // namespace ui

@@ -17,9 +17,7 @@ namespace {
 constexpr int kImageRole = Qt::UserRole + 1;
 constexpr int kParamRole = Qt::UserRole + 2;
 
-QColor ToQColor(COLORREF c) {
-    return QColor(GetRValue(c), GetGValue(c), GetBValue(c));
-}
+QColor ToQColor(COLORREF c) { return QColor(GetRValue(c), GetGValue(c), GetBValue(c)); }
 
 class ListViewControl : public Control {
 public:
@@ -42,7 +40,8 @@ public:
                 return TRUE;
             }
             case LVM_GETIMAGELIST:
-                return reinterpret_cast<LRESULT>(wParam == static_cast<WPARAM>(LVSIL_SMALL) ? small_ : normal_);
+                return reinterpret_cast<LRESULT>(wParam == static_cast<WPARAM>(LVSIL_SMALL) ? small_
+                                                                                            : normal_);
             case LVM_SETIMAGELIST: {
                 HIMAGELIST& slot = wParam == static_cast<WPARAM>(LVSIL_SMALL) ? small_ : normal_;
                 HIMAGELIST previous = slot;
@@ -75,7 +74,8 @@ public:
                 if (row == nullptr || item == nullptr) {
                     return FALSE;
                 }
-                row->setText(item->iSubItem, item->pszText != nullptr ? QString::fromUtf16(item->pszText) : QString());
+                row->setText(item->iSubItem,
+                             item->pszText != nullptr ? QString::fromUtf16(item->pszText) : QString());
                 return TRUE;
             }
             case LVM_GETITEMTEXTW: {
@@ -84,8 +84,9 @@ public:
                 if (row == nullptr || item == nullptr || item->pszText == nullptr || item->cchTextMax <= 0) {
                     return 0;
                 }
-                return static_cast<LRESULT>(
-                    text::Copy(item->pszText, static_cast<std::size_t>(item->cchTextMax), row->text(item->iSubItem).toStdU16String()));
+                return static_cast<LRESULT>(text::Copy(item->pszText,
+                                                       static_cast<std::size_t>(item->cchTextMax),
+                                                       row->text(item->iSubItem).toStdU16String()));
             }
             case LVM_INSERTCOLUMNW:
                 return InsertColumn(static_cast<int>(wParam), reinterpret_cast<const LVCOLUMNW*>(lParam));
@@ -93,7 +94,8 @@ public:
                 tree_->setColumnWidth(static_cast<int>(wParam), static_cast<int>(lParam));
                 return TRUE;
             case LVM_SETITEMSTATE:
-                return SetState(static_cast<int>(static_cast<std::intptr_t>(wParam)), reinterpret_cast<const LVITEMW*>(lParam));
+                return SetState(static_cast<int>(static_cast<std::intptr_t>(wParam)),
+                                reinterpret_cast<const LVITEMW*>(lParam));
             case LVM_GETITEMSTATE: {
                 QTreeWidgetItem* row = Row(static_cast<int>(wParam));
                 if (row == nullptr) {
@@ -113,7 +115,8 @@ public:
                 return n;
             }
             case LVM_GETNEXTITEM:
-                return NextItem(static_cast<int>(static_cast<std::intptr_t>(wParam)), static_cast<UINT>(lParam));
+                return NextItem(static_cast<int>(static_cast<std::intptr_t>(wParam)),
+                                static_cast<UINT>(lParam));
             case LVM_ENSUREVISIBLE: {
                 if (QTreeWidgetItem* row = Row(static_cast<int>(wParam))) {
                     tree_->scrollToItem(row);
@@ -150,7 +153,8 @@ private:
     void ApplyIcon(QTreeWidgetItem* row) const {
         const int image = row->data(0, kImageRole).toInt();
         HIMAGELIST list = (style_ & LVS_TYPEMASK) == LVS_ICON ? normal_ : small_;
-        const QImage pixels = list != nullptr && image >= 0 ? imagelist_internal::Image(list, image) : QImage();
+        const QImage pixels =
+            list != nullptr && image >= 0 ? imagelist_internal::Image(list, image) : QImage();
         row->setIcon(0, pixels.isNull() ? QIcon() : QIcon(QPixmap::fromImage(pixels)));
     }
 
@@ -164,14 +168,17 @@ private:
         if (item == nullptr) {
             return -1;
         }
-        const QString label = (item->mask & LVIF_TEXT) != 0 && item->pszText != nullptr ? QString::fromUtf16(item->pszText) : QString();
+        const QString label = (item->mask & LVIF_TEXT) != 0 && item->pszText != nullptr
+                                  ? QString::fromUtf16(item->pszText)
+                                  : QString();
         int index = std::clamp(item->iItem, 0, tree_->topLevelItemCount());
         if ((style_ & (LVS_SORTASCENDING | LVS_SORTDESCENDING)) != 0) {
             const bool ascending = (style_ & LVS_SORTASCENDING) != 0;
             const std::u16string key = label.toStdU16String();
             index = 0;
             while (index < tree_->topLevelItemCount()) {
-                const int order = text::CompareNoCase(tree_->topLevelItem(index)->text(0).toStdU16String(), key);
+                const int order =
+                    text::CompareNoCase(tree_->topLevelItem(index)->text(0).toStdU16String(), key);
                 if (ascending ? order > 0 : order < 0) {
                     break;
                 }
@@ -181,7 +188,8 @@ private:
         auto* row = new QTreeWidgetItem;
         row->setText(0, label);
         row->setData(0, kImageRole, (item->mask & LVIF_IMAGE) != 0 ? item->iImage : -1);
-        row->setData(0, kParamRole, QVariant::fromValue<qlonglong>((item->mask & LVIF_PARAM) != 0 ? item->lParam : 0));
+        row->setData(0, kParamRole,
+                     QVariant::fromValue<qlonglong>((item->mask & LVIF_PARAM) != 0 ? item->lParam : 0));
         Quietly([&] {
             tree_->insertTopLevelItem(index, row);
             if ((item->mask & LVIF_STATE) != 0 && (item->stateMask & LVIS_SELECTED) != 0) {
@@ -198,7 +206,8 @@ private:
             return FALSE;
         }
         if ((item->mask & LVIF_TEXT) != 0) {
-            row->setText(item->iSubItem, item->pszText != nullptr ? QString::fromUtf16(item->pszText) : QString());
+            row->setText(item->iSubItem,
+                         item->pszText != nullptr ? QString::fromUtf16(item->pszText) : QString());
         }
         if (item->iSubItem == 0 && (item->mask & LVIF_IMAGE) != 0) {
             row->setData(0, kImageRole, item->iImage);
@@ -219,7 +228,8 @@ private:
             return FALSE;
         }
         if ((item->mask & LVIF_TEXT) != 0 && item->pszText != nullptr && item->cchTextMax > 0) {
-            text::Copy(item->pszText, static_cast<std::size_t>(item->cchTextMax), row->text(item->iSubItem).toStdU16String());
+            text::Copy(item->pszText, static_cast<std::size_t>(item->cchTextMax),
+                       row->text(item->iSubItem).toStdU16String());
         }
         if ((item->mask & LVIF_IMAGE) != 0) {
             item->iImage = row->data(0, kImageRole).toInt();
@@ -350,7 +360,7 @@ QWidget* CreateListViewWidget(WindowPart& part, QWidget* parent) {
     tree->setIconSize(QSize(16, 16));
     tree->setColumnCount(1);
     tree->setSelectionMode((part.style & LVS_SINGLESEL) != 0 ? QAbstractItemView::SingleSelection
-                                                              : QAbstractItemView::ExtendedSelection);
+                                                             : QAbstractItemView::ExtendedSelection);
     tree->setSelectionBehavior(QAbstractItemView::SelectRows);
     const DWORD view = part.style & LVS_TYPEMASK;
     tree->setHeaderHidden(view != LVS_REPORT || (part.style & LVS_NOCOLUMNHEADER) != 0);

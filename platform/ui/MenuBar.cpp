@@ -110,9 +110,7 @@ QWidget* BuildBar(const SHMENUBARINFO& info, QWidget* strip) {
 
 }  // namespace
 
-void RegisterMenuBarClass() {
-    RegisterSystemClass(kMenuBarClass, MenuBarProc, nullptr, nullptr);
-}
+void RegisterMenuBarClass() { RegisterSystemClass(kMenuBarClass, MenuBarProc, nullptr, nullptr); }
 
 }  // namespace ui
 

@@ -43,9 +43,7 @@ MessagePump::~MessagePump() {
     }
 }
 
-void MessagePump::Wake() {
-    QCoreApplication::postEvent(this, new QEvent(WakeEventType()));
-}
+void MessagePump::Wake() { QCoreApplication::postEvent(this, new QEvent(WakeEventType())); }
 
 bool MessagePump::event(QEvent* event) {
     if (event->type() == WakeEventType()) {
@@ -85,7 +83,8 @@ void MessagePump::ArmTimer() {
         timer_.stop();
         return;
     }
-    const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(*due - messages::Clock::now()).count();
+    const auto wait =
+        std::chrono::duration_cast<std::chrono::milliseconds>(*due - messages::Clock::now()).count();
     // Round up, so that the timer does not fire a moment before the message timer is due.
     timer_.start(static_cast<int>(std::max<long long>(0, wait + 1)));
 }
@@ -100,8 +99,6 @@ int MessagePump::RunLoop(QEventLoop& loop) {
     return quitSeen_ ? quitCode_ : code;
 }
 
-MessagePump* ThePump() {
-    return g_pump;
-}
+MessagePump* ThePump() { return g_pump; }
 
 }  // namespace ui

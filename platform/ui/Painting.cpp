@@ -13,9 +13,7 @@ namespace {
 // Bounds of an empty paint: a clip outside every surface draws nothing.
 const QRect kNothing(-16, -16, 1, 1);
 
-QRect ToQRect(const RECT& r) {
-    return QRect(QPoint(r.left, r.top), QPoint(r.right - 1, r.bottom - 1));
-}
+QRect ToQRect(const RECT& r) { return QRect(QPoint(r.left, r.top), QPoint(r.right - 1, r.bottom - 1)); }
 
 RECT ToRect(const QRect& r) {
     if (r.isEmpty()) {
@@ -24,9 +22,7 @@ RECT ToRect(const QRect& r) {
     return RECT{r.left(), r.top(), r.right() + 1, r.bottom() + 1};
 }
 
-QRect ClientOf(const WindowPart& part) {
-    return QRect(QPoint(0, 0), part.Size());
-}
+QRect ClientOf(const WindowPart& part) { return QRect(QPoint(0, 0), part.Size()); }
 
 class PaintEvent : public QEvent {
 public:
@@ -98,7 +94,8 @@ void PaintNow(HWND window) {
         HDC dc = gfx::internal::CreateDCOverImage(&part->surface);
         if (dc != nullptr) {
             gfx::internal::SetDCClip(dc, part->invalid.boundingRect().intersected(ClientOf(*part)));
-            part->eraseUnanswered = messages::CallProcedure(object, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0) == 0;
+            part->eraseUnanswered =
+                messages::CallProcedure(object, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0) == 0;
             DeleteDC(dc);
         }
         part = PartOf(window);

@@ -47,7 +47,8 @@ public:
         int height = 2;
         for (const MenuItemTemplate& item : items_) {
             if (item.text != nullptr) {
-                width = std::max(width, metrics.horizontalAdvance(QString::fromUtf16(item.text)) + 2 * kPadding + 12);
+                width = std::max(
+                    width, metrics.horizontalAdvance(QString::fromUtf16(item.text)) + 2 * kPadding + 12);
             }
             height += item.text == nullptr ? kSeparatorHeight : kRowHeight;
         }
@@ -75,9 +76,11 @@ protected:
                 p.fillRect(row, QColor(16, 52, 140));
             }
             p.setPen(hot ? Qt::white : Qt::black);
-            p.drawText(row.adjusted(kPadding, 0, -kPadding, 0), Qt::AlignVCenter | Qt::AlignLeft, QString::fromUtf16(item.text));
+            p.drawText(row.adjusted(kPadding, 0, -kPadding, 0), Qt::AlignVCenter | Qt::AlignLeft,
+                       QString::fromUtf16(item.text));
             if (item.subItems != nullptr) {
-                p.drawText(row.adjusted(0, 0, -4, 0), Qt::AlignVCenter | Qt::AlignRight, QStringLiteral("\u25B8"));
+                p.drawText(row.adjusted(0, 0, -4, 0), Qt::AlignVCenter | Qt::AlignRight,
+                           QStringLiteral("\u25B8"));
             }
             y += kRowHeight;
         }
@@ -199,8 +202,6 @@ void ClosePopupMenus() {
     open.catcher = nullptr;
 }
 
-bool PopupMenuOpen() {
-    return !Open().panels.empty();
-}
+bool PopupMenuOpen() { return !Open().panels.empty(); }
 
 }  // namespace ui

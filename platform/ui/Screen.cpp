@@ -67,7 +67,9 @@ protected:
             p.drawText(okArea, Qt::AlignCenter, QStringLiteral("ok"));
         }
     }
-    void mousePressEvent(QMouseEvent* event) override { pressedOk_ = ok_ && OkRect().contains(event->position().toPoint()); }
+    void mousePressEvent(QMouseEvent* event) override {
+        pressedOk_ = ok_ && OkRect().contains(event->position().toPoint());
+    }
     void mouseReleaseEvent(QMouseEvent* event) override {
         if (pressedOk_ && ok_ && OkRect().contains(event->position().toPoint()) && IsWindow(target_)) {
             // Posted, like the device's button: the dialog may destroy itself in its handler.
@@ -192,7 +194,8 @@ void Screen::Refresh() {
     // Only the active window's menu bar shows; a window without one leaves the strip empty.
     for (QObject* child : menuStrip_->children()) {
         if (auto* w = qobject_cast<QWidget*>(child)) {
-            w->setVisible(part != nullptr && PartOf(part->menuBar) != nullptr && PartOf(part->menuBar)->widget == w);
+            w->setVisible(part != nullptr && PartOf(part->menuBar) != nullptr &&
+                          PartOf(part->menuBar)->widget == w);
         }
     }
     Layout();
@@ -204,13 +207,9 @@ void Screen::SetSip(bool up) {
     Layout();
 }
 
-QString Screen::Caption() const {
-    return titleBar_->Caption();
-}
+QString Screen::Caption() const { return titleBar_->Caption(); }
 
-bool Screen::HasOk() const {
-    return titleBar_->HasOk();
-}
+bool Screen::HasOk() const { return titleBar_->HasOk(); }
 
 QImage Screen::Grab() {
     QImage image(size(), QImage::Format_RGB32);
@@ -231,8 +230,6 @@ void Screen::closeEvent(QCloseEvent* event) {
     PostQuitMessage(0);
 }
 
-Screen* TheScreen() {
-    return g_screen;
-}
+Screen* TheScreen() { return g_screen; }
 
 }  // namespace ui

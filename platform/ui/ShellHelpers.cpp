@@ -51,6 +51,4 @@ BOOL SHSipPreference(HWND window, SIPSTATE state) {
     }
 }
 
-BOOL SipShowIM(DWORD flags) {
-    return SHSipPreference(nullptr, (flags & SIPF_ON) != 0 ? SIP_UP : SIP_DOWN);
-}
+BOOL SipShowIM(DWORD flags) { return SHSipPreference(nullptr, (flags & SIPF_ON) != 0 ? SIP_UP : SIP_DOWN); }

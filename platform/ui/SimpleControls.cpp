@@ -74,7 +74,8 @@ public:
         switch (message) {
             case WM_SETTEXT:
                 handled = true;
-                edit_->setText(lParam != 0 ? QString::fromUtf16(reinterpret_cast<LPCWSTR>(lParam)) : QString());
+                edit_->setText(lParam != 0 ? QString::fromUtf16(reinterpret_cast<LPCWSTR>(lParam))
+                                           : QString());
                 return TRUE;
             case WM_GETTEXT:
                 handled = true;
@@ -101,7 +102,9 @@ private:
 QWidget* CreateStaticWidget(WindowPart& part, QWidget* parent) {
     auto* label = new QLabel(WithoutMnemonic(part.text), parent);
     const DWORD align = part.style & 0x3;
-    label->setAlignment((align == SS_CENTER ? Qt::AlignHCenter : align == SS_RIGHT ? Qt::AlignRight : Qt::AlignLeft) |
+    label->setAlignment((align == SS_CENTER  ? Qt::AlignHCenter
+                         : align == SS_RIGHT ? Qt::AlignRight
+                                             : Qt::AlignLeft) |
                         Qt::AlignTop);
     label->setWordWrap(true);
     part.control = std::make_unique<StaticControl>(label);

@@ -2,8 +2,8 @@
 
 #include <QKeyEvent>
 #include <QMouseEvent>
-#include <QPainter>
 #include <QPaintEvent>
+#include <QPainter>
 
 #include "ui/WindowClass.h"
 #include "ui/WindowPart.h"
@@ -16,7 +16,9 @@ SurfaceWidget::SurfaceWidget(HWND window, QWidget* parent) : QWidget(parent), wi
     setAttribute(Qt::WA_NoSystemBackground);
     // As on the device, a tap does not move the keyboard focus into a child window; top-level
     // windows take it, and SetFocus gives it to any window.
-    setFocusPolicy(parent != nullptr && PartOf(window) != nullptr && PartOf(window)->IsChild() ? Qt::NoFocus : Qt::ClickFocus);
+    setFocusPolicy(parent != nullptr && PartOf(window) != nullptr && PartOf(window)->IsChild()
+                       ? Qt::NoFocus
+                       : Qt::ClickFocus);
 }
 
 void SurfaceWidget::paintEvent(QPaintEvent* event) {
@@ -68,7 +70,8 @@ void SurfaceWidget::mouseReleaseEvent(QMouseEvent* event) {
 void SurfaceWidget::mouseDoubleClickEvent(QMouseEvent* event) {
     // A second tap: the device reports it as another press unless the class asks for double taps.
     WindowPart* part = PartOf(window_);
-    const bool wantsDouble = part != nullptr && part->windowClass && (part->windowClass->style & CS_DBLCLKS) != 0;
+    const bool wantsDouble =
+        part != nullptr && part->windowClass && (part->windowClass->style & CS_DBLCLKS) != 0;
     if (event->button() == Qt::LeftButton) {
         SendMouse(wantsDouble ? WM_LBUTTONDBLCLK : WM_LBUTTONDOWN, event, MK_LBUTTON);
     }

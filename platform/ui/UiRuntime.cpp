@@ -51,9 +51,7 @@ void Initialize(const ScreenOptions& options) {
     g_cursor = reinterpret_cast<HCURSOR>(kArrow);
 }
 
-bool IsInitialized() {
-    return g_initialized;
-}
+bool IsInitialized() { return g_initialized; }
 
 void DestroyAllWindows() {
     // Top-level windows take their children and owned windows with them.
@@ -132,7 +130,9 @@ HCURSOR SetCursor(HCURSOR cursor) {
     ui::g_cursor = cursor;
     if (QGuiApplication::instance() != nullptr) {
         const auto id = reinterpret_cast<std::uintptr_t>(cursor);
-        const Qt::CursorShape shape = id == ui::kWait ? Qt::WaitCursor : id == ui::kArrow ? Qt::ArrowCursor : Qt::BlankCursor;
+        const Qt::CursorShape shape = id == ui::kWait    ? Qt::WaitCursor
+                                      : id == ui::kArrow ? Qt::ArrowCursor
+                                                         : Qt::BlankCursor;
         // One override at a time: the arrow is the absence of one.
         while (QGuiApplication::overrideCursor() != nullptr) {
             QGuiApplication::restoreOverrideCursor();
@@ -144,6 +144,4 @@ HCURSOR SetCursor(HCURSOR cursor) {
     return previous;
 }
 
-HCURSOR GetCursor() {
-    return ui::g_cursor;
-}
+HCURSOR GetCursor() { return ui::g_cursor; }

@@ -82,7 +82,7 @@ HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD
     widget->setEnabled((style & WS_DISABLED) == 0);
     widget->hide();
 
-    CREATESTRUCTW create{param, instance, menu, parent, height, width, y, x, static_cast<LONG>(style),
+    CREATESTRUCTW create{param,      instance,  menu,   parent, height, width, y, x, static_cast<LONG>(style),
                          windowName, className, exStyle};
     HWND handle = object->handle;
     if (messages::CallProcedure(object, WM_CREATE, 0, reinterpret_cast<LPARAM>(&create)) == -1) {
@@ -107,7 +107,8 @@ LRESULT DefWindowProcW(HWND window, UINT message, WPARAM wParam, LPARAM lParam) 
     switch (message) {
         case WM_ERASEBKGND: {
             bool valid = false;
-            const COLORREF colour = ui::BrushColor(part->windowClass ? part->windowClass->background : nullptr, valid);
+            const COLORREF colour =
+                ui::BrushColor(part->windowClass ? part->windowClass->background : nullptr, valid);
             if (!valid) {
                 return 0;
             }
@@ -226,9 +227,7 @@ LONG_PTR SetWindowLongPtrW(HWND window, int index, LONG_PTR value) {
     return previous;
 }
 
-LONG GetWindowLongW(HWND window, int index) {
-    return static_cast<LONG>(GetWindowLongPtrW(window, index));
-}
+LONG GetWindowLongW(HWND window, int index) { return static_cast<LONG>(GetWindowLongPtrW(window, index)); }
 
 LONG SetWindowLongW(HWND window, int index, LONG value) {
     return static_cast<LONG>(SetWindowLongPtrW(window, index, value));
@@ -267,7 +266,8 @@ int GetWindowTextW(HWND window, LPWSTR buffer, int count) {
     if (ui::PartOf(window) == nullptr || buffer == nullptr || count <= 0) {
         return 0;
     }
-    return static_cast<int>(SendMessageW(window, WM_GETTEXT, static_cast<WPARAM>(count), reinterpret_cast<LPARAM>(buffer)));
+    return static_cast<int>(
+        SendMessageW(window, WM_GETTEXT, static_cast<WPARAM>(count), reinterpret_cast<LPARAM>(buffer)));
 }
 
 int GetWindowTextLengthW(HWND window) {
@@ -368,7 +368,8 @@ BOOL SetWindowPos(HWND window, HWND insertAfter, int x, int y, int width, int he
         part->widget->raise();
     }
     if (moved) {
-        SendMessageW(window, WM_MOVE, 0, MAKELPARAM(static_cast<WORD>(geometry.x()), static_cast<WORD>(geometry.y())));
+        SendMessageW(window, WM_MOVE, 0,
+                     MAKELPARAM(static_cast<WORD>(geometry.x()), static_cast<WORD>(geometry.y())));
     }
     if (geometry.size() != oldSize && IsWindow(window)) {
         SendMessageW(window, WM_SIZE, 0,
@@ -380,7 +381,8 @@ BOOL SetWindowPos(HWND window, HWND insertAfter, int x, int y, int width, int he
                 InvalidateRect(window, nullptr, TRUE);
             } else {
                 // Only what the new size uncovered.
-                QRegion uncovered = QRegion(QRect(QPoint(0, 0), geometry.size())) - QRegion(QRect(QPoint(0, 0), oldSize));
+                QRegion uncovered =
+                    QRegion(QRect(QPoint(0, 0), geometry.size())) - QRegion(QRect(QPoint(0, 0), oldSize));
                 for (const QRect& r : uncovered) {
                     RECT rect{r.left(), r.top(), r.right() + 1, r.bottom() + 1};
                     InvalidateRect(window, &rect, TRUE);
@@ -397,7 +399,8 @@ BOOL SetWindowPos(HWND window, HWND insertAfter, int x, int y, int width, int he
 }
 
 BOOL MoveWindow(HWND window, int x, int y, int width, int height, BOOL repaint) {
-    return SetWindowPos(window, nullptr, x, y, width, height, SWP_NOZORDER | SWP_NOACTIVATE | (repaint ? 0 : SWP_NOREDRAW));
+    return SetWindowPos(window, nullptr, x, y, width, height,
+                        SWP_NOZORDER | SWP_NOACTIVATE | (repaint ? 0 : SWP_NOREDRAW));
 }
 
 BOOL GetClientRect(HWND window, RECT* rect) {
@@ -466,9 +469,7 @@ HWND GetActiveWindow() {
     return screen != nullptr ? screen->Active() : nullptr;
 }
 
-HWND GetForegroundWindow() {
-    return GetActiveWindow();
-}
+HWND GetForegroundWindow() { return GetActiveWindow(); }
 
 namespace {
 
@@ -506,6 +507,4 @@ HWND SetFocus(HWND window) {
     return previous;
 }
 
-HWND GetFocus() {
-    return FocusedWindow();
-}
+HWND GetFocus() { return FocusedWindow(); }

@@ -19,9 +19,7 @@ WindowPart::~WindowPart() {
     }
 }
 
-QSize WindowPart::Size() const {
-    return widget ? widget->size() : QSize();
-}
+QSize WindowPart::Size() const { return widget ? widget->size() : QSize(); }
 
 void WindowPart::FitSurface() {
     if (control || !widget) {
@@ -115,7 +113,8 @@ std::vector<HWND> TopLevelWindows() {
 }
 
 std::vector<HWND> OwnedWindows(HWND owner) {
-    return WindowsWhere([&](const WindowPart& p) { return !p.IsChild() && p.owner == owner && owner != nullptr; });
+    return WindowsWhere(
+        [&](const WindowPart& p) { return !p.IsChild() && p.owner == owner && owner != nullptr; });
 }
 
 }  // namespace ui

@@ -48,12 +48,12 @@ public:
     QRegion invalid;
     bool erasePending = false;
     bool eraseUnanswered = false;  // WM_ERASEBKGND answered 0 in this paint pass
-    QRect painting;  // what BeginPaint handed out, shown at EndPaint
+    QRect painting;                // what BeginPaint handed out, shown at EndPaint
 
     std::unique_ptr<Control> control;
     std::unique_ptr<DialogState> dialog;
-    HWND menuBar = nullptr;  // the bar made by SHCreateMenuBar for this window
-    bool doneButton = false; // the title bar shows OK for this window
+    HWND menuBar = nullptr;   // the bar made by SHCreateMenuBar for this window
+    bool doneButton = false;  // the title bar shows OK for this window
     bool fullScreen = false;
 
     bool IsChild() const { return (style & WS_CHILD) != 0; }

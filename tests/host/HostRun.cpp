@@ -1,10 +1,10 @@
 #include "HostRun.h"
 
+#include <sys/wait.h>
+#include <unistd.h>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -64,11 +64,12 @@ COLORREF HostRun::Pixel(const std::string& shot, int x, int y) const {
     std::ifstream in(dir_ / shot, std::ios::binary);
     const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     auto u32 = [&](std::size_t at) {
-        return at + 4 <= bytes.size() ? static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at]) |
-                                                                   static_cast<unsigned char>(bytes[at + 1]) << 8 |
-                                                                   static_cast<unsigned char>(bytes[at + 2]) << 16 |
-                                                                   static_cast<unsigned char>(bytes[at + 3]) << 24)
-                                      : 0u;
+        return at + 4 <= bytes.size()
+                   ? static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at]) |
+                                                static_cast<unsigned char>(bytes[at + 1]) << 8 |
+                                                static_cast<unsigned char>(bytes[at + 2]) << 16 |
+                                                static_cast<unsigned char>(bytes[at + 3]) << 24)
+                   : 0u;
     };
     if (bytes.size() < 54 || bytes[0] != 'B' || bytes[1] != 'M') {
         return CLR_INVALID;
@@ -80,9 +81,11 @@ COLORREF HostRun::Pixel(const std::string& shot, int x, int y) const {
     if ((bits != 24 && bits != 32) || x < 0 || y < 0 || x >= width || y >= std::abs(height)) {
         return CLR_INVALID;
     }
-    const std::size_t stride = (static_cast<std::size_t>(width) * static_cast<std::size_t>(bits / 8) + 3) & ~std::size_t{3};
+    const std::size_t stride =
+        (static_cast<std::size_t>(width) * static_cast<std::size_t>(bits / 8) + 3) & ~std::size_t{3};
     const int row = height > 0 ? height - 1 - y : y;
-    const std::size_t at = offset + static_cast<std::size_t>(row) * stride + static_cast<std::size_t>(x) * static_cast<std::size_t>(bits / 8);
+    const std::size_t at = offset + static_cast<std::size_t>(row) * stride +
+                           static_cast<std::size_t>(x) * static_cast<std::size_t>(bits / 8);
     if (at + 3 > bytes.size()) {
         return CLR_INVALID;
     }
@@ -92,5 +95,6 @@ COLORREF HostRun::Pixel(const std::string& shot, int x, int y) const {
 
 bool IsWatermark(COLORREF c) {
     // The host's watermark: blue 246..250, red and green in its light gradient.
-    return c != CLR_INVALID && GetBValue(c) >= 246 && GetBValue(c) <= 250 && GetRValue(c) >= 190 && GetGValue(c) >= 210;
+    return c != CLR_INVALID && GetBValue(c) >= 246 && GetBValue(c) <= 250 && GetRValue(c) >= 190 &&
+           GetGValue(c) >= 210;
 }

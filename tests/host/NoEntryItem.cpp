@@ -1,4 +1,2 @@
 // An item library without InitializeCustomItem: the host must report it and go on.
-extern "C" __attribute__((visibility("default"))) int TovrelNotAnItem() {
-    return 1;
-}
+extern "C" __attribute__((visibility("default"))) int TovrelNotAnItem() { return 1; }

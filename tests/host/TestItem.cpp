@@ -57,19 +57,18 @@ void Fill(HDC dc, int l, int t, int r, int b, COLORREF colour) {
     DeleteObject(brush);
 }
 
-void Report(HWND owner, const std::u16string& text) {
-    MessageBoxW(owner, text.c_str(), u"Test Item", MB_OK);
-}
+void Report(HWND owner, const std::u16string& text) { MessageBoxW(owner, text.c_str(), u"Test Item", MB_OK); }
 
 // ---- Dialog ---------------------------------------------------------------------------------
 const DialogItemTemplate kDialogItems[] = {
     {WC_COMBOBOXW, nullptr, kCombo, CBS_DROPDOWNLIST | CBS_SORT | WS_TABSTOP, 0, 20, 100, 60, 0},
-    {WC_LISTVIEWW, nullptr, kList, LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS | LVS_NOCOLUMNHEADER, 0, 36, 130, 60, 0},
+    {WC_LISTVIEWW, nullptr, kList, LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS | LVS_NOCOLUMNHEADER, 0, 36,
+     130, 60, 0},
     {WC_EDITW, u"", kEdit, ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP, 0, 100, 80, 12, 0},
     {WC_BUTTONW, u"&Go", kButton, BS_PUSHBUTTON | WS_TABSTOP, 84, 100, 40, 14, 0},
     {WC_STATICW, u"none", kStatic, SS_LEFT, 0, 118, 120, 10, 0},
 };
-const DialogTemplate kDialog = {u"Item Dialog", WS_POPUP, 0, 0, 140, 150, u"System", 8, kDialogItems,
+const DialogTemplate kDialog = {u"Item Dialog",          WS_POPUP, 0, 0, 140, 150, u"System", 8, kDialogItems,
                                 std::size(kDialogItems), 0};
 
 const MenuItemTemplate kSubItems[] = {{u"Deep", kSubItemCommand, nullptr, 0}};
@@ -125,7 +124,8 @@ void FillDialog(HWND dialog) {
 INT_PTR DialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
         case WM_INITDIALOG: {
-            SHINITDLGINFO init{SHIDIM_FLAGS, dialog, SHIDIF_DONEBUTTON | SHIDIF_SIZEDLGFULLSCREEN | SHIDIF_SIPDOWN};
+            SHINITDLGINFO init{SHIDIM_FLAGS, dialog,
+                               SHIDIF_DONEBUTTON | SHIDIF_SIZEDLGFULLSCREEN | SHIDIF_SIPDOWN};
             SHInitDialog(&init);
             SHMENUBARINFO bar{};
             bar.cbSize = sizeof bar;
@@ -153,7 +153,8 @@ INT_PTR DialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
             MoveWindow(GetDlgItem(dialog, kEdit), 4, 130, 120, 24, FALSE);
             MoveWindow(GetDlgItem(dialog, kButton), 130, 130, 60, 24, FALSE);
             MoveWindow(GetDlgItem(dialog, kStatic), 4, 160, 200, 20, FALSE);
-            SendDlgItemMessageW(dialog, kCombo, CB_SELECTSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(u"BAN"));
+            SendDlgItemMessageW(dialog, kCombo, CB_SELECTSTRING, static_cast<WPARAM>(-1),
+                                reinterpret_cast<LPARAM>(u"BAN"));
             return TRUE;
         }
         case WM_COMMAND: {
@@ -167,8 +168,11 @@ INT_PTR DialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
             }
             if (id == kCombo && code == CBN_SELCHANGE) {
                 const LRESULT index = SendDlgItemMessageW(dialog, kCombo, CB_GETCURSEL, 0, 0);
-                std::u16string chosen(static_cast<std::size_t>(SendDlgItemMessageW(dialog, kCombo, CB_GETLBTEXTLEN, index, 0)), u'\0');
-                SendDlgItemMessageW(dialog, kCombo, CB_GETLBTEXT, index, reinterpret_cast<LPARAM>(chosen.data()));
+                std::u16string chosen(
+                    static_cast<std::size_t>(SendDlgItemMessageW(dialog, kCombo, CB_GETLBTEXTLEN, index, 0)),
+                    u'\0');
+                SendDlgItemMessageW(dialog, kCombo, CB_GETLBTEXT, index,
+                                    reinterpret_cast<LPARAM>(chosen.data()));
                 SetDlgItemTextW(dialog, kStatic, chosen.c_str());
                 Report(dialog, u"Chose " + chosen);
                 return TRUE;
@@ -183,8 +187,10 @@ INT_PTR DialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
                 LVITEMW all{};
                 all.state = LVIS_SELECTED;
                 all.stateMask = LVIS_SELECTED;
-                SendDlgItemMessageW(dialog, kList, LVM_SETITEMSTATE, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(&all));
-                Report(dialog, u"Selected " + text::FormatInt(SendDlgItemMessageW(dialog, kList, LVM_GETSELECTEDCOUNT, 0, 0)));
+                SendDlgItemMessageW(dialog, kList, LVM_SETITEMSTATE, static_cast<WPARAM>(-1),
+                                    reinterpret_cast<LPARAM>(&all));
+                Report(dialog, u"Selected " + text::FormatInt(SendDlgItemMessageW(
+                                                  dialog, kList, LVM_GETSELECTEDCOUNT, 0, 0)));
                 return TRUE;
             }
             if (id == kImageCommand || id == kMenuItemCommand || id == kSubItemCommand) {
@@ -196,7 +202,8 @@ INT_PTR DialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_NOTIFY: {
             auto* header = reinterpret_cast<NMHDR*>(lParam);
             if (header->idFrom == static_cast<UINT_PTR>(kList) && header->code == NM_CLICK) {
-                const LRESULT row = SendDlgItemMessageW(dialog, kList, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED);
+                const LRESULT row = SendDlgItemMessageW(dialog, kList, LVM_GETNEXTITEM,
+                                                        static_cast<WPARAM>(-1), LVNI_SELECTED);
                 LVITEMW item{};
                 item.mask = LVIF_PARAM;
                 item.iItem = static_cast<int>(row);
@@ -233,7 +240,8 @@ void Paint(HWND window) {
         Fill(dc, 68, 4, 76, 12, RGB(0, 255, 255));
     }
     SetBkMode(dc, TRANSPARENT);
-    SetTextColor(dc, static_cast<COLORREF>(SendMessageW(GetParent(window), TODAYM_GETCOLOR, TODAYCOLOR_TEXT, 0)));
+    SetTextColor(dc,
+                 static_cast<COLORREF>(SendMessageW(GetParent(window), TODAYM_GETCOLOR, TODAYCOLOR_TEXT, 0)));
     RECT textRect{44, 14, 190, 36};
     DrawTextW(dc, u"Test item", -1, &textRect, DT_SINGLELINE | DT_VCENTER | DT_LEFT);
     EndPaint(window, &ps);
@@ -310,7 +318,8 @@ LRESULT ItemProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
 
 }  // namespace
 
-extern "C" __attribute__((visibility("default"))) HWND InitializeCustomItem(TODAYLISTITEM* item, HWND parent) {
+extern "C" __attribute__((visibility("default"))) HWND InitializeCustomItem(TODAYLISTITEM* item,
+                                                                            HWND parent) {
     if (item == nullptr || !item->fEnabled) {
         return nullptr;
     }

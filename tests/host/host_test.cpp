@@ -11,9 +11,7 @@ namespace {
 constexpr int kItemTop = 50;
 constexpr int kWork = 26;
 
-bool Has(const std::string& text, const std::string& part) {
-    return text.find(part) != std::string::npos;
-}
+bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
 TEST(Host, ItemProtocolRefreshWatermarkTapsTimerThreadAndSelection) {
     HostRun run;
@@ -53,12 +51,18 @@ TEST(Host, DialogControlsMenuBarAndMessageBoxes) {
         "wait 100\n"
         "shot dialog.bmp\n"
         // list: rows from the top of the list at (4, 32); row 1 below row 0
-        "tap 40 " + std::to_string(w + 32 + 6) + "\n"
+        "tap 40 " +
+        std::to_string(w + 32 + 6) +
+        "\n"
         "wait 50\n"
         // edit, typed text, then the button
-        "tap 40 " + std::to_string(w + 142) + "\n"
+        "tap 40 " +
+        std::to_string(w + 142) +
+        "\n"
         "key text:Rock\n"
-        "tap 160 " + std::to_string(w + 142) + "\n"
+        "tap 160 " +
+        std::to_string(w + 142) +
+        "\n"
         "wait 50\n"
         // combo box: open its list, move the choice with the keys
         "tap 60 42\n"
@@ -103,10 +107,10 @@ TEST(Host, DialogControlsMenuBarAndMessageBoxes) {
 
 TEST(Host, BrokenItemsAreReportedAndSkipped) {
     HostRun run;
-    const int status = run.Run({"--item", "Missing=/nonexistent/libnothing.so", "--item",
-                                "NoEntry=" TOVREL_TEST_ITEM_NO_ENTRY, "--item", "NoWindow=" TOVREL_TEST_ITEM_NO_WINDOW,
-                                "--item", "Test=" TOVREL_TEST_ITEM},
-                               "wait 400\nshot s.bmp\n");
+    const int status = run.Run(
+        {"--item", "Missing=/nonexistent/libnothing.so", "--item", "NoEntry=" TOVREL_TEST_ITEM_NO_ENTRY,
+         "--item", "NoWindow=" TOVREL_TEST_ITEM_NO_WINDOW, "--item", "Test=" TOVREL_TEST_ITEM},
+        "wait 400\nshot s.bmp\n");
     ASSERT_EQ(status, 0) << run.Errors();
     const std::string& e = run.Errors();
     EXPECT_TRUE(Has(e, "item Missing skipped: cannot load")) << e;

@@ -12,8 +12,8 @@ namespace fs = std::filesystem;
 
 TEST(HostOptions, ParsesEveryOptionAndRefusesBadValues) {
     host::HostOptions o;
-    ASSERT_EQ(host::ParseOptions({"--item", "A B=/x/a.so", "--screen", "320x480", "--scale", "1", "--headless",
-                                  "--script", "s.txt", "--audio", "file:/tmp/o.wav"},
+    ASSERT_EQ(host::ParseOptions({"--item", "A B=/x/a.so", "--screen", "320x480", "--scale", "1",
+                                  "--headless", "--script", "s.txt", "--audio", "file:/tmp/o.wav"},
                                  o),
               "");
     ASSERT_EQ(o.items.size(), 1u);
@@ -26,7 +26,7 @@ TEST(HostOptions, ParsesEveryOptionAndRefusesBadValues) {
 
     const std::vector<std::vector<std::string>> bad = {
         {"--item", "noequals"}, {"--item", "a\\b=/x.so"}, {"--screen", "10x10"}, {"--screen", "240"},
-        {"--scale", "9"},       {"--script", "s"},         {"--bogus"},         {"--audio"}};
+        {"--scale", "9"},       {"--script", "s"},        {"--bogus"},           {"--audio"}};
     for (const auto& args : bad) {
         host::HostOptions other;
         EXPECT_NE(host::ParseOptions(args, other), "") << args[0];
@@ -51,7 +51,8 @@ TEST(HostOptions, ConfigFileListsItemsAndReportsBadLines) {
 TEST(HostScript, ParsesCommandsAndNamesTheBadLine) {
     std::vector<host::ScriptCommand> commands;
     std::string error;
-    ASSERT_TRUE(host::ParseScript("# c\ntap 1 2\nkey text:Rock\nwait 10\nshot a b.png\nquit\n", "s", commands, error));
+    ASSERT_TRUE(host::ParseScript("# c\ntap 1 2\nkey text:Rock\nwait 10\nshot a b.png\nquit\n", "s", commands,
+                                  error));
     ASSERT_EQ(commands.size(), 5u);
     EXPECT_EQ(commands[0].kind, host::ScriptCommand::Kind::Tap);
     EXPECT_EQ(commands[3].argument, "a b.png");
@@ -81,7 +82,8 @@ TEST(PlayerFolder, SeedsWhatIsMissingNeverOverwritesAndRefusesAFolderOutsideTheR
     std::getline(config, kept);
     EXPECT_EQ(kept, "mine");
 
-    const std::string outside = host::PreparePlayerFolder(fs::temp_directory_path() / "tovrel-elsewhere", TOVREL_SOURCE_DIR "/data", folder);
+    const std::string outside = host::PreparePlayerFolder(fs::temp_directory_path() / "tovrel-elsewhere",
+                                                          TOVREL_SOURCE_DIR "/data", folder);
     EXPECT_NE(outside.find("outside the device root"), std::string::npos);
     EXPECT_FALSE(fs::exists(fs::temp_directory_path() / "tovrel-elsewhere"));
     fs::remove_all(root);

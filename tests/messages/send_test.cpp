@@ -48,9 +48,7 @@ public:
             std::this_thread::yield();
         }
     }
-    ~LoopThread() {
-        Stop();
-    }
+    ~LoopThread() { Stop(); }
     void Stop() {
         if (thread_.joinable()) {
             PostThreadMessageW(owner_.threadId, WM_QUIT, 0, 0);

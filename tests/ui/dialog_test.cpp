@@ -23,7 +23,8 @@ const DialogItemTemplate kItems[] = {
     {WC_BUTTONW, u"&Done", kButton, BS_PUSHBUTTON, 64, 80, 40, 14, 0},
     {WC_STATICW, u"Label", kStatic, SS_CENTER, 0, 100, 100, 8, 0},
 };
-const DialogTemplate kTemplate = {u"Test Dialog", DS_CENTER, 0, 0, 120, 120, u"System", 8, kItems, std::size(kItems), 0};
+const DialogTemplate kTemplate = {u"Test Dialog", DS_CENTER,         0, 0, 120, 120, u"System", 8,
+                                  kItems,         std::size(kItems), 0};
 
 struct DialogLog {
     std::vector<std::pair<UINT, WPARAM>> commands;
@@ -60,7 +61,8 @@ LRESULT Combo(HWND dialog, UINT message, WPARAM wParam, const char16_t* text) {
 }
 
 std::u16string ComboText(HWND dialog, int index) {
-    std::u16string s(static_cast<std::size_t>(SendDlgItemMessageW(dialog, kCombo, CB_GETLBTEXTLEN, index, 0)), u'\0');
+    std::u16string s(static_cast<std::size_t>(SendDlgItemMessageW(dialog, kCombo, CB_GETLBTEXTLEN, index, 0)),
+                     u'\0');
     SendDlgItemMessageW(dialog, kCombo, CB_GETLBTEXT, index, reinterpret_cast<LPARAM>(s.data()));
     return s;
 }
@@ -131,9 +133,12 @@ TEST_F(UiDialogs, ComboBoxSortsFindsPrefixesWithoutCaseAndNotifiesOnlyTheUser) {
         const char16_t* prefix;
         LRESULT found;
     } cases[] = {
-        {static_cast<WPARAM>(-1), u"DEF", 1}, {static_cast<WPARAM>(-1), u"rock", 2}, {2, u"rock", 3},
+        {static_cast<WPARAM>(-1), u"DEF", 1},
+        {static_cast<WPARAM>(-1), u"rock", 2},
+        {2, u"rock", 3},
         {3, u"rock", 2},  // wraps
-        {static_cast<WPARAM>(-1), u"zzz", CB_ERR}, {static_cast<WPARAM>(-1), u"", 0},
+        {static_cast<WPARAM>(-1), u"zzz", CB_ERR},
+        {static_cast<WPARAM>(-1), u"", 0},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(Combo(dialog, CB_FINDSTRING, c.start, c.prefix), c.found) << text::Utf16ToUtf8(c.prefix);

@@ -58,7 +58,8 @@ protected:
         wc.lpfnWndProc = PaintProc;
         wc.lpszClassName = u"PaintWindow";
         RegisterClassW(&wc);
-        window_ = CreateWindowExW(0, u"PaintWindow", nullptr, 0, 10, 40, 80, 60, nullptr, nullptr, nullptr, nullptr);
+        window_ = CreateWindowExW(0, u"PaintWindow", nullptr, 0, 10, 40, 80, 60, nullptr, nullptr, nullptr,
+                                  nullptr);
         SetWindowLongPtrW(window_, GWL_USERDATA, reinterpret_cast<LONG_PTR>(&log_));
         ShowWindow(window_, SW_SHOW);
         ui::RunFor(10);

@@ -16,6 +16,4 @@ const auto* const g_environment = ::testing::AddGlobalTestEnvironment(new UiEnvi
 
 // fontconfig keeps caches for the life of the process (Qt never finalises it); under
 // LeakSanitizer those show as leaks that are not ours.
-extern "C" const char* __lsan_default_suppressions() {
-    return "leak:libfontconfig\n";
-}
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig\n"; }

@@ -36,8 +36,8 @@ HWND MakeWindow(Log* log, HWND parent = nullptr, DWORD style = WS_VISIBLE) {
         return RegisterClassW(&wc) != 0;
     }();
     EXPECT_TRUE(registered);
-    return CreateWindowExW(0, u"TestLogWindow", u"Log", style | (parent ? WS_CHILD : 0), 0, 30, 100, 50, parent, nullptr,
-                           nullptr, log);
+    return CreateWindowExW(0, u"TestLogWindow", u"Log", style | (parent ? WS_CHILD : 0), 0, 30, 100, 50,
+                           parent, nullptr, nullptr, log);
 }
 
 using UiWindows = UiTest;
@@ -50,12 +50,14 @@ TEST_F(UiWindows, ClassRegistrationIsPerNameWithoutCaseAndRefusedWhileWindowsLiv
     wc.lpszClassName = u"CASECLASS";
     EXPECT_EQ(RegisterClassW(&wc), 0);
     EXPECT_EQ(GetLastError(), ERROR_CLASS_ALREADY_EXISTS);
-    HWND window = CreateWindowExW(0, u"caseclass", nullptr, 0, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+    HWND window =
+        CreateWindowExW(0, u"caseclass", nullptr, 0, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
     ASSERT_NE(window, nullptr);
     EXPECT_FALSE(UnregisterClassW(u"CaseClass", nullptr));
     DestroyWindow(window);
     EXPECT_TRUE(UnregisterClassW(u"CaseClass", nullptr));
-    EXPECT_EQ(CreateWindowExW(0, u"CaseClass", nullptr, 0, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr), nullptr);
+    EXPECT_EQ(CreateWindowExW(0, u"CaseClass", nullptr, 0, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr),
+              nullptr);
 }
 
 TEST_F(UiWindows, DestroyingAParentDestroysChildrenFirstAndInvalidatesHandles) {
@@ -118,7 +120,8 @@ TEST_F(UiWindows, PostsFromManyThreadsArriveInOrderWhileTheWindowPaints) {
     const int perThread = std::getenv("TOVREL_STRESS") != nullptr ? 100000 : 10000;
     LoadState state;
     state.next.assign(kThreads, 0);
-    HWND window = CreateWindowExW(0, u"LoadWindow", nullptr, WS_VISIBLE, 0, 30, 50, 50, nullptr, nullptr, nullptr, nullptr);
+    HWND window = CreateWindowExW(0, u"LoadWindow", nullptr, WS_VISIBLE, 0, 30, 50, 50, nullptr, nullptr,
+                                  nullptr, nullptr);
     SetWindowLongPtrW(window, GWL_USERDATA, reinterpret_cast<LONG_PTR>(&state));
     std::vector<std::thread> posters;
     for (int t = 0; t < kThreads; ++t) {
@@ -144,9 +147,7 @@ TEST_F(UiWindows, PostsFromManyThreadsArriveInOrderWhileTheWindowPaints) {
 
 std::vector<std::pair<UINT_PTR, int>> g_ticks;
 
-void CountTick(HWND, UINT, UINT_PTR id, DWORD) {
-    g_ticks.emplace_back(id, 0);
-}
+void CountTick(HWND, UINT, UINT_PTR id, DWORD) { g_ticks.emplace_back(id, 0); }
 
 TEST_F(UiWindows, TimersFireInTheQtLoopWithProcedureOrAsWmTimer) {
     g_ticks.clear();

@@ -19,7 +19,7 @@ constexpr DWORD DS_CENTER = 0x0800;
 struct DialogItemTemplate {
     LPCWSTR className;
     LPCWSTR text;
-    int id;  // -1 (IDC_STATIC) for none
+    int id;       // -1 (IDC_STATIC) for none
     DWORD style;  // WS_CHILD and WS_VISIBLE are implied unless the template says WS_POPUP
     short x;
     short y;

@@ -32,12 +32,12 @@ struct TODAYLISTITEM {
 // take the height from cyp and redraw the item. CLEARCACHE: wParam is the TODAYLISTITEM*.
 // RECEIVEDSELECTION / USERNAVIGATION: wParam is the key; answer TRUE when the item handled it
 // (USERNAVIGATION FALSE moves the selection on). ACTION: the action key on a selected item.
-constexpr UINT WM_TODAYCUSTOM_CLEARCACHE = WM_USER + 242;          // 0x4F2
-constexpr UINT WM_TODAYCUSTOM_QUERYREFRESHCACHE = WM_USER + 243;   // 0x4F3
-constexpr UINT WM_TODAYCUSTOM_RECEIVEDSELECTION = WM_USER + 244;   // 0x4F4
-constexpr UINT WM_TODAYCUSTOM_LOSTSELECTION = WM_USER + 245;       // 0x4F5
-constexpr UINT WM_TODAYCUSTOM_USERNAVIGATION = WM_USER + 246;      // 0x4F6
-constexpr UINT WM_TODAYCUSTOM_ACTION = WM_USER + 247;              // 0x4F7
+constexpr UINT WM_TODAYCUSTOM_CLEARCACHE = WM_USER + 242;         // 0x4F2
+constexpr UINT WM_TODAYCUSTOM_QUERYREFRESHCACHE = WM_USER + 243;  // 0x4F3
+constexpr UINT WM_TODAYCUSTOM_RECEIVEDSELECTION = WM_USER + 244;  // 0x4F4
+constexpr UINT WM_TODAYCUSTOM_LOSTSELECTION = WM_USER + 245;      // 0x4F5
+constexpr UINT WM_TODAYCUSTOM_USERNAVIGATION = WM_USER + 246;     // 0x4F6
+constexpr UINT WM_TODAYCUSTOM_ACTION = WM_USER + 247;             // 0x4F7
 
 // Item -> host (sent to the item's parent).
 // GETCOLOR: wParam a TODAYCOLOR_ index; answer the COLORREF.
@@ -53,7 +53,7 @@ constexpr WPARAM TODAYCOLOR_HIGHLIGHTEDTEXT = 0x10000023;
 
 struct TODAYDRAWWATERMARKINFO {
     HDC hdc;
-    RECT rc;  // in the item's client coordinates
+    RECT rc;    // in the item's client coordinates
     HWND hwnd;  // the item window
 };
 

@@ -17,7 +17,7 @@ constexpr int kMaxBackendFds = 8;
 // Immediate backends return blocks once this many are waiting or the oldest has waited this
 // long: one thread hand-over per batch instead of per block keeps "fast" cheap next to a
 // decoder, and no block waits for long.
-constexpr int kBatchBlocks = 4;
+constexpr int kBatchBlocks = 6;
 constexpr std::chrono::milliseconds kBatchWindow{2};
 
 void MarkReturned(WAVEHDR* header) {

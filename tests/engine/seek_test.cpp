@@ -15,17 +15,27 @@ namespace {
 
 // Plays name, pausing at once, seeking to ms while paused and resuming: what is heard is a
 // prefix of the start (whatever played before the pause) followed by the audio from the seek.
+// On the fast backend a run may end before the pause reaches it (a busy machine can hold the
+// test thread back that long); such a try is repeated.
 PlayedWav PlayWithPausedSeek(const std::u16string& path, std::int32_t ms) {
-    auto engineOwner = std::make_unique<PlayerEngine>();  // on the heap: see EngineTestSupport.h
-    PlayerEngine& engine = *engineOwner;
-    MessageLog log;
-    engine.SetNotifyWindow(log.Window());
-    return PlayToFile(engine, log, path, [&] {
-        engine.TogglePause();
-        EXPECT_TRUE(engine.Seek(ms));
-        EXPECT_EQ(engine.GetState(), PlayState::Paused);
-        engine.TogglePause();
-    });
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        auto engineOwner = std::make_unique<PlayerEngine>();  // on the heap: see EngineTestSupport.h
+        PlayerEngine& engine = *engineOwner;
+        MessageLog log;
+        engine.SetNotifyWindow(log.Window());
+        bool paused = false;
+        PlayedWav got = PlayToFile(engine, log, path, [&] {
+            engine.TogglePause();
+            paused = engine.GetState() == PlayState::Paused;
+            if (!paused) return;
+            EXPECT_TRUE(engine.Seek(ms));
+            EXPECT_EQ(engine.GetState(), PlayState::Paused);
+            engine.TogglePause();
+        });
+        if (paused) return got;
+    }
+    ADD_FAILURE() << "every run ended before it could be paused";
+    return {};
 }
 
 // got = start[0:k] + tail, for some k; with tolerance for MP3's process-wide rounding residual.
@@ -55,9 +65,18 @@ TEST(Seek, WavPcmLandsOnTheFrame) {
 
 TEST(Seek, ConvertedWavLandsOnABlockBoundary) {
     Media();
+    // The fixture's blocks repeated: ADPCM blocks decode on their own, so the reference repeats
+    // too, and the run is long enough to be paused.
     const std::string base = std::string(TOVREL_TEST_DATA) + "/engine/ima_stereo";
-    const std::u16string path = Media().device.Write("seek-ima.wav", ReadFile(base + ".wav"));
-    const Bytes ref = ReadFile(base + ".ref.raw");
+    const Bytes fixture = ReadFile(base + ".wav"), once = ReadFile(base + ".ref.raw");
+    const Bytes format(fixture.begin() + 20, fixture.begin() + 20 + 20);  // the fmt chunk's body
+    const Bytes blocks(fixture.end() - 2560, fixture.end());
+    Bytes data, ref;
+    for (int i = 0; i < 40; ++i) {
+        data.insert(data.end(), blocks.begin(), blocks.end());
+        ref.insert(ref.end(), once.begin(), once.end());
+    }
+    const std::u16string path = Media().device.Write("seek-ima.wav", RiffWave({{"fmt ", format}, {"data", data}}));
     // 11178 bytes a second: 100 ms is byte 1117, rounded down to the third 512-byte block; each
     // block gives 505 stereo frames.
     const PlayedWav got = PlayWithPausedSeek(path, 100);

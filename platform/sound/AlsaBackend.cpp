@@ -24,11 +24,16 @@ void QuietAlsaErrors(const char*, int, const char*, int, const char*, ...) {}
 
 snd_pcm_format_t AlsaFormat(unsigned bits) {
     switch (bits) {
-    case 8: return SND_PCM_FORMAT_U8;
-    case 16: return SND_PCM_FORMAT_S16_LE;
-    case 24: return SND_PCM_FORMAT_S24_3LE;  // packed, as in WAV files
-    case 32: return SND_PCM_FORMAT_S32_LE;
-    default: return SND_PCM_FORMAT_UNKNOWN;
+        case 8:
+            return SND_PCM_FORMAT_U8;
+        case 16:
+            return SND_PCM_FORMAT_S16_LE;
+        case 24:
+            return SND_PCM_FORMAT_S24_3LE;  // packed, as in WAV files
+        case 32:
+            return SND_PCM_FORMAT_S32_LE;
+        default:
+            return SND_PCM_FORMAT_UNKNOWN;
     }
 }
 
@@ -163,8 +168,8 @@ BackendOpen OpenAlsaBackend(const PcmFormat& format, const std::string& deviceNa
     int err = snd_pcm_open(&pcm, deviceName.c_str(), SND_PCM_STREAM_PLAYBACK, SND_PCM_NONBLOCK);
     if (err == -EBUSY || err == -EAGAIN) return {nullptr, MMSYSERR_ALLOCATED};
     if (err < 0) return {nullptr, MMSYSERR_NODRIVER};
-    err = snd_pcm_set_params(pcm, alsaFormat, SND_PCM_ACCESS_RW_INTERLEAVED, format.channels,
-                             format.rate, 1, kLatencyUs);
+    err = snd_pcm_set_params(pcm, alsaFormat, SND_PCM_ACCESS_RW_INTERLEAVED, format.channels, format.rate, 1,
+                             kLatencyUs);
     if (err < 0) {
         snd_pcm_close(pcm);
         return {nullptr, err == -EBUSY ? MMSYSERR_ALLOCATED : WAVERR_BADFORMAT};

@@ -14,8 +14,7 @@ std::string g_resolved;               // what "auto" became at the last open
 bool g_fallbackSaid = false;
 
 bool Valid(std::string_view spec) {
-    if (spec == "auto" || spec == "alsa" || spec == "null" || spec == "fast" || spec == "none")
-        return true;
+    if (spec == "auto" || spec == "alsa" || spec == "null" || spec == "fast" || spec == "none") return true;
     if (spec.starts_with("alsa:")) return spec.size() > 5;
     if (spec.starts_with("file:")) return spec.size() > 5;
     return false;

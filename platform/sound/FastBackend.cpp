@@ -25,8 +25,6 @@ private:
 
 }  // namespace
 
-BackendOpen OpenFastBackend(const PcmFormat&) {
-    return {std::make_unique<FastBackend>(), MMSYSERR_NOERROR};
-}
+BackendOpen OpenFastBackend(const PcmFormat&) { return {std::make_unique<FastBackend>(), MMSYSERR_NOERROR}; }
 
 }  // namespace wave

@@ -92,8 +92,8 @@ public:
 private:
     void FillSizes(std::uint8_t* h) const {
         // A capture beyond 4 GiB keeps the largest sizes the format can say.
-        std::uint64_t data = dataBytes_ > 0xFFFFFFFFu - kHeaderBytes ? 0xFFFFFFFFu - kHeaderBytes
-                                                                    : dataBytes_;
+        std::uint64_t data =
+            dataBytes_ > 0xFFFFFFFFu - kHeaderBytes ? 0xFFFFFFFFu - kHeaderBytes : dataBytes_;
         Put32(h + 4, static_cast<std::uint32_t>(data + kHeaderBytes - 8));
         Put32(h + 40, static_cast<std::uint32_t>(data));
     }

@@ -20,16 +20,17 @@ constexpr int kMaxBackendFds = 8;
 constexpr int kBatchBlocks = 6;
 constexpr std::chrono::milliseconds kBatchWindow{2};
 
-void MarkReturned(WAVEHDR* header) {
-    header->dwFlags = (header->dwFlags & ~WHDR_INQUEUE) | WHDR_DONE;
-}
+void MarkReturned(WAVEHDR* header) { header->dwFlags = (header->dwFlags & ~WHDR_INQUEUE) | WHDR_DONE; }
 
 }  // namespace
 
-WaveDevice::WaveDevice(const PcmFormat& format, std::unique_ptr<WaveBackend> backend,
-                       WAVEOUTPROC callback, DWORD_PTR instance)
-    : format_(format), callback_(callback), instance_(instance),
-      wakeFd_(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)), backend_(std::move(backend)) {}
+WaveDevice::WaveDevice(const PcmFormat& format, std::unique_ptr<WaveBackend> backend, WAVEOUTPROC callback,
+                       DWORD_PTR instance)
+    : format_(format),
+      callback_(callback),
+      instance_(instance),
+      wakeFd_(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)),
+      backend_(std::move(backend)) {}
 
 WaveDevice::~WaveDevice() {
     if (thread_.joinable()) {

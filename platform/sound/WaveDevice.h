@@ -19,8 +19,8 @@ namespace wave {
 
 class WaveDevice {
 public:
-    WaveDevice(const PcmFormat& format, std::unique_ptr<WaveBackend> backend,
-               WAVEOUTPROC callback, DWORD_PTR instance);
+    WaveDevice(const PcmFormat& format, std::unique_ptr<WaveBackend> backend, WAVEOUTPROC callback,
+               DWORD_PTR instance);
     ~WaveDevice();
     WaveDevice(const WaveDevice&) = delete;
     WaveDevice& operator=(const WaveDevice&) = delete;
@@ -66,7 +66,7 @@ private:
     // Guarded by m_. Offsets count bytes written since open or the last reset; a queued
     // header's `reserved` holds the offset just past its last byte.
     std::unique_ptr<WaveBackend> backend_;
-    WAVEHDR* head_ = nullptr;       // queued, oldest first, chained by lpNext
+    WAVEHDR* head_ = nullptr;  // queued, oldest first, chained by lpNext
     WAVEHDR* tail_ = nullptr;
     WAVEHDR* returning_ = nullptr;  // dropped by Reset, waiting for their WOM_DONE
     bool delivering_ = false;       // the thread is running callbacks
@@ -80,7 +80,7 @@ private:
     int queuedBlocks_ = 0;
     std::chrono::steady_clock::time_point oldestQueued_;
     std::uint64_t written_ = 0;
-    std::uint64_t fed_ = 0;         // bytes handed to the backend
+    std::uint64_t fed_ = 0;  // bytes handed to the backend
 };
 
 }  // namespace wave

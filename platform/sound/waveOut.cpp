@@ -29,8 +29,7 @@ std::shared_ptr<WaveDevice> Find(HWAVEOUT handle) {
 bool PcmFormatSupported(const WAVEFORMATEX& f) {
     if (f.wFormatTag != WAVE_FORMAT_PCM) return false;
     if (f.nChannels != 1 && f.nChannels != 2) return false;
-    if (f.wBitsPerSample != 8 && f.wBitsPerSample != 16 && f.wBitsPerSample != 24 &&
-        f.wBitsPerSample != 32)
+    if (f.wBitsPerSample != 8 && f.wBitsPerSample != 16 && f.wBitsPerSample != 24 && f.wBitsPerSample != 32)
         return false;
     if (f.nSamplesPerSec < 1000 || f.nSamplesPerSec > 384000) return false;
     return f.nBlockAlign == f.nChannels * f.wBitsPerSample / 8;
@@ -44,14 +43,13 @@ bool HeaderUsable(const WAVEHDR* header, UINT size) {
 
 UINT waveOutGetNumDevs() { return wave::HasDevice() ? 1 : 0; }
 
-MMRESULT waveOutOpen(HWAVEOUT* device, UINT deviceId, const WAVEFORMATEX* format,
-                     DWORD_PTR callback, DWORD_PTR instance, DWORD flags) {
+MMRESULT waveOutOpen(HWAVEOUT* device, UINT deviceId, const WAVEFORMATEX* format, DWORD_PTR callback,
+                     DWORD_PTR instance, DWORD flags) {
     if (!format) return MMSYSERR_INVALPARAM;
     if (!wave::HasDevice()) return MMSYSERR_NODRIVER;
     if (deviceId != 0 && deviceId != WAVE_MAPPER) return MMSYSERR_BADDEVICEID;
     const DWORD callbackKind = flags & 0x00070000u;
-    if (callbackKind != CALLBACK_NULL && callbackKind != CALLBACK_FUNCTION)
-        return MMSYSERR_NOTSUPPORTED;
+    if (callbackKind != CALLBACK_NULL && callbackKind != CALLBACK_FUNCTION) return MMSYSERR_NOTSUPPORTED;
     if (!PcmFormatSupported(*format)) return WAVERR_BADFORMAT;
     if (flags & WAVE_FORMAT_QUERY) return MMSYSERR_NOERROR;
     if (!device) return MMSYSERR_INVALPARAM;
@@ -68,8 +66,7 @@ MMRESULT waveOutOpen(HWAVEOUT* device, UINT deviceId, const WAVEFORMATEX* format
     wave::PcmFormat pcm{format->nChannels, format->nSamplesPerSec, format->wBitsPerSample};
     wave::BackendOpen opened = wave::OpenChosenBackend(pcm);
     if (!opened.backend) return opened.result;
-    auto proc = callbackKind == CALLBACK_FUNCTION ? reinterpret_cast<WAVEOUTPROC>(callback)
-                                                  : nullptr;
+    auto proc = callbackKind == CALLBACK_FUNCTION ? reinterpret_cast<WAVEOUTPROC>(callback) : nullptr;
     std::shared_ptr<WaveDevice> opening_device;
     try {
         opening_device = std::make_shared<WaveDevice>(pcm, std::move(opened.backend), proc, instance);

@@ -9,9 +9,7 @@ static_assert(std::endian::native == std::endian::little, "PCM samples are read 
 namespace {
 
 // Signed 16-bit value of a little-endian sample whose top 16 bits start at `top`.
-LONG Top16(const BYTE* top) {
-    return static_cast<std::int16_t>(static_cast<WORD>(top[0] | top[1] << 8));
-}
+LONG Top16(const BYTE* top) { return static_cast<std::int16_t>(static_cast<WORD>(top[0] | top[1] << 8)); }
 
 // 16-bit blocks are the common case (every MP3 and Ogg Vorbis block): maxima are kept in
 // lanes of a fixed width so that the compiler can vectorise the pass over the block.
@@ -81,9 +79,13 @@ PeakLevels MeasurePeakLevels(const BYTE* data, DWORD bytes, int channels, int bi
     // The device plays one or two channels; more would be measured together, as one.
     if (channels > 2) channels = 1;
     switch (bitsPerSample) {
-    case 16: return Signed16(data, bytes, channels);
-    case 24: return Signed(data, bytes, channels, 3);
-    case 32: return Signed(data, bytes, channels, 4);
-    default: return Unsigned8(data, bytes, channels);
+        case 16:
+            return Signed16(data, bytes, channels);
+        case 24:
+            return Signed(data, bytes, channels, 3);
+        case 32:
+            return Signed(data, bytes, channels, 4);
+        default:
+            return Unsigned8(data, bytes, channels);
     }
 }

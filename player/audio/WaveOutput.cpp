@@ -25,8 +25,7 @@ bool WaveOutput::Open(LONG blockSize, LONG channels, LONG sampleRate, LONG bitsP
         assert(!"WaveOutput::Open while open");
         return false;
     }
-    if (waveOutGetNumDevs() == 0 || blockSize <= 0 || channels <= 0 || sampleRate <= 0 ||
-        bitsPerSample <= 0)
+    if (waveOutGetNumDevs() == 0 || blockSize <= 0 || channels <= 0 || sampleRate <= 0 || bitsPerSample <= 0)
         return false;
 
     blockSize_ = blockSize;
@@ -52,8 +51,7 @@ bool WaveOutput::OpenDevice() {
     for (int attempt = 1; attempt <= kOpenAttempts; ++attempt) {
         HWAVEOUT handle = nullptr;
         MMRESULT result = waveOutOpen(&handle, WAVE_MAPPER, &format_,
-                                      reinterpret_cast<DWORD_PTR>(&DeviceCallback), 0,
-                                      CALLBACK_FUNCTION);
+                                      reinterpret_cast<DWORD_PTR>(&DeviceCallback), 0, CALLBACK_FUNCTION);
         if (result == MMSYSERR_NOERROR) {
             device_ = handle;
             LockHold queue(queueLock_);
@@ -209,8 +207,7 @@ void WaveOutput::DeviceCallback(HWAVEOUT, UINT message, DWORD_PTR, DWORD_PTR par
 
 void WaveOutput::OnBlockDone(WAVEHDR* header) {
     PeakLevels levels = MeasurePeakLevels(reinterpret_cast<const BYTE*>(header->lpData),
-                                          header->dwBufferLength, format_.nChannels,
-                                          format_.wBitsPerSample);
+                                          header->dwBufferLength, format_.nChannels, format_.wBitsPerSample);
     levelLeft_.store(levels.left, std::memory_order_relaxed);
     levelRight_.store(levels.right, std::memory_order_relaxed);
     LockHold queue(queueLock_);

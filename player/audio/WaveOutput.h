@@ -68,8 +68,8 @@ private:
     };
     using EventHandle = std::unique_ptr<PlatformObject, HandleCloser>;
 
-    static void DeviceCallback(HWAVEOUT device, UINT message, DWORD_PTR instance,
-                               DWORD_PTR param1, DWORD_PTR param2);
+    static void DeviceCallback(HWAVEOUT device, UINT message, DWORD_PTR instance, DWORD_PTR param1,
+                               DWORD_PTR param2);
     void OnBlockDone(WAVEHDR* header);
     bool OpenDevice();
     bool BuildBlocks();
@@ -85,12 +85,12 @@ private:
     EventHandle blockFree_;
     // Created, prepared and freed under deviceLock_ by Open and Close.
     std::unique_ptr<WAVEHDR[]> headers_;
-    LONG queuedCount_ = 0;                 // queueLock_
-    std::atomic<LONG> nextBlock_{0};       // advanced by WriteBlock, read by AcquireBlock
+    LONG queuedCount_ = 0;            // queueLock_
+    std::atomic<LONG> nextBlock_{0};  // advanced by WriteBlock, read by AcquireBlock
     std::unique_ptr<BYTE[]> pcm_;
     LONG blockSize_ = kDefaultBlockSize;
-    DWORD samplesWritten_ = 0;             // queueLock_
+    DWORD samplesWritten_ = 0;  // queueLock_
     Lock queueLock_;
-    Lock deviceLock_;                      // re-entrant: Close runs Reset inside it
+    Lock deviceLock_;  // re-entrant: Close runs Reset inside it
     WAVEFORMATEX format_{};
 };

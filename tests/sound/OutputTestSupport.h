@@ -11,8 +11,7 @@ namespace soundtest {
 
 // Fills the next block with `bytes` and writes it, as the playback thread does; restarts the
 // device once all blocks are queued when `restartPending` is set.
-inline bool SendBlock(WaveOutput& output, const std::uint8_t* bytes, DWORD size,
-                      bool* restartPending) {
+inline bool SendBlock(WaveOutput& output, const std::uint8_t* bytes, DWORD size, bool* restartPending) {
     WAVEHDR* block = output.AcquireBlock();
     if (!block) return false;
     std::memcpy(block->lpData, bytes, size);

@@ -36,8 +36,7 @@ struct Recorder {
     std::vector<UINT> messages;
     std::vector<WAVEHDR*> done;
 
-    static void Callback(HWAVEOUT, UINT message, DWORD_PTR instance, DWORD_PTR param1,
-                         DWORD_PTR) {
+    static void Callback(HWAVEOUT, UINT message, DWORD_PTR instance, DWORD_PTR param1, DWORD_PTR) {
         auto* self = reinterpret_cast<Recorder*>(instance);
         std::lock_guard lock(self->mutex);
         self->messages.push_back(message);
@@ -61,8 +60,7 @@ struct Recorder {
 };
 
 inline std::filesystem::path TempPath(const std::string& name) {
-    auto dir = std::filesystem::temp_directory_path() /
-               ("tovrel-sound-" + std::to_string(getpid()));
+    auto dir = std::filesystem::temp_directory_path() / ("tovrel-sound-" + std::to_string(getpid()));
     std::filesystem::create_directories(dir);
     return dir / name;
 }

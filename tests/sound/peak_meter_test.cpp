@@ -32,8 +32,7 @@ class PeakMeter : public ::testing::TestWithParam<MeterCase> {};
 TEST_P(PeakMeter, MeasuresTheLargestPositiveExcursion) {
     const MeterCase& c = GetParam();
     auto bytes = Encode(c.bits, c.samples);
-    PeakLevels levels =
-        MeasurePeakLevels(bytes.data(), static_cast<DWORD>(bytes.size()), c.channels, c.bits);
+    PeakLevels levels = MeasurePeakLevels(bytes.data(), static_cast<DWORD>(bytes.size()), c.channels, c.bits);
     EXPECT_EQ(levels.left, c.left);
     EXPECT_EQ(levels.right, c.right);
 }
@@ -62,11 +61,10 @@ TEST(PeakMeterEdges, LongBlocksFindPeaksAnywhere) {
     for (int channels : {1, 2}) {
         std::vector<std::int64_t> samples(1003u * channels, -20000);
         for (std::size_t i = 0; i < samples.size(); i += 7) samples[i] = 100;
-        samples[500u * channels] = 32767;                           // left (or mono)
+        samples[500u * channels] = 32767;                                           // left (or mono)
         samples[1002u * channels + (channels - 1)] = channels == 2 ? 16384 : 3000;  // right
         auto bytes = Encode(16, samples);
-        PeakLevels levels = MeasurePeakLevels(bytes.data(), static_cast<DWORD>(bytes.size()),
-                                              channels, 16);
+        PeakLevels levels = MeasurePeakLevels(bytes.data(), static_cast<DWORD>(bytes.size()), channels, 16);
         EXPECT_EQ(levels.left, 100) << channels;
         EXPECT_EQ(levels.right, channels == 2 ? 50 : 100) << channels;
     }
@@ -89,7 +87,7 @@ TEST(PeakMeterEdges, EmptyOrMissingBlocksMeasureZero) {
 }
 
 TEST(WaveVolume, DeviceValueOfALevel) {
-    const std::pair<LONG, DWORD> cases[] = {{100, 65535}, {50, 32767}, {0, 0},    {1, 655},
+    const std::pair<LONG, DWORD> cases[] = {{100, 65535}, {50, 32767}, {0, 0},      {1, 655},
                                             {99, 64879},  {-5, 0},     {250, 65535}};
     for (auto [level, value] : cases) EXPECT_EQ(WaveVolumeForLevel(level), value) << level;
 }

@@ -24,7 +24,9 @@ protected:
         std::ofstream(config) << "pcm.!default {\n"
                                  "  type file\n"
                                  "  slave.pcm { type null }\n"
-                                 "  file \"" << raw.string() << "\"\n"
+                                 "  file \""
+                              << raw.string()
+                              << "\"\n"
                                  "  format \"raw\"\n"
                                  "}\n";
         setenv("ALSA_CONFIG_PATH", config.c_str(), 1);

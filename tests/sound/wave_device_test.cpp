@@ -107,10 +107,8 @@ TEST_P(FileCapture, RecordsTheStreamExactlyAndReturnsBlocksInOrder) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, FileCapture,
-                         ::testing::Values(CaptureCase{"u8_mono", 8, 1},
-                                           CaptureCase{"s16_stereo", 16, 2},
-                                           CaptureCase{"s24_stereo", 24, 2},
-                                           CaptureCase{"s32_mono", 32, 1},
+                         ::testing::Values(CaptureCase{"u8_mono", 8, 1}, CaptureCase{"s16_stereo", 16, 2},
+                                           CaptureCase{"s24_stereo", 24, 2}, CaptureCase{"s32_mono", 32, 1},
                                            CaptureCase{"s32_stereo", 32, 2}),
                          [](const auto& row) { return std::string(row.param.name); });
 
@@ -157,8 +155,7 @@ INSTANTIATE_TEST_SUITE_P(
         VolumeCase{"u8_half", 8, 0x8000, {255, 0, 128, 129}, {191, 64, 128, 128}},
         VolumeCase{"u8_mute", 8, 0, {255, 0}, {128, 128}},
         VolumeCase{"s24_half", 24, 0x8000, {8388607, -8388608}, {4194367, -4194368}},
-        VolumeCase{"s32_half", 32, 0x8000, {2147483647, -2147483648LL},
-                   {1073758207, -1073758208}}),
+        VolumeCase{"s32_half", 32, 0x8000, {2147483647, -2147483648LL}, {1073758207, -1073758208}}),
     [](const auto& row) { return std::string(row.param.name); });
 
 TEST_F(WaveDevice, VolumeKeepsTheLowWordAndBelongsToTheDevice) {
@@ -278,12 +275,11 @@ TEST_F(WaveDevice, FormatsOutsideLinearPcmAreRefused) {
     adpcm.wFormatTag = 2;
     WAVEFORMATEX misaligned = Pcm(2, 44100, 16);
     misaligned.nBlockAlign = 2;
-    for (const Case& c : {Case{"12 bits", Pcm(1, 8000, 12)}, Case{"3 channels", Pcm(3, 8000, 16)},
-                          Case{"rate 0", Pcm(1, 0, 16)}, Case{"adpcm tag", adpcm},
-                          Case{"block align", misaligned}}) {
+    for (const Case& c :
+         {Case{"12 bits", Pcm(1, 8000, 12)}, Case{"3 channels", Pcm(3, 8000, 16)},
+          Case{"rate 0", Pcm(1, 0, 16)}, Case{"adpcm tag", adpcm}, Case{"block align", misaligned}}) {
         EXPECT_EQ(recorder.Open(&device, c.format), WAVERR_BADFORMAT) << c.name;
-        EXPECT_EQ(waveOutOpen(nullptr, WAVE_MAPPER, &c.format, 0, 0, WAVE_FORMAT_QUERY),
-                  WAVERR_BADFORMAT)
+        EXPECT_EQ(waveOutOpen(nullptr, WAVE_MAPPER, &c.format, 0, 0, WAVE_FORMAT_QUERY), WAVERR_BADFORMAT)
             << c.name;
     }
     WAVEFORMATEX good = Pcm(2, 96000, 24);

@@ -82,8 +82,7 @@ TEST_P(NoAllocation, WhilePlaying) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, NoAllocation,
-                         ::testing::Values(AllocCase{"fast", "fast", 400},
-                                           AllocCase{"file", "file", 100},
+                         ::testing::Values(AllocCase{"fast", "fast", 400}, AllocCase{"file", "file", 100},
                                            AllocCase{"null", "null", 24}),
                          [](const auto& row) { return std::string(row.param.name); });
 

@@ -55,23 +55,31 @@ void Stress(const char* backend, int rounds, int pauseEvery) {
     std::minstd_rand random(11);
     for (int i = 0; i < rounds; ++i) {
         switch (random() % 6) {
-        case 0: output.SetPaused(true); break;
-        case 1: output.SetPaused(false); break;
-        case 2:
-            // A seek: the ring refills while paused, then the writer restarts it.
-            restartPending = true;
-            output.Reset();
-            break;
-        case 3: output.PlayedSamples(); break;
-        case 4: output.AllDone(); break;
-        default: {
-            LONG queued = output.QueuedCount();
-            LONG level = output.LevelLeft();
-            if (queued < 0 || queued > output.BlockCount() || level < 0 || level > 100) {
-                ADD_FAILURE() << "queued " << queued << ", level " << level << " in round " << i;
-                i = rounds;
+            case 0:
+                output.SetPaused(true);
+                break;
+            case 1:
+                output.SetPaused(false);
+                break;
+            case 2:
+                // A seek: the ring refills while paused, then the writer restarts it.
+                restartPending = true;
+                output.Reset();
+                break;
+            case 3:
+                output.PlayedSamples();
+                break;
+            case 4:
+                output.AllDone();
+                break;
+            default: {
+                LONG queued = output.QueuedCount();
+                LONG level = output.LevelLeft();
+                if (queued < 0 || queued > output.BlockCount() || level < 0 || level > 100) {
+                    ADD_FAILURE() << "queued " << queued << ", level " << level << " in round " << i;
+                    i = rounds;
+                }
             }
-        }
         }
         if (i % pauseEvery == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }

@@ -154,8 +154,8 @@ TEST_F(WaveOutputTest, PlayedSamplesFollowsTheNullClock) {
     EXPECT_FALSE(restartPending);
     std::this_thread::sleep_for(100ms);
     DWORD playing = output.PlayedSamples();
-    auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(
-        std::chrono::steady_clock::now() - start);
+    auto elapsed =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
     EXPECT_GT(playing, 0u);
     EXPECT_LE(playing, static_cast<DWORD>(elapsed.count() * 8 + 8));  // never ahead
     output.SetPaused(true);
@@ -213,10 +213,9 @@ TEST_F(WaveOutputTest, FailedOpensLeaveItClosed) {
         const char* backend;
         LONG blockSize, channels, rate, bits;
     };
-    for (const Case& c : {Case{"no device", "none", 4096, 2, 44100, 16},
-                          Case{"12-bit", "fast", 4096, 2, 44100, 12},
-                          Case{"six channels", "fast", 4096, 6, 44100, 16},
-                          Case{"no block size", "fast", 0, 2, 44100, 16}}) {
+    for (const Case& c :
+         {Case{"no device", "none", 4096, 2, 44100, 16}, Case{"12-bit", "fast", 4096, 2, 44100, 12},
+          Case{"six channels", "fast", 4096, 6, 44100, 16}, Case{"no block size", "fast", 0, 2, 44100, 16}}) {
         ASSERT_TRUE(wave::SetBackend(c.backend));
         EXPECT_FALSE(output.Open(c.blockSize, c.channels, c.rate, c.bits)) << c.name;
         EXPECT_EQ(output.DeviceHandle(), nullptr) << c.name;

@@ -14,8 +14,7 @@ inline double CpuSeconds(clockid_t clock) {
 inline double ProcessCpu() { return CpuSeconds(CLOCK_PROCESS_CPUTIME_ID); }
 inline double ThreadCpu() { return CpuSeconds(CLOCK_THREAD_CPUTIME_ID); }
 inline double WallSeconds() {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
-        .count();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
 }  // namespace bench

@@ -1,8 +1,8 @@
 #include "MadReference.h"
 
-#include <cstdio>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <cstdio>
 
 #include <mad.h>
 
@@ -23,8 +23,7 @@ std::int16_t ToPcm16(mad_fixed_t sample) {
 bool Run(std::vector<const char*> argv) {
     argv.push_back(nullptr);
     pid_t pid;
-    if (posix_spawnp(&pid, argv[0], nullptr, nullptr, const_cast<char**>(argv.data()), environ))
-        return false;
+    if (posix_spawnp(&pid, argv[0], nullptr, nullptr, const_cast<char**>(argv.data()), environ)) return false;
     int status = 0;
     waitpid(pid, &status, 0);
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
@@ -82,8 +81,8 @@ std::string MakeTestMp3(const std::string& dir, int seconds) {
     std::string mp3 = dir + "/bench-sound.mp3";
     std::string length = std::to_string(seconds);
     // Two tones and noise, so the encoder has real work in every band.
-    if (!Run({"sox", "-q", "-n", "-r", "44100", "-c", "2", "-b", "16", wav.c_str(), "synth",
-              length.c_str(), "sine", "440", "sine", "660", "pinknoise", "gain", "-6"}))
+    if (!Run({"sox", "-q", "-n", "-r", "44100", "-c", "2", "-b", "16", wav.c_str(), "synth", length.c_str(),
+              "sine", "440", "sine", "660", "pinknoise", "gain", "-6"}))
         return {};
     if (!Run({"lame", "--quiet", "-b", "192", wav.c_str(), mp3.c_str()})) return {};
     std::remove(wav.c_str());

@@ -23,8 +23,7 @@ public:
 
 // Decodes `mp3` `passes` times into the sink (a scratch buffer without one), as 16-bit stereo;
 // CPU time of the calling thread.
-DecodeResult DecodeWithMad(const std::vector<std::uint8_t>& mp3, int passes,
-                           PcmSink* sink = nullptr);
+DecodeResult DecodeWithMad(const std::vector<std::uint8_t>& mp3, int passes, PcmSink* sink = nullptr);
 
 // Makes `seconds` of 44.1 kHz stereo MP3 with sox and lame in `dir`; empty path on failure.
 std::string MakeTestMp3(const std::string& dir, int seconds);

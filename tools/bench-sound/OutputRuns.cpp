@@ -56,8 +56,7 @@ private:
 
 }  // namespace
 
-DecodePlayResult DecodeAndPlay(const char* backend, const std::vector<std::uint8_t>& mp3,
-                               int passes) {
+DecodePlayResult DecodeAndPlay(const char* backend, const std::vector<std::uint8_t>& mp3, int passes) {
     DecodePlayResult result;
     if (!wave::SetBackend(backend)) return result;
     WaveOutput output;
@@ -80,8 +79,8 @@ DecodePlayResult DecodeAndPlay(const char* backend, const std::vector<std::uint8
     return result;
 }
 
-PlayResult PlayThroughWaveOutput(const char* backend, std::uint64_t frames, unsigned rate,
-                                 int blockSize, unsigned volume) {
+PlayResult PlayThroughWaveOutput(const char* backend, std::uint64_t frames, unsigned rate, int blockSize,
+                                 unsigned volume) {
     PlayResult result;
     if (!wave::SetBackend(backend)) return result;
     waveOutSetVolume(nullptr, volume);
@@ -109,8 +108,8 @@ PlayResult PlayThroughWaveOutput(const char* backend, std::uint64_t frames, unsi
     double writer = ThreadCpu();
     for (std::uint64_t at = 0; at < totalBytes; at += static_cast<std::uint64_t>(blockSize)) {
         WAVEHDR* block = output.AcquireBlock();
-        auto n = static_cast<DWORD>(std::min<std::uint64_t>(static_cast<std::uint64_t>(blockSize),
-                                                            totalBytes - at));
+        auto n = static_cast<DWORD>(
+            std::min<std::uint64_t>(static_cast<std::uint64_t>(blockSize), totalBytes - at));
         block->dwBufferLength = n;
         block->dwBytesRecorded = n;
         output.WriteBlock(block);

@@ -19,8 +19,8 @@
 
 #include <unistd.h>
 
-#include "MadReference.h"
 #include "BenchClock.h"
+#include "MadReference.h"
 #include "OutputRuns.h"
 #include "audio/PeakMeter.h"
 #include "platform/wave.h"
@@ -30,9 +30,12 @@ int main(int argc, char** argv) {
     double seconds = 10;
     std::string mp3Path;
     for (int i = 1; i + 1 < argc; i += 2) {
-        if (!std::strcmp(argv[i], "--minutes")) minutes = std::atof(argv[i + 1]);
-        else if (!std::strcmp(argv[i], "--seconds")) seconds = std::atof(argv[i + 1]);
-        else if (!std::strcmp(argv[i], "--mp3")) mp3Path = argv[i + 1];
+        if (!std::strcmp(argv[i], "--minutes"))
+            minutes = std::atof(argv[i + 1]);
+        else if (!std::strcmp(argv[i], "--seconds"))
+            seconds = std::atof(argv[i + 1]);
+        else if (!std::strcmp(argv[i], "--mp3"))
+            mp3Path = argv[i + 1];
     }
     if (minutes <= 0 || seconds <= 0) {
         std::fprintf(stderr, "usage: bench-sound [--minutes N] [--seconds S] [--mp3 FILE]\n");
@@ -74,8 +77,7 @@ int main(int argc, char** argv) {
         for (int run = 0; run < 3; ++run) {
             bench::DecodePlayResult r = bench::DecodeAndPlay(backend, mp3, passes);
             if (!r.ok) return r;
-            if (run == 0 || r.processCpu < best.processCpu)
-                best = r;
+            if (run == 0 || r.processCpu < best.processCpu) best = r;
         }
         return best;
     };
@@ -87,12 +89,13 @@ int main(int argc, char** argv) {
     // The device thread's CPU time is the output's own work; the writer's calls are a few
     // uncontended locks per block (their wall time, shown too, includes being preempted).
     const double ratio = 100.0 * fast.deviceCpu / reference.cpuSeconds;
-    std::printf("fast       %.1f min in %llu blocks: device thread %.4f s CPU = %.2f %% of "
-                "decoding (target < 2 %%: %s); writer's wall time in calls %.4f s\n",
-                decodedMinutes, static_cast<unsigned long long>(fast.blocks), fast.deviceCpu,
-                ratio, ratio < 2.0 ? "met" : "NOT MET", fast.outputCalls);
-    std::printf("           whole run %.3f s CPU vs decoding alone %.3f s: %+.2f %%\n",
-                fast.processCpu, reference.cpuSeconds,
+    std::printf(
+        "fast       %.1f min in %llu blocks: device thread %.4f s CPU = %.2f %% of "
+        "decoding (target < 2 %%: %s); writer's wall time in calls %.4f s\n",
+        decodedMinutes, static_cast<unsigned long long>(fast.blocks), fast.deviceCpu, ratio,
+        ratio < 2.0 ? "met" : "NOT MET", fast.outputCalls);
+    std::printf("           whole run %.3f s CPU vs decoding alone %.3f s: %+.2f %%\n", fast.processCpu,
+                reference.cpuSeconds,
                 100.0 * (fast.processCpu - reference.cpuSeconds) / reference.cpuSeconds);
 
     // The part of it that the level meter takes: one pass over every block, required in the
@@ -108,27 +111,28 @@ int main(int argc, char** argv) {
             sum += levels.left + levels.right;
         }
         double meter = bench::ThreadCpu() - start;
-        std::printf("           of which the level meter (one pass per block): %.4f s = %.2f %% "
-                    "of decoding%s\n",
-                    meter, 100.0 * meter / reference.cpuSeconds, sum < 0 ? " " : "");
+        std::printf(
+            "           of which the level meter (one pass per block): %.4f s = %.2f %% "
+            "of decoding%s\n",
+            meter, 100.0 * meter / reference.cpuSeconds, sum < 0 ? " " : "");
     }
 
     waveOutSetVolume(nullptr, 0x8000);
     bench::DecodePlayResult file = play("file:/dev/null");
     waveOutSetVolume(nullptr, 0xFFFF);
     if (file.ok)
-        std::printf("file       the same to file:/dev/null at half volume (samples copied and "
-                    "scaled): device thread %.4f s CPU = %.2f %% of decoding\n",
-                    file.deviceCpu, 100.0 * file.deviceCpu / reference.cpuSeconds);
+        std::printf(
+            "file       the same to file:/dev/null at half volume (samples copied and "
+            "scaled): device thread %.4f s CPU = %.2f %% of decoding\n",
+            file.deviceCpu, 100.0 * file.deviceCpu / reference.cpuSeconds);
 
     // Without decoding, blocks written back to back: the threads hand over every block.
-    bench::PlayResult burst =
-        bench::PlayThroughWaveOutput("fast", reference.frames, 44100, 18432, 0xFFFF);
+    bench::PlayResult burst = bench::PlayThroughWaveOutput("fast", reference.frames, 44100, 18432, 0xFFFF);
     if (burst.ok)
-        std::printf("burst      %.1f min written back to back, no decoding: %.4f s CPU "
-                    "(%.1f us a block)\n",
-                    decodedMinutes, burst.processCpu,
-                    1e6 * burst.processCpu / static_cast<double>(burst.blocks));
+        std::printf(
+            "burst      %.1f min written back to back, no decoding: %.4f s CPU "
+            "(%.1f us a block)\n",
+            decodedMinutes, burst.processCpu, 1e6 * burst.processCpu / static_cast<double>(burst.blocks));
 
     const auto realFrames = static_cast<std::uint64_t>(seconds * 44100);
     bench::PlayResult real = bench::PlayThroughWaveOutput("null", realFrames, 44100, 18432, 0xFFFF);
@@ -137,11 +141,11 @@ int main(int argc, char** argv) {
         return 1;
     }
     const double device = real.processCpu - real.writerCpu;
-    std::printf("null       %.1f s real time (%.2f s wall): process %.4f s CPU (%.3f %% of one "
-                "core), device thread %.4f s (%.3f %%), writer %.4f s\n",
-                seconds, real.wallSeconds, real.processCpu,
-                100.0 * real.processCpu / real.wallSeconds, device,
-                100.0 * device / real.wallSeconds, real.writerCpu);
+    std::printf(
+        "null       %.1f s real time (%.2f s wall): process %.4f s CPU (%.3f %% of one "
+        "core), device thread %.4f s (%.3f %%), writer %.4f s\n",
+        seconds, real.wallSeconds, real.processCpu, 100.0 * real.processCpu / real.wallSeconds, device,
+        100.0 * device / real.wallSeconds, real.writerCpu);
     std::filesystem::remove_all(dir);
     return ratio < 2.0 ? 0 : 3;
 }

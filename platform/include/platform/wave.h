@@ -113,8 +113,8 @@ UINT waveOutGetNumDevs();
 // process: a second open while a device is open answers MMSYSERR_ALLOCATED, as does a sound
 // card that another program holds. With WAVE_FORMAT_QUERY only checks the format. The device
 // starts running (not paused) with nothing queued; the callback gets WOM_OPEN first.
-MMRESULT waveOutOpen(HWAVEOUT* device, UINT deviceId, const WAVEFORMATEX* format,
-                     DWORD_PTR callback, DWORD_PTR instance, DWORD flags);
+MMRESULT waveOutOpen(HWAVEOUT* device, UINT deviceId, const WAVEFORMATEX* format, DWORD_PTR callback,
+                     DWORD_PTR instance, DWORD flags);
 // Fails with WAVERR_STILLPLAYING while blocks are queued (waveOutReset first). The callback gets
 // WOM_CLOSE before this returns; the handle is invalid afterwards.
 MMRESULT waveOutClose(HWAVEOUT device);

@@ -227,9 +227,14 @@ std::vector<SkinProblem> CheckSkin(std::u16string_view skinsFolder, std::u16stri
     }
     SkinLayout layout;
     LoadSkin(layout, skinsFolder, skinFile);
-    check.CheckInside(check.ElementNode("Background", 200), "background", layout.background.rect, info);
+    if (const pugi::xml_node background = check.ElementNode("Background", 200)) {
+        check.CheckInside(background, "background", layout.background.rect, info);
+    }
     for (int id = 0; id < SKIN_ELEMENT_COUNT; ++id) {
         const pugi::xml_node at = check.ElementNode("Button", id);
+        if (!at) {
+            continue;  // reported as missing already
+        }
         const std::string what = "Button " + std::to_string(id);
         if (SkinElementHasOnImage(id)) {
             check.CheckInside(at, what + " \"on\" image", layout.elements[id].onRect, info);

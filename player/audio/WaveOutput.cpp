@@ -25,7 +25,9 @@ bool WaveOutput::Open(LONG blockSize, LONG channels, LONG sampleRate, LONG bitsP
         assert(!"WaveOutput::Open while open");
         return false;
     }
-    if (waveOutGetNumDevs() == 0 || blockSize <= 0 || channels <= 0 || sampleRate <= 0 || bitsPerSample <= 0)
+    // Values the format's 16-bit fields and its products can hold; the device checks the rest.
+    if (waveOutGetNumDevs() == 0 || blockSize <= 0 || channels <= 0 || channels > 8 || sampleRate <= 0 ||
+        sampleRate > 1000000 || bitsPerSample <= 0 || bitsPerSample > 32)
         return false;
 
     blockSize_ = blockSize;

@@ -215,7 +215,8 @@ TEST_F(WaveOutputTest, FailedOpensLeaveItClosed) {
     };
     for (const Case& c :
          {Case{"no device", "none", 4096, 2, 44100, 16}, Case{"12-bit", "fast", 4096, 2, 44100, 12},
-          Case{"six channels", "fast", 4096, 6, 44100, 16}, Case{"no block size", "fast", 0, 2, 44100, 16}}) {
+          Case{"six channels", "fast", 4096, 6, 44100, 16}, Case{"no block size", "fast", 0, 2, 44100, 16},
+          Case{"channels past 16 bits", "fast", 4096, 65537, 44100, 16}}) {
         ASSERT_TRUE(wave::SetBackend(c.backend));
         EXPECT_FALSE(output.Open(c.blockSize, c.channels, c.rate, c.bits)) << c.name;
         EXPECT_EQ(output.DeviceHandle(), nullptr) << c.name;

@@ -149,7 +149,8 @@ namespace wave {
 //   "auto"        ALSA's default device if it opens, else "null" (one line on stderr)
 //   "alsa"        ALSA's default device; "alsa:NAME" another ALSA device string
 //   "null"        plays silently in real time
-//   "fast"        returns each block as soon as it is written
+//   "fast"        plays each block the moment it is written, without waiting for the clock;
+//                 blocks come back in small batches: within 2 ms, or once 6 are waiting
 //   "file:PATH"   like "fast", and writes what was played to the WAV file PATH (recreated at
 //                 each open; the header is kept valid as the file grows)
 //   "none"        no device at all (waveOutGetNumDevs answers 0)

@@ -31,8 +31,7 @@ bool IsStream(HACMSTREAM s) {
 }
 
 bool PlausibleBasics(const WAVEFORMATEX& src) {
-    return src.nChannels >= 1 && src.nChannels <= 2 && src.nSamplesPerSec > 0 &&
-           src.nBlockAlign > 0;
+    return src.nChannels >= 1 && src.nChannels <= 2 && src.nSamplesPerSec > 0 && src.nBlockAlign > 0;
 }
 
 }  // namespace
@@ -40,19 +39,19 @@ bool PlausibleBasics(const WAVEFORMATEX& src) {
 std::unique_ptr<Converter> MakeConverter(const WAVEFORMATEX& src) {
     if (!PlausibleBasics(src)) return nullptr;
     switch (src.wFormatTag) {
-    case WAVE_FORMAT_PCM:
-    case WAVE_FORMAT_IEEE_FLOAT:
-    case WAVE_FORMAT_EXTENSIBLE:
-        return MakeLinearConverter(src);
-    case WAVE_FORMAT_MULAW:
-    case WAVE_FORMAT_ALAW:
-        return MakeG711Converter(src);
-    case WAVE_FORMAT_IMA_ADPCM:
-        return MakeImaAdpcmConverter(src);
-    case WAVE_FORMAT_ADPCM:
-        return MakeMsAdpcmConverter(src);
-    default:
-        return nullptr;
+        case WAVE_FORMAT_PCM:
+        case WAVE_FORMAT_IEEE_FLOAT:
+        case WAVE_FORMAT_EXTENSIBLE:
+            return MakeLinearConverter(src);
+        case WAVE_FORMAT_MULAW:
+        case WAVE_FORMAT_ALAW:
+            return MakeG711Converter(src);
+        case WAVE_FORMAT_IMA_ADPCM:
+            return MakeImaAdpcmConverter(src);
+        case WAVE_FORMAT_ADPCM:
+            return MakeMsAdpcmConverter(src);
+        default:
+            return nullptr;
     }
 }
 
@@ -75,8 +74,8 @@ bool SuggestPcm(const WAVEFORMATEX& src, WAVEFORMATEX& pcm) {
 
 }  // namespace acm
 
-MMRESULT acmFormatSuggest(HACMDRIVER driver, const WAVEFORMATEX* src, WAVEFORMATEX* dst,
-                          DWORD cbDst, DWORD flags) {
+MMRESULT acmFormatSuggest(HACMDRIVER driver, const WAVEFORMATEX* src, WAVEFORMATEX* dst, DWORD cbDst,
+                          DWORD flags) {
     if (driver != nullptr) return MMSYSERR_INVALHANDLE;
     if (src == nullptr || dst == nullptr || cbDst < 16) return MMSYSERR_INVALPARAM;
     WAVEFORMATEX pcm;
@@ -214,8 +213,7 @@ MMRESULT acmStreamConvert(HACMSTREAM stream, ACMSTREAMHEADER* header, DWORD flag
         srcLeft = 0;
     }
     if ((flags & ACM_STREAMCONVERTF_END) && !pending.empty() && srcLeft == 0) {
-        std::size_t n = c.Decode(pending.data(), static_cast<int>(pending.size()),
-                                 stream->scratch.data()) *
+        std::size_t n = c.Decode(pending.data(), static_cast<int>(pending.size()), stream->scratch.data()) *
                         static_cast<std::size_t>(c.OutFrameBytes());
         if (n <= dstLeft) {
             std::memcpy(dst + written, stream->scratch.data(), n);

@@ -80,8 +80,7 @@ std::unique_ptr<Converter> MakeMsAdpcmConverter(const WAVEFORMATEX& src) {
     const int block = src.nBlockAlign;
     if (src.wBitsPerSample != 4 || block < 7 * n + 1) return nullptr;
     int frames = 2 + (block - 7 * n) * 2 / n;
-    std::vector<std::array<int, 2>> coefficients(kStandardCoefficients.begin(),
-                                                 kStandardCoefficients.end());
+    std::vector<std::array<int, 2>> coefficients(kStandardCoefficients.begin(), kStandardCoefficients.end());
     if (src.cbSize >= 4) {
         const std::uint8_t* extra = Extra(src);
         int declared = ReadU16(extra);

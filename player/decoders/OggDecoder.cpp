@@ -48,17 +48,11 @@ OggResult OggDecoder::ReadPcm(void* buffer, int length, int* written) {
     return got == 0 ? OggEndOfStream : OggError;
 }
 
-bool OggDecoder::SeekSample(std::int64_t position) {
-    return ov_pcm_seek_page(&state_->file, position) == 0;
-}
+bool OggDecoder::SeekSample(std::int64_t position) { return ov_pcm_seek_page(&state_->file, position) == 0; }
 
-std::int32_t OggDecoder::TellSample() {
-    return static_cast<std::int32_t>(ov_pcm_tell(&state_->file));
-}
+std::int32_t OggDecoder::TellSample() { return static_cast<std::int32_t>(ov_pcm_tell(&state_->file)); }
 
-std::int32_t OggDecoder::TotalSamples() {
-    return static_cast<std::int32_t>(ov_pcm_total(&state_->file, -1));
-}
+std::int32_t OggDecoder::TotalSamples() { return static_cast<std::int32_t>(ov_pcm_total(&state_->file, -1)); }
 
 bool OggDecoder::GetInfo(OggStreamInfo& info) {
     vorbis_info* vi = ov_info(&state_->file, -1);

@@ -23,7 +23,8 @@ constexpr std::int32_t kLargestBlockAlign = 4096;
 constexpr int kMostChunks = 4096;
 
 std::uint32_t Le32(const std::uint8_t* p) {
-    return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 | std::uint32_t(p[3]) << 24;
+    return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 |
+           std::uint32_t(p[3]) << 24;
 }
 
 bool ReadAt(FileSource& file, std::int64_t offset, void* buffer, DWORD count, DWORD* got = nullptr) {
@@ -162,14 +163,16 @@ bool WavDecoder::TakeFormat(FileSource& file, const Chunks& found) {
     std::memcpy(format.data(), &f, sizeof f);
 
     // Fields that the sample count and the seek divide by must not be 0.
-    if (f.nChannels == 0 || f.nSamplesPerSec == 0 || f.nBlockAlign == 0 || f.nBlockAlign > kLargestBlockAlign) {
+    if (f.nChannels == 0 || f.nSamplesPerSec == 0 || f.nBlockAlign == 0 ||
+        f.nBlockAlign > kLargestBlockAlign) {
         return false;
     }
     if (f.wFormatTag == WAVE_FORMAT_PCM ? f.wBitsPerSample == 0 : f.nAvgBytesPerSec == 0) return false;
 
     WAVEFORMATEX output{};
     output.wFormatTag = WAVE_FORMAT_PCM;
-    if (acmFormatSuggest(nullptr, &f, &output, sizeof output, ACM_FORMATSUGGESTF_WFORMATTAG) != MMSYSERR_NOERROR) {
+    if (acmFormatSuggest(nullptr, &f, &output, sizeof output, ACM_FORMATSUGGESTF_WFORMATTAG) !=
+        MMSYSERR_NOERROR) {
         return false;
     }
     if (f.wFormatTag == WAVE_FORMAT_PCM) output = f;  // played as it is
@@ -193,7 +196,8 @@ bool WavDecoder::Open(FileSource& file, WavOpenResult& result) {
     const WAVEFORMATEX& src = Source();
     dataOffset_ = found.dataOffset;
     // A data chunk longer than the file ends with the file.
-    std::uint64_t length = std::min<std::uint64_t>(found.dataSize, static_cast<std::uint64_t>(fileSize - dataOffset_));
+    std::uint64_t length =
+        std::min<std::uint64_t>(found.dataSize, static_cast<std::uint64_t>(fileSize - dataOffset_));
     dataLength_ = static_cast<std::uint32_t>(std::min<std::uint64_t>(length, 0xFFFFFFFFu));
 
     std::uint64_t total;
@@ -218,8 +222,8 @@ bool WavDecoder::Open(FileSource& file, WavOpenResult& result) {
     // The playback loop converts into one output block at a time: a format whose single block
     // of source does not fit an output block could never be played.
     DWORD sourceBytes = 0;
-    if (acmStreamSize(stream_, static_cast<DWORD>(WavBlockSize(output_)), &sourceBytes, ACM_STREAMSIZEF_DESTINATION) !=
-            MMSYSERR_NOERROR ||
+    if (acmStreamSize(stream_, static_cast<DWORD>(WavBlockSize(output_)), &sourceBytes,
+                      ACM_STREAMSIZEF_DESTINATION) != MMSYSERR_NOERROR ||
         sourceBytes == 0) {
         Release();
         return false;

@@ -42,7 +42,9 @@ public:
     bool IsOpen() const { return stream_ != nullptr; }
 
     bool IsPcm() const { return Source().wFormatTag == WAVE_FORMAT_PCM; }
-    const WAVEFORMATEX& Source() const { return *reinterpret_cast<const WAVEFORMATEX*>(sourceFormat_.data()); }
+    const WAVEFORMATEX& Source() const {
+        return *reinterpret_cast<const WAVEFORMATEX*>(sourceFormat_.data());
+    }
     const WAVEFORMATEX& Output() const { return output_; }
     HACMSTREAM Stream() const { return stream_; }
 

@@ -56,7 +56,8 @@ void PlayerEngine::RunMp3() {
             continue;
         }
         DWORD got = 0;
-        const bool ok = held < capacity && source_.Read(buffer.data() + held, static_cast<DWORD>(capacity - held), &got);
+        const bool ok =
+            held < capacity && source_.Read(buffer.data() + held, static_cast<DWORD>(capacity - held), &got);
         decodeLock_.Release();
 
         if (!ok || got == 0) {
@@ -103,29 +104,29 @@ std::size_t PlayerEngine::DecodeMp3Buffer(const std::uint8_t* buffer, std::size_
         auto* out = reinterpret_cast<std::uint8_t*>(block_->lpData) + (blockSize_ - free_);
         switch (mp3_.DecodeFrame(buffer + p, static_cast<std::uint32_t>(length - p), out,
                                  static_cast<std::uint32_t>(free_), &produced, &consumed, 16)) {
-        case Mp3Ok:
-            p += consumed;
-            free_ -= static_cast<std::int32_t>(produced);
-            break;
-        case Mp3NeedMoreData:
-            return p;
-        case Mp3OutputTooSmall:
-            if (free_ == blockSize_) {
-                // Not even an empty block holds it (the stream changed its format): skip it.
+            case Mp3Ok:
+                p += consumed;
+                free_ -= static_cast<std::int32_t>(produced);
+                break;
+            case Mp3NeedMoreData:
+                return p;
+            case Mp3OutputTooSmall:
+                if (free_ == blockSize_) {
+                    // Not even an empty block holds it (the stream changed its format): skip it.
+                    p += 1;
+                    break;
+                }
+                SendBlock(static_cast<DWORD>(blockSize_ - free_));
+                AcquireBlock();
+                if (flushPending_.load() || stopRequested_.load() || block_ == nullptr) return p;
+                break;
+            case Mp3RecoverableError:
                 p += 1;
                 break;
-            }
-            SendBlock(static_cast<DWORD>(blockSize_ - free_));
-            AcquireBlock();
-            if (flushPending_.load() || stopRequested_.load() || block_ == nullptr) return p;
-            break;
-        case Mp3RecoverableError:
-            p += 1;
-            break;
-        case Mp3FatalError:
-            mp3_.Reset();
-            p += 1;
-            break;
+            case Mp3FatalError:
+                mp3_.Reset();
+                p += 1;
+                break;
         }
     }
     return p;

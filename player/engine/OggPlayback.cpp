@@ -37,8 +37,7 @@ void PlayerEngine::RunOgg() {
             continue;
         }
         int written = 0;
-        const OggResult result =
-            ogg_->ReadPcm(block_->lpData + (blockSize_ - free_), free_, &written);
+        const OggResult result = ogg_->ReadPcm(block_->lpData + (blockSize_ - free_), free_, &written);
         free_ -= written;
         decodeLock_.Release();
 

@@ -6,23 +6,24 @@
 DWORD PlayerEngine::ThreadMain(void* engine) {
     auto* self = static_cast<PlayerEngine*>(engine);
     switch (self->kind_) {
-    case SourceKind::Mp3File:
-        self->RunMp3();
-        break;
-    case SourceKind::OggFile:
-        self->RunOgg();
-        break;
-    case SourceKind::WaveFile:
-        self->RunWav();
-        break;
-    case SourceKind::None:
-        self->FinishRun(false);
-        break;
+        case SourceKind::Mp3File:
+            self->RunMp3();
+            break;
+        case SourceKind::OggFile:
+            self->RunOgg();
+            break;
+        case SourceKind::WaveFile:
+            self->RunWav();
+            break;
+        case SourceKind::None:
+            self->FinishRun(false);
+            break;
     }
     return 0;
 }
 
-bool PlayerEngine::OpenOutput(std::int32_t blockSize, std::int32_t channels, std::int32_t rate, std::int32_t bits) {
+bool PlayerEngine::OpenOutput(std::int32_t blockSize, std::int32_t channels, std::int32_t rate,
+                              std::int32_t bits) {
     blockSize_ = blockSize;
     if (!output_.Open(blockSize, channels, rate, bits)) {
         FinishRun(false);
@@ -60,7 +61,8 @@ bool PlayerEngine::AcquireBlock() {
 void PlayerEngine::SendBlock(DWORD bytes) {
     block_->dwBufferLength = bytes;
     block_->dwBytesRecorded = bytes;
-    Post(ENGINE_MSG_LEVELS, static_cast<WPARAM>(output_.LevelLeft()), static_cast<LPARAM>(output_.LevelRight()));
+    Post(ENGINE_MSG_LEVELS, static_cast<WPARAM>(output_.LevelLeft()),
+         static_cast<LPARAM>(output_.LevelRight()));
     output_.WriteBlock(block_);
     block_ = nullptr;
     free_ = 0;

@@ -127,18 +127,18 @@ void PlayerEngine::RewindSource() {
     LockHold decode(decodeLock_);
     std::uint32_t frame = 0;
     switch (kind_) {
-    case SourceKind::Mp3File:
-        // At the audio, past an ID3v2 tag, whose bytes could otherwise pass for frames.
-        source_.Seek(mp3Info_.audioStart, FILE_BEGIN);
-        break;
-    case SourceKind::OggFile:
-        ogg_->SeekSample(0);
-        break;
-    case SourceKind::WaveFile:
-        wav_.Seek(source_, 0, frame);
-        break;
-    case SourceKind::None:
-        break;
+        case SourceKind::Mp3File:
+            // At the audio, past an ID3v2 tag, whose bytes could otherwise pass for frames.
+            source_.Seek(mp3Info_.audioStart, FILE_BEGIN);
+            break;
+        case SourceKind::OggFile:
+            ogg_->SeekSample(0);
+            break;
+        case SourceKind::WaveFile:
+            wav_.Seek(source_, 0, frame);
+            break;
+        case SourceKind::None:
+            break;
     }
 }
 
@@ -146,13 +146,13 @@ bool PlayerEngine::Play() {
     LockHold api(apiLock_);
     if (kind_ == SourceKind::None) return false;
     switch (state_.load()) {
-    case PlayState::Paused:
-        ResumeLocked();
-        return true;
-    case PlayState::Playing:
-        return false;
-    case PlayState::Stopped:
-        break;
+        case PlayState::Paused:
+            ResumeLocked();
+            return true;
+        case PlayState::Playing:
+            return false;
+        case PlayState::Stopped:
+            break;
     }
     EndRunLocked();
     ResetEvent(startedEvent_.get());
@@ -220,26 +220,26 @@ bool PlayerEngine::Seek(std::int32_t ms) {
     if (ms >= GetDuration()) return false;
     LockHold decode(decodeLock_);
     switch (kind_) {
-    case SourceKind::Mp3File: {
-        Mp3SeekTarget target{};
-        if (!FindMp3SeekTarget(source_, mp3Info_, ms, target)) return false;
-        CommitSeek(target.frame);
-        return true;
-    }
-    case SourceKind::OggFile: {
-        const std::int64_t target = std::int64_t{ms} * sampleRate_ / 1000;
-        if (!ogg_->SeekSample(target)) return false;
-        CommitSeek(static_cast<std::uint32_t>(ogg_->TellSample()));
-        return true;
-    }
-    case SourceKind::WaveFile: {
-        std::uint32_t frame = 0;
-        if (!wav_.Seek(source_, ms, frame)) return false;
-        CommitSeek(frame);
-        return true;
-    }
-    case SourceKind::None:
-        break;
+        case SourceKind::Mp3File: {
+            Mp3SeekTarget target{};
+            if (!FindMp3SeekTarget(source_, mp3Info_, ms, target)) return false;
+            CommitSeek(target.frame);
+            return true;
+        }
+        case SourceKind::OggFile: {
+            const std::int64_t target = std::int64_t{ms} * sampleRate_ / 1000;
+            if (!ogg_->SeekSample(target)) return false;
+            CommitSeek(static_cast<std::uint32_t>(ogg_->TellSample()));
+            return true;
+        }
+        case SourceKind::WaveFile: {
+            std::uint32_t frame = 0;
+            if (!wav_.Seek(source_, ms, frame)) return false;
+            CommitSeek(frame);
+            return true;
+        }
+        case SourceKind::None:
+            break;
     }
     return false;
 }
@@ -271,18 +271,18 @@ void PlayerEngine::GetFormatInfo(FormatInfo& info) const {
 
 bool PlayerEngine::GetTrackInfo(TrackInfo& info) const {
     switch (kind_) {
-    case SourceKind::Mp3File:
-        return ReadId3v1(path_.c_str(), info);
-    case SourceKind::OggFile: {
-        OggComments comments;
-        if (!ogg_->GetComments(comments)) return false;
-        text::Copy(info.title, TRACK_FIELD_UNITS, comments.title);
-        text::Copy(info.artist, TRACK_FIELD_UNITS, comments.artist);
-        text::Copy(info.album, TRACK_FIELD_UNITS, comments.album);
-        return true;
-    }
-    default:
-        return false;
+        case SourceKind::Mp3File:
+            return ReadId3v1(path_.c_str(), info);
+        case SourceKind::OggFile: {
+            OggComments comments;
+            if (!ogg_->GetComments(comments)) return false;
+            text::Copy(info.title, TRACK_FIELD_UNITS, comments.title);
+            text::Copy(info.artist, TRACK_FIELD_UNITS, comments.artist);
+            text::Copy(info.album, TRACK_FIELD_UNITS, comments.album);
+            return true;
+        }
+        default:
+            return false;
     }
 }
 

@@ -12,7 +12,8 @@ namespace fs = std::filesystem;
 // are made once per build folder and copied from there.
 bool MakeEncoded(const fs::path& folder) {
     const std::string dir = folder.string();
-    return RunTool("cd '" + dir + "' && lame --quiet -b 128 long.wav long.mp3 && lame --quiet -b 128 short.wav short.mp3"
+    return RunTool("cd '" + dir +
+                   "' && lame --quiet -b 128 long.wav long.mp3 && lame --quiet -b 128 short.wav short.mp3"
                    " && lame --quiet -b 32 -m m mono22.wav mono22.mp3"
                    " && oggenc -Q -q 2 long.wav -o long.ogg && oggenc -Q -q 2 short.wav -o short.ogg"
                    " && oggenc -Q -q 0 mono22.wav -o mono22.ogg > /dev/null 2>&1");

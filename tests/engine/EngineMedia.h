@@ -9,8 +9,8 @@
 
 struct EngineMedia {
     TempDevice device;
-    Bytes longPcm;   // 44100 Hz stereo, 3 s
-    Bytes shortPcm;  // 44100 Hz stereo, 0.25 s
+    Bytes longPcm;         // 44100 Hz stereo, 3 s
+    Bytes shortPcm;        // 44100 Hz stereo, 0.25 s
     bool encoded = false;  // lame and oggenc made the MP3 and Ogg files
 };
 

@@ -64,7 +64,8 @@ Bytes TestSignal(int channels, int rate, double seconds, std::uint32_t seed) {
         const double t = static_cast<double>(i) / rate;
         phase += 2 * M_PI * (220.0 + 1800.0 * t / seconds) / rate;
         for (int c = 0; c < channels; ++c) {
-            double v = 0.7 * std::sin(phase * (c + 1)) + 0.05 * (static_cast<int>(noise() % 2001) - 1000) / 1000.0;
+            double v =
+                0.7 * std::sin(phase * (c + 1)) + 0.05 * (static_cast<int>(noise() % 2001) - 1000) / 1000.0;
             int s = static_cast<int>(std::lround(v * 32767));
             s = std::max(-32768, std::min(32767, s));
             pcm.push_back(static_cast<std::uint8_t>(s & 0xFF));
@@ -112,8 +113,8 @@ Bytes RiffWave(const std::vector<Chunk>& chunks) {
 }
 
 Bytes PcmWav(int channels, int rate, int bits, const Bytes& data) {
-    return RiffWave({{"fmt ", FmtBody(1, static_cast<std::uint16_t>(channels), static_cast<std::uint32_t>(rate),
-                                      static_cast<std::uint16_t>(bits))},
+    return RiffWave({{"fmt ", FmtBody(1, static_cast<std::uint16_t>(channels),
+                                      static_cast<std::uint32_t>(rate), static_cast<std::uint16_t>(bits))},
                      {"data", data}});
 }
 
@@ -157,7 +158,9 @@ Bytes BareTremorDecode(const fs::path& path, std::int64_t seekSample) {
 namespace {
 class VectorSink : public PcmSink {
 public:
-    void Write(const std::uint8_t* pcm, std::size_t bytes) override { data.insert(data.end(), pcm, pcm + bytes); }
+    void Write(const std::uint8_t* pcm, std::size_t bytes) override {
+        data.insert(data.end(), pcm, pcm + bytes);
+    }
     Bytes data;
 };
 }  // namespace

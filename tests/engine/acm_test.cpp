@@ -36,7 +36,9 @@ WavParts SplitWav(const Bytes& file) {
         std::uint32_t size = U32(&file[pos + 4]);
         std::string id(reinterpret_cast<const char*>(&file[pos]), 4);
         if (id == "fmt ") parts.format.assign(&file[pos + 8], &file[pos + 8 + size]);
-        if (id == "data") parts.data.assign(&file[pos + 8], &file[pos + 8] + std::min<std::size_t>(size, file.size() - pos - 8));
+        if (id == "data")
+            parts.data.assign(&file[pos + 8],
+                              &file[pos + 8] + std::min<std::size_t>(size, file.size() - pos - 8));
         pos += 8 + size + (size & 1);
     }
     parts.format.resize(std::max<std::size_t>(parts.format.size(), 18));
@@ -67,8 +69,8 @@ struct Stream {
         if (handle) acmStreamClose(handle, 0);
     }
     // One convert call as the WAV playback loop makes it; returns the PCM bytes made.
-    MMRESULT Convert(const std::uint8_t* src, DWORD srcBytes, std::uint8_t* dst, DWORD dstBytes,
-                     DWORD* made, DWORD flags = 0) {
+    MMRESULT Convert(const std::uint8_t* src, DWORD srcBytes, std::uint8_t* dst, DWORD dstBytes, DWORD* made,
+                     DWORD flags = 0) {
         ACMSTREAMHEADER h{};
         h.cbStruct = sizeof h;
         h.pbSrc = const_cast<std::uint8_t*>(src);
@@ -171,11 +173,12 @@ std::vector<int> ConvertSamples(const WAVEFORMATEX* f, const Bytes& in) {
     EXPECT_EQ(s.openResult, 0u);
     Bytes out(in.size() * 4 + 64);
     DWORD made = 0;
-    EXPECT_EQ(s.Convert(in.data(), static_cast<DWORD>(in.size()), out.data(),
-                        static_cast<DWORD>(out.size()), &made),
+    EXPECT_EQ(s.Convert(in.data(), static_cast<DWORD>(in.size()), out.data(), static_cast<DWORD>(out.size()),
+                        &made),
               0u);
     std::vector<int> samples;
-    for (DWORD i = 0; i + 1 < made; i += 2) samples.push_back(static_cast<std::int16_t>(out[i] | out[i + 1] << 8));
+    for (DWORD i = 0; i + 1 < made; i += 2)
+        samples.push_back(static_cast<std::int16_t>(out[i] | out[i + 1] << 8));
     return samples;
 }
 
@@ -189,20 +192,24 @@ Bytes Raw(std::initializer_list<T> values) {
 TEST(AcmLinear, FloatIsScaledRoundedAndClipped) {
     const std::vector<int> want = {0, 16384, -16384, 32767, -32768, 32767, -32768, 0, 1};
     WAVEFORMATEX f32 = Format(WAVE_FORMAT_IEEE_FLOAT, 1, 44100, 32, 4);
-    EXPECT_EQ(ConvertSamples(&f32, Raw<float>({0.0f, 0.5f, -0.5f, 1.0f, -1.0f, 7.5f, -3.0f, NAN, 1.0f / 32768})),
-              want);
+    EXPECT_EQ(
+        ConvertSamples(&f32, Raw<float>({0.0f, 0.5f, -0.5f, 1.0f, -1.0f, 7.5f, -3.0f, NAN, 1.0f / 32768})),
+        want);
     WAVEFORMATEX f64 = Format(WAVE_FORMAT_IEEE_FLOAT, 1, 44100, 64, 8);
-    EXPECT_EQ(ConvertSamples(&f64, Raw<double>({0.0, 0.5, -0.5, 1.0, -1.0, 7.5, -3.0, NAN, 1.0 / 32768})), want);
+    EXPECT_EQ(ConvertSamples(&f64, Raw<double>({0.0, 0.5, -0.5, 1.0, -1.0, 7.5, -3.0, NAN, 1.0 / 32768})),
+              want);
 }
 
 // A WAVE_FORMAT_EXTENSIBLE format with the given sub-format (1 PCM, 3 float).
 Bytes Extensible(WORD channels, WORD bits, WORD subtype) {
     Bytes b(18 + 22);
-    WAVEFORMATEX f = Format(WAVE_FORMAT_EXTENSIBLE, channels, 48000, bits, static_cast<WORD>(channels * bits / 8));
+    WAVEFORMATEX f =
+        Format(WAVE_FORMAT_EXTENSIBLE, channels, 48000, bits, static_cast<WORD>(channels * bits / 8));
     f.cbSize = 22;
     std::memcpy(b.data(), &f, 18);
     b[18] = static_cast<std::uint8_t>(bits);  // valid bits
-    const std::uint8_t guid[16] = {static_cast<std::uint8_t>(subtype), 0, 0, 0, 0, 0, 0x10, 0, 0x80, 0, 0, 0xAA, 0, 0x38, 0x9B, 0x71};
+    const std::uint8_t guid[16] = {
+        static_cast<std::uint8_t>(subtype), 0, 0, 0, 0, 0, 0x10, 0, 0x80, 0, 0, 0xAA, 0, 0x38, 0x9B, 0x71};
     std::memcpy(&b[24], guid, 16);
     return b;
 }
@@ -268,7 +275,8 @@ TEST(AcmFormats, SuggestsSixteenBitPcmAndKeepsPlainPcm) {
     EXPECT_EQ(pcm.nBlockAlign, 4);
     // A caller asking for another tag gets nothing.
     pcm.wFormatTag = WAVE_FORMAT_MULAW;
-    EXPECT_EQ(acmFormatSuggest(nullptr, &ima, &pcm, sizeof pcm, ACM_FORMATSUGGESTF_WFORMATTAG), ACMERR_NOTPOSSIBLE);
+    EXPECT_EQ(acmFormatSuggest(nullptr, &ima, &pcm, sizeof pcm, ACM_FORMATSUGGESTF_WFORMATTAG),
+              ACMERR_NOTPOSSIBLE);
     // 24-bit PCM stays 24-bit: it goes to the device unconverted.
     WAVEFORMATEX pcm24 = Format(WAVE_FORMAT_PCM, 2, 48000, 24, 6);
     WAVEFORMATEX out{};

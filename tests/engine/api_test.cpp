@@ -13,7 +13,8 @@ using Entry = MessageLog::Entry;
 std::vector<std::pair<UINT, WPARAM>> States(const MessageLog& log, std::size_t from = 0) {
     std::vector<std::pair<UINT, WPARAM>> out;
     for (std::size_t i = from; i < log.entries.size(); ++i) {
-        if (log.entries[i].message == ENGINE_MSG_STATE) out.emplace_back(ENGINE_MSG_STATE, log.entries[i].wParam);
+        if (log.entries[i].message == ENGINE_MSG_STATE)
+            out.emplace_back(ENGINE_MSG_STATE, log.entries[i].wParam);
     }
     return out;
 }
@@ -69,8 +70,11 @@ TEST_F(EngineApi, PlayPauseResumeStop) {
     EXPECT_EQ(engine.GetState(), PlayState::Stopped);
     EXPECT_EQ(engine.GetPosition(), 0);
     log.Pump();
-    const std::vector<std::pair<UINT, WPARAM>> want = {
-        {ENGINE_MSG_STATE, 1}, {ENGINE_MSG_STATE, 2}, {ENGINE_MSG_STATE, 1}, {ENGINE_MSG_STATE, 2}, {ENGINE_MSG_STATE, 0}};
+    const std::vector<std::pair<UINT, WPARAM>> want = {{ENGINE_MSG_STATE, 1},
+                                                       {ENGINE_MSG_STATE, 2},
+                                                       {ENGINE_MSG_STATE, 1},
+                                                       {ENGINE_MSG_STATE, 2},
+                                                       {ENGINE_MSG_STATE, 0}};
     EXPECT_EQ(States(log), want);
     // The end of the run: levels 0, 0 right before the final state.
     ASSERT_GE(log.entries.size(), 2u);
@@ -87,7 +91,7 @@ TEST_F(EngineApi, SeekLimitsAndPositionWhileStopped) {
     EXPECT_EQ(engine.GetPosition(), 0);
     EXPECT_TRUE(engine.Seek(2999));
     EXPECT_EQ(engine.GetPosition(), 2998);  // frame 132255 of 44100 a second
-    EXPECT_TRUE(engine.Seek(-5));  // as 0
+    EXPECT_TRUE(engine.Seek(-5));           // as 0
     EXPECT_EQ(engine.GetPosition(), 0);
     EXPECT_TRUE(engine.Seek(1000));
     engine.Stop();  // rewinds
@@ -175,13 +179,14 @@ TEST_F(EngineApi, FormatAndTrackInfo) {
 
 TEST_F(EngineApi, OggCommentsGiveTheTitle) {
     const std::string dir = Media().device.Host("").string();
-    ASSERT_TRUE(RunTool("cd '" + dir + "' && oggenc -Q -q 0 -c 'title=A Rather Long Title That Goes On And On' "
+    ASSERT_TRUE(RunTool("cd '" + dir +
+                        "' && oggenc -Q -q 0 -c 'title=A Rather Long Title That Goes On And On' "
                         "-c 'ARTIST=Some=One' -c 'album=X' mono22.wav -o tagged.ogg"));
     ASSERT_TRUE(engine.Open(TempDevice::Device("tagged.ogg").c_str()));
     ASSERT_TRUE(engine.Play());
     TrackInfo track{};
     track.genre = 5;
-    ASSERT_TRUE(engine.GetTrackInfo(track));  // beside the playing thread
+    ASSERT_TRUE(engine.GetTrackInfo(track));                                    // beside the playing thread
     EXPECT_EQ(std::u16string(track.title), u"A Rather Long Title That Goes ");  // cut to 30
     EXPECT_EQ(std::u16string(track.artist), u"Some=One");
     EXPECT_EQ(std::u16string(track.album), u"X");

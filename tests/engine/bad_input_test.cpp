@@ -105,7 +105,8 @@ TEST(BadMedia, DamagedFilesEndTheirRun) {
     // misjudges the length and may end at once; that too must end the run cleanly.)
     Bytes truncated(ogg.begin(), ogg.begin() + static_cast<std::ptrdiff_t>(ogg.size() * 2 / 3));
     Bytes cut = ogg;
-    cut.erase(cut.begin() + static_cast<std::ptrdiff_t>(ogg.size() / 3), cut.begin() + static_cast<std::ptrdiff_t>(ogg.size() / 2));
+    cut.erase(cut.begin() + static_cast<std::ptrdiff_t>(ogg.size() / 3),
+              cut.begin() + static_cast<std::ptrdiff_t>(ogg.size() / 2));
     std::vector<std::size_t> pages;
     for (std::size_t i = 0; i + 4 <= ogg.size(); ++i) {
         if (ogg[i] == 'O' && ogg[i + 1] == 'g' && ogg[i + 2] == 'g' && ogg[i + 3] == 'S') pages.push_back(i);
@@ -115,7 +116,8 @@ TEST(BadMedia, DamagedFilesEndTheirRun) {
     holed.erase(holed.begin() + static_cast<std::ptrdiff_t>(pages[pages.size() / 2]),
                 holed.begin() + static_cast<std::ptrdiff_t>(pages[pages.size() / 2 + 1]));
     Bytes garbled = mp3;
-    for (std::size_t i = mp3.size() / 3; i < mp3.size() / 2; ++i) garbled[i] = static_cast<std::uint8_t>(i * 131);
+    for (std::size_t i = mp3.size() / 3; i < mp3.size() / 2; ++i)
+        garbled[i] = static_cast<std::uint8_t>(i * 131);
     auto engineOwner = std::make_unique<PlayerEngine>();  // on the heap: see EngineTestSupport.h
     PlayerEngine& engine = *engineOwner;
     MessageLog log;
@@ -124,7 +126,10 @@ TEST(BadMedia, DamagedFilesEndTheirRun) {
         const char* name;
         const Bytes& bytes;
         bool heard;
-    } cases[] = {{"truncated.ogg", truncated, true}, {"cut.ogg", cut, false}, {"holed.ogg", holed, true}, {"garbled.mp3", garbled, true}};
+    } cases[] = {{"truncated.ogg", truncated, true},
+                 {"cut.ogg", cut, false},
+                 {"holed.ogg", holed, true},
+                 {"garbled.mp3", garbled, true}};
     for (const auto& [name, bytes, heard] : cases) {
         const std::u16string path = m.device.Write(name, bytes);
         const std::size_t from = log.entries.size();

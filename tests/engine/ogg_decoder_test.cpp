@@ -35,7 +35,8 @@ TEST(OggDecoder, ReadsSeeksAndEnds) {
 
     std::size_t bytes = 0;
     OggResult r;
-    while ((r = ogg->ReadPcm(buffer.data(), 8192, &written)) == OggOk) bytes += static_cast<std::size_t>(written);
+    while ((r = ogg->ReadPcm(buffer.data(), 8192, &written)) == OggOk)
+        bytes += static_cast<std::size_t>(written);
     EXPECT_EQ(r, OggEndOfStream);
     EXPECT_EQ(written, 0);
     EXPECT_EQ(bytes, static_cast<std::size_t>(total) * 4);
@@ -60,10 +61,11 @@ TEST(OggComments, Mapping) {
         "TITLEX=not a title",   // no '=' right after the name: no match
         "GENRE=" + longValue,   // cut to 63 units
         "COMMENT=caf\xC3\xA9",  // UTF-8
-        "DATE=19\x80" "99",     // a lone continuation byte ends the value
+        "DATE=19\x80"
+        "99",  // a lone continuation byte ends the value
         "TRACKNUMBER=7",
         "UNKNOWN=ignored",
-        title2,                 // the last one of a name wins
+        title2,  // the last one of a name wins
     };
     std::vector<const char*> pointers;
     for (const std::string& s : list) pointers.push_back(s.c_str());

@@ -49,7 +49,8 @@ void ExpectPrefixThenTail(const Bytes& got, const Bytes& start, const Bytes& tai
         const int a = static_cast<std::int16_t>(got[k + i] | got[k + i + 1] << 8);
         const int b = static_cast<std::int16_t>(tail[i] | tail[i + 1] << 8);
         if (std::abs(a - b) > tolerance) {
-            ADD_FAILURE() << "after the seek, sample " << i / 2 << " of " << tail.size() / 2 << ": " << a << " against " << b;
+            ADD_FAILURE() << "after the seek, sample " << i / 2 << " of " << tail.size() / 2 << ": " << a
+                          << " against " << b;
             return;
         }
     }
@@ -60,7 +61,8 @@ TEST(Seek, WavPcmLandsOnTheFrame) {
     const std::int32_t ms = 1234;
     const std::size_t offset = static_cast<std::size_t>(ms * 44100 / 1000) * 4;
     const PlayedWav got = PlayWithPausedSeek(TempDevice::Device("long.wav"), ms);
-    ExpectPrefixThenTail(got.pcm, m.longPcm, Bytes(m.longPcm.begin() + static_cast<std::ptrdiff_t>(offset), m.longPcm.end()));
+    ExpectPrefixThenTail(got.pcm, m.longPcm,
+                         Bytes(m.longPcm.begin() + static_cast<std::ptrdiff_t>(offset), m.longPcm.end()));
 }
 
 TEST(Seek, ConvertedWavLandsOnABlockBoundary) {
@@ -76,7 +78,8 @@ TEST(Seek, ConvertedWavLandsOnABlockBoundary) {
         data.insert(data.end(), blocks.begin(), blocks.end());
         ref.insert(ref.end(), once.begin(), once.end());
     }
-    const std::u16string path = Media().device.Write("seek-ima.wav", RiffWave({{"fmt ", format}, {"data", data}}));
+    const std::u16string path =
+        Media().device.Write("seek-ima.wav", RiffWave({{"fmt ", format}, {"data", data}}));
     // 11178 bytes a second: 100 ms is byte 1117, rounded down to the third 512-byte block; each
     // block gives 505 stereo frames.
     const PlayedWav got = PlayWithPausedSeek(path, 100);
@@ -109,8 +112,8 @@ TEST(Seek, Mp3LandsOnTheFrameAfterTheComputedOffset) {
 
     const Bytes stream = ReadFile(m.device.Host("long.mp3"));
     const std::int32_t zero[2] = {0, 0};
-    const Bytes tail =
-        BareMp3Decode(Bytes(stream.begin() + static_cast<std::ptrdiff_t>(target.frameOffset), stream.end()), zero);
+    const Bytes tail = BareMp3Decode(
+        Bytes(stream.begin() + static_cast<std::ptrdiff_t>(target.frameOffset), stream.end()), zero);
     const PlayedWav got = PlayWithPausedSeek(TempDevice::Device("long.mp3"), ms);
     // The rounding residual carries over from whatever was decoded before: one step of slack.
     ExpectPrefixThenTail(got.pcm, BareMp3Decode(stream, zero), tail, 1);
@@ -128,9 +131,9 @@ TEST(Seek, DuringTheFinalDrainTheRunGoesOn) {
     // The whole file fits the ring: once its blocks are written the thread only drains.
     const std::size_t blocks = (m.shortPcm.size() + 16383) / 16384;
     auto levels = [&] {
-        return static_cast<std::size_t>(std::count_if(log.entries.begin(), log.entries.end(), [](const auto& e) {
-            return e.message == ENGINE_MSG_LEVELS;
-        }));
+        return static_cast<std::size_t>(
+            std::count_if(log.entries.begin(), log.entries.end(),
+                          [](const auto& e) { return e.message == ENGINE_MSG_LEVELS; }));
     };
     ASSERT_TRUE(log.WaitFor([&] { return levels() >= blocks; }));
     const std::size_t atSeek = log.entries.size();

@@ -124,8 +124,8 @@ TEST(PlaysConverted, MuLawAndFloat) {
     // mu-law: every code in turn, many times, so that blocks are filled by several reads.
     Bytes codes;
     for (int i = 0; i < 40000; ++i) codes.push_back(static_cast<std::uint8_t>(i * 7));
-    const std::u16string mu = Media().device.Write(
-        "mu.wav", RiffWave({{"fmt ", FmtBody(7, 1, 8000, 8)}, {"data", codes}}));
+    const std::u16string mu =
+        Media().device.Write("mu.wav", RiffWave({{"fmt ", FmtBody(7, 1, 8000, 8)}, {"data", codes}}));
     PlayedWav got = PlayToFile(engine, log, mu);
     ASSERT_EQ(got.pcm.size(), codes.size() * 2);
     EXPECT_EQ(got.pcm[0] | got.pcm[1] << 8, 0x8284);  // code 0: -32124
@@ -137,7 +137,8 @@ TEST(PlaysConverted, MuLawAndFloat) {
         floats.insert(floats.end(), p, p + 4);
     }
     const std::u16string fl = Media().device.Write(
-        "float.wav", RiffWave({{"fmt ", FmtBody(3, 2, 48000, 32)}, {"fact", {0x98, 0x3A, 0, 0}}, {"data", floats}}));
+        "float.wav",
+        RiffWave({{"fmt ", FmtBody(3, 2, 48000, 32)}, {"fact", {0x98, 0x3A, 0, 0}}, {"data", floats}}));
     got = PlayToFile(engine, log, fl);
     ASSERT_EQ(got.pcm.size(), floats.size() / 2);
     for (std::size_t i = 0; i + 3 < got.pcm.size(); i += 4) {

@@ -20,13 +20,14 @@ namespace {
 // message instead of a hung test binary.
 class Watchdog {
 public:
-    explicit Watchdog(int seconds) : thread_([this, seconds] {
-        std::unique_lock<std::mutex> lock(mutex_);
-        if (!done_.wait_for(lock, std::chrono::seconds(seconds), [this] { return finished_; })) {
-            std::fprintf(stderr, "engine stress: no progress for %d s (deadlock?)\n", seconds);
-            std::abort();
-        }
-    }) {}
+    explicit Watchdog(int seconds)
+        : thread_([this, seconds] {
+              std::unique_lock<std::mutex> lock(mutex_);
+              if (!done_.wait_for(lock, std::chrono::seconds(seconds), [this] { return finished_; })) {
+                  std::fprintf(stderr, "engine stress: no progress for %d s (deadlock?)\n", seconds);
+                  std::abort();
+              }
+          }) {}
     ~Watchdog() {
         {
             std::lock_guard<std::mutex> lock(mutex_);
@@ -59,16 +60,17 @@ public:
             }
             const auto to = static_cast<PlayState>(e.wParam);
             switch (to) {
-            case PlayState::Stopped:
-                ASSERT_TRUE(lastWasZeroLevels_) << "state 0 without levels 0, 0 right before it, message " << next_;
-                ASSERT_NE(state_, PlayState::Stopped) << "message " << next_;
-                break;
-            case PlayState::Playing:
-                ASSERT_NE(state_, PlayState::Playing) << "message " << next_;
-                break;
-            case PlayState::Paused:
-                ASSERT_EQ(state_, PlayState::Playing) << "message " << next_;
-                break;
+                case PlayState::Stopped:
+                    ASSERT_TRUE(lastWasZeroLevels_)
+                        << "state 0 without levels 0, 0 right before it, message " << next_;
+                    ASSERT_NE(state_, PlayState::Stopped) << "message " << next_;
+                    break;
+                case PlayState::Playing:
+                    ASSERT_NE(state_, PlayState::Playing) << "message " << next_;
+                    break;
+                case PlayState::Paused:
+                    ASSERT_EQ(state_, PlayState::Playing) << "message " << next_;
+                    break;
             }
             state_ = to;
             lastWasZeroLevels_ = false;
@@ -92,10 +94,15 @@ TEST(EngineStress, RandomOperations) {
     const std::string base = std::string(TOVREL_TEST_DATA) + "/engine/";
     m.device.Write("stress-ima.wav", ReadFile(base + "ima_stereo.wav"));
     m.device.Write("stress-junk.mp3", Bytes(3000, 0x5A));
-    const std::vector<std::u16string> files = {
-        TempDevice::Device("long.mp3"),       TempDevice::Device("short.mp3"),  TempDevice::Device("long.ogg"),
-        TempDevice::Device("short.ogg"),      TempDevice::Device("short.wav"),  TempDevice::Device("mono22.wav"),
-        TempDevice::Device("stress-ima.wav"), TempDevice::Device("stress-junk.mp3"), u"\\missing.ogg"};
+    const std::vector<std::u16string> files = {TempDevice::Device("long.mp3"),
+                                               TempDevice::Device("short.mp3"),
+                                               TempDevice::Device("long.ogg"),
+                                               TempDevice::Device("short.ogg"),
+                                               TempDevice::Device("short.wav"),
+                                               TempDevice::Device("mono22.wav"),
+                                               TempDevice::Device("stress-ima.wav"),
+                                               TempDevice::Device("stress-junk.mp3"),
+                                               u"\\missing.ogg"};
 
     int ops = 1500;
     if (const char* env = std::getenv("TOVREL_ENGINE_STRESS_OPS")) ops = std::max(1, std::atoi(env));

@@ -70,8 +70,10 @@ bool WriteSignal(const fs::path& path, int seconds) {
 bool MakeEncodedMedia(const fs::path& folder, int seconds) {
     if (!WriteSignal(folder / "bench.wav", seconds)) return false;
     const std::string dir = folder.string();
-    return std::system(("cd '" + dir + "' && lame --quiet -b 128 bench.wav bench.mp3 && oggenc -Q -q 3 bench.wav -o bench.ogg")
-                           .c_str()) == 0;
+    return std::system(
+               ("cd '" + dir +
+                "' && lame --quiet -b 128 bench.wav bench.mp3 && oggenc -Q -q 3 bench.wav -o bench.ogg")
+                   .c_str()) == 0;
 }
 
 bool MakeSparseMp3(const fs::path& path, long long size) {
@@ -92,7 +94,8 @@ bool MakeSparseMp3(const fs::path& path, long long size) {
         const long long probe = size * i / 9;
         const long long start = std::max(0LL, (probe - window / 2) / frame * frame);
         out.seekp(start);
-        out.write(frames.data(), static_cast<std::streamsize>(std::min(window, size - start) / frame * frame));
+        out.write(frames.data(),
+                  static_cast<std::streamsize>(std::min(window, size - start) / frame * frame));
     }
     return static_cast<bool>(out);
 }

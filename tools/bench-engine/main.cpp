@@ -26,7 +26,9 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-double Seconds(Clock::time_point since) { return std::chrono::duration<double>(Clock::now() - since).count(); }
+double Seconds(Clock::time_point since) {
+    return std::chrono::duration<double>(Clock::now() - since).count();
+}
 
 // Runs a bare loop on a thread of the playback thread's priority, so that both compete for the
 // processor on the same terms on a busy machine.
@@ -86,7 +88,8 @@ bool BareTremor(const std::filesystem::path& path) {
 double CpuSeconds() {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+    return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec +
+           (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
 }  // namespace
@@ -113,13 +116,17 @@ int main(int argc, char** argv) {
         });
     });
     const double engineMp3 = Best(rounds, [&] { return PlayToEnd(engine, DeviceName("bench.mp3")); });
-    const double bareOgg =
-        Best(rounds, [&] { return OnPlaybackPriority([&] { return BareTremor(folder.Path() / "bench.ogg"); }); });
+    const double bareOgg = Best(
+        rounds, [&] { return OnPlaybackPriority([&] { return BareTremor(folder.Path() / "bench.ogg"); }); });
     const double engineOgg = Best(rounds, [&] { return PlayToEnd(engine, DeviceName("bench.ogg")); });
-    std::printf("decode speed, %d s of 44100 Hz stereo, best of %d (ratio = bare time / engine time, target >= 0.95)\n",
-                seconds, rounds);
-    std::printf("  MP3  bare libmad %8.4f s   engine %8.4f s   ratio %.3f\n", bareMad, engineMp3, bareMad / engineMp3);
-    std::printf("  Ogg  bare Tremor %8.4f s   engine %8.4f s   ratio %.3f\n", bareOgg, engineOgg, bareOgg / engineOgg);
+    std::printf(
+        "decode speed, %d s of 44100 Hz stereo, best of %d (ratio = bare time / engine time, target >= "
+        "0.95)\n",
+        seconds, rounds);
+    std::printf("  MP3  bare libmad %8.4f s   engine %8.4f s   ratio %.3f\n", bareMad, engineMp3,
+                bareMad / engineMp3);
+    std::printf("  Ogg  bare Tremor %8.4f s   engine %8.4f s   ratio %.3f\n", bareOgg, engineOgg,
+                bareOgg / engineOgg);
     ok = ok && bareMad > 0 && engineMp3 > 0 && bareOgg > 0 && engineOgg > 0;
 
     // 3: real-time playback on the null backend: CPU time over wall time.
@@ -130,8 +137,9 @@ int main(int argc, char** argv) {
         std::this_thread::sleep_for(std::chrono::seconds(realTime));
         const double cpu = CpuSeconds() - cpu0, wall = Seconds(start);
         engine.Stop();
-        std::printf("real-time MP3 playback on the null backend for %.1f s: CPU %.3f s = %.2f %% of one core\n", wall,
-                    cpu, 100.0 * cpu / wall);
+        std::printf(
+            "real-time MP3 playback on the null backend for %.1f s: CPU %.3f s = %.2f %% of one core\n", wall,
+            cpu, 100.0 * cpu / wall);
     } else {
         std::fprintf(stderr, "bench-engine: real-time playback did not start\n");
         ok = false;
@@ -141,7 +149,8 @@ int main(int argc, char** argv) {
     // 4: Open of a 1 GB MP3: a few probes, never a pass over the file.
     if (MakeSparseMp3(folder.Path() / "big.mp3", 1LL << 30)) {
         const double open = Best(rounds, [&] { return engine.Open(DeviceName("big.mp3").c_str()); });
-        std::printf("Open of a 1 GB sparse MP3: %.3f ms (best of %d; target: a few ms)\n", open * 1000, rounds);
+        std::printf("Open of a 1 GB sparse MP3: %.3f ms (best of %d; target: a few ms)\n", open * 1000,
+                    rounds);
         ok = ok && open > 0;
         engine.Close();
     } else {

@@ -61,7 +61,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (int pass = 0; pass < 64 && wav.Remaining() > 0; ++pass) {
         DWORD want = blockSize;
         if (!wav.IsPcm()) {
-            Check(acmStreamSize(wav.Stream(), blockSize, &want, ACM_STREAMSIZEF_DESTINATION) == MMSYSERR_NOERROR);
+            Check(acmStreamSize(wav.Stream(), blockSize, &want, ACM_STREAMSIZEF_DESTINATION) ==
+                  MMSYSERR_NOERROR);
             Check(want > 0);
             want = std::min<DWORD>(want, 4096);
         }

@@ -35,7 +35,8 @@ ConsoleInput::ConsoleInput(HWND target) : target_(target) {
         struct sigaction action {};
         action.sa_handler = &OnSignal;
         sigemptyset(&action.sa_mask);
-        for (int number : {SIGUSR1, SIGUSR2, SIGRTMIN, SIGRTMIN + 1, SIGINT, SIGTERM}) sigaction(number, &action, nullptr);
+        for (int number : {SIGUSR1, SIGUSR2, SIGRTMIN, SIGRTMIN + 1, SIGINT, SIGTERM})
+            sigaction(number, &action, nullptr);
     }
     if (isatty(STDIN_FILENO) && tcgetattr(STDIN_FILENO, &g_savedTerminal) == 0) {
         termios raw = g_savedTerminal;
@@ -63,16 +64,22 @@ ConsoleInput::~ConsoleInput() {
 void ConsoleInput::Run() {
     int escape = 0;  // position in an ESC [ C / ESC [ D sequence
     while (!stop_.load()) {
-        pollfd fds[3] = {{g_signalPipe[0], POLLIN, 0}, {wakePipe_[0], POLLIN, 0}, {keys_ ? STDIN_FILENO : -1, POLLIN, 0}};
+        pollfd fds[3] = {
+            {g_signalPipe[0], POLLIN, 0}, {wakePipe_[0], POLLIN, 0}, {keys_ ? STDIN_FILENO : -1, POLLIN, 0}};
         if (poll(fds, 3, -1) < 0) continue;
         if (fds[0].revents & POLLIN) {
             unsigned char number = 0;
             if (read(g_signalPipe[0], &number, 1) == 1) {
-                if (number == SIGUSR1) Post(target_, PlayCommand::PauseResume);
-                else if (number == SIGUSR2) Post(target_, PlayCommand::Next);
-                else if (number == SIGRTMIN) Post(target_, PlayCommand::SeekForward);
-                else if (number == SIGRTMIN + 1) Post(target_, PlayCommand::SeekBack);
-                else Post(target_, PlayCommand::Quit);
+                if (number == SIGUSR1)
+                    Post(target_, PlayCommand::PauseResume);
+                else if (number == SIGUSR2)
+                    Post(target_, PlayCommand::Next);
+                else if (number == SIGRTMIN)
+                    Post(target_, PlayCommand::SeekForward);
+                else if (number == SIGRTMIN + 1)
+                    Post(target_, PlayCommand::SeekBack);
+                else
+                    Post(target_, PlayCommand::Quit);
             }
         }
         if (fds[2].revents & POLLIN) {

@@ -18,8 +18,8 @@ constexpr UINT_PTR kProgressTimer = 1;
 struct Session {
     PlayerEngine engine;
     HWND window = nullptr;
-    bool runEnded = false;   // the engine reported Stopped: on to the next file
-    bool skip = false;       // the user asked for the next file
+    bool runEnded = false;  // the engine reported Stopped: on to the next file
+    bool skip = false;      // the user asked for the next file
     bool quit = false;
     int levelLeft = 0, levelRight = 0;
     bool tty = isatty(STDOUT_FILENO) != 0;
@@ -34,7 +34,8 @@ std::string Clock(std::int32_t ms) {
 
 std::string Bar(int percent) {
     const int cells = std::clamp(percent, 0, 100) / 10;
-    return std::string(static_cast<std::size_t>(cells), '#') + std::string(static_cast<std::size_t>(10 - cells), '.');
+    return std::string(static_cast<std::size_t>(cells), '#') +
+           std::string(static_cast<std::size_t>(10 - cells), '.');
 }
 
 const char* StateName(PlayState s) {
@@ -43,53 +44,55 @@ const char* StateName(PlayState s) {
 
 void ShowProgress(Session& s) {
     if (!s.tty) return;
-    std::printf("\r  %s %s / %s  L %s R %s ", StateName(s.engine.GetState()), Clock(s.engine.GetPosition()).c_str(),
-                Clock(s.engine.GetDuration()).c_str(), Bar(s.levelLeft).c_str(), Bar(s.levelRight).c_str());
+    std::printf("\r  %s %s / %s  L %s R %s ", StateName(s.engine.GetState()),
+                Clock(s.engine.GetPosition()).c_str(), Clock(s.engine.GetDuration()).c_str(),
+                Bar(s.levelLeft).c_str(), Bar(s.levelRight).c_str());
     std::fflush(stdout);
 }
 
 void DoCommand(Session& s, PlayCommand command) {
     switch (command) {
-    case PlayCommand::PauseResume:
-        s.engine.TogglePause();
-        break;
-    case PlayCommand::SeekBack:
-    case PlayCommand::SeekForward: {
-        const std::int32_t step = command == PlayCommand::SeekForward ? 10000 : -10000;
-        const std::int32_t target = std::clamp(s.engine.GetPosition() + step, 0, std::max(s.engine.GetDuration() - 1, 0));
-        s.engine.Seek(target);
-        break;
-    }
-    case PlayCommand::Next:
-        s.skip = true;
-        break;
-    case PlayCommand::Quit:
-        s.quit = true;
-        break;
+        case PlayCommand::PauseResume:
+            s.engine.TogglePause();
+            break;
+        case PlayCommand::SeekBack:
+        case PlayCommand::SeekForward: {
+            const std::int32_t step = command == PlayCommand::SeekForward ? 10000 : -10000;
+            const std::int32_t target =
+                std::clamp(s.engine.GetPosition() + step, 0, std::max(s.engine.GetDuration() - 1, 0));
+            s.engine.Seek(target);
+            break;
+        }
+        case PlayCommand::Next:
+            s.skip = true;
+            break;
+        case PlayCommand::Quit:
+            s.quit = true;
+            break;
     }
 }
 
 LRESULT Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     auto& s = *static_cast<Session*>(GetMessageWindowData(window));
     switch (message) {
-    case ENGINE_MSG_STATE:
-        if (!s.tty) std::printf("  %s\n", StateName(static_cast<PlayState>(wParam)));
-        if (static_cast<PlayState>(wParam) == PlayState::Stopped) s.runEnded = true;
-        ShowProgress(s);
-        return 0;
-    case ENGINE_MSG_LEVELS:
-        s.levelLeft = static_cast<int>(wParam);
-        s.levelRight = static_cast<int>(lParam);
-        return 0;
-    case PLAY_MSG_COMMAND:
-        DoCommand(s, static_cast<PlayCommand>(wParam));
-        ShowProgress(s);
-        return 0;
-    case WM_TIMER:
-        ShowProgress(s);
-        return 0;
-    default:
-        return 0;
+        case ENGINE_MSG_STATE:
+            if (!s.tty) std::printf("  %s\n", StateName(static_cast<PlayState>(wParam)));
+            if (static_cast<PlayState>(wParam) == PlayState::Stopped) s.runEnded = true;
+            ShowProgress(s);
+            return 0;
+        case ENGINE_MSG_LEVELS:
+            s.levelLeft = static_cast<int>(wParam);
+            s.levelRight = static_cast<int>(lParam);
+            return 0;
+        case PLAY_MSG_COMMAND:
+            DoCommand(s, static_cast<PlayCommand>(wParam));
+            ShowProgress(s);
+            return 0;
+        case WM_TIMER:
+            ShowProgress(s);
+            return 0;
+        default:
+            return 0;
     }
 }
 
@@ -98,19 +101,23 @@ void ShowHeader(Session& s, const std::string& name) {
     s.engine.GetFormatInfo(f);
     std::string kind;
     switch (s.engine.GetKind()) {
-    case SourceKind::Mp3File:
-        kind = "MP3 (MPEG-" + std::string(f.version == 1 ? "1" : f.version == 2 ? "2" : "2.5") + " Layer " +
-               std::to_string(f.layer) + ")";
-        break;
-    case SourceKind::OggFile:
-        kind = "Ogg Vorbis";
-        break;
-    default:
-        kind = "WAV";
-        break;
+        case SourceKind::Mp3File:
+            kind = "MP3 (MPEG-" +
+                   std::string(f.version == 1   ? "1"
+                               : f.version == 2 ? "2"
+                                                : "2.5") +
+                   " Layer " + std::to_string(f.layer) + ")";
+            break;
+        case SourceKind::OggFile:
+            kind = "Ogg Vorbis";
+            break;
+        default:
+            kind = "WAV";
+            break;
     }
     std::printf("%s\n  %s, %u Hz, %s, %u kbps, %s\n", name.c_str(), kind.c_str(), f.sampleRate,
-                f.channels == 1 ? "mono" : "stereo", f.bitrate, Clock(static_cast<std::int32_t>(f.durationMs)).c_str());
+                f.channels == 1 ? "mono" : "stereo", f.bitrate,
+                Clock(static_cast<std::int32_t>(f.durationMs)).c_str());
     TrackInfo track{};
     if (s.engine.GetTrackInfo(track) && track.title[0] != 0) {
         std::printf("  title: %s\n", text::Utf16ToUtf8(track.title).c_str());
@@ -147,7 +154,8 @@ int PlayFiles(const std::vector<std::string>& hostPaths) {
             continue;
         }
         MSG msg;
-        while (!s.runEnded && !s.skip && !s.quit && GetMessageW(&msg, nullptr, 0, 0) > 0) DispatchMessageW(&msg);
+        while (!s.runEnded && !s.skip && !s.quit && GetMessageW(&msg, nullptr, 0, 0) > 0)
+            DispatchMessageW(&msg);
         if (!s.runEnded) {
             // The user ended this run: no end-of-run messages wanted.
             s.engine.SetNotifyWindow(nullptr);

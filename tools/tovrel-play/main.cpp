@@ -47,8 +47,9 @@ int Info(const std::vector<std::string>& inputs, const std::string& wavPath) {
             std::cerr << "tovrel-play: " << inputs.front() << ": " << error << "\n";
             return 1;
         }
-        std::cout << "  decoded:  " << stats.frames << " frames, " << stats.pcmBytes << " PCM bytes to " << wavPath
-                  << " (" << stats.recoverableErrors << " recoverable, " << stats.fatalErrors << " fatal errors)\n";
+        std::cout << "  decoded:  " << stats.frames << " frames, " << stats.pcmBytes << " PCM bytes to "
+                  << wavPath << " (" << stats.recoverableErrors << " recoverable, " << stats.fatalErrors
+                  << " fatal errors)\n";
     }
     return status;
 }

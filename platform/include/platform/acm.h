@@ -23,7 +23,7 @@ struct PlatformAcmDriver;
 struct PlatformAcmStream;
 using HACMDRIVER = PlatformAcmDriver*;  // always null: there is one built-in driver
 using HACMSTREAM = PlatformAcmStream*;
-struct WAVEFILTER;                      // filters are not supported: pass null
+struct WAVEFILTER;  // filters are not supported: pass null
 
 constexpr WORD WAVE_FORMAT_ADPCM = 0x0002;
 constexpr WORD WAVE_FORMAT_IEEE_FLOAT = 0x0003;
@@ -75,13 +75,13 @@ struct ACMSTREAMHEADER {
 // Fills dst (cbDst bytes, at least 16) with the PCM format src converts to: same channels and
 // rate, 16 bits (plain PCM: itself). ACMERR_NOTPOSSIBLE for a format no converter takes, or when
 // a field fixed by the flags differs from that answer.
-MMRESULT acmFormatSuggest(HACMDRIVER driver, const WAVEFORMATEX* src, WAVEFORMATEX* dst,
-                          DWORD cbDst, DWORD flags);
+MMRESULT acmFormatSuggest(HACMDRIVER driver, const WAVEFORMATEX* src, WAVEFORMATEX* dst, DWORD cbDst,
+                          DWORD flags);
 // Opens a stream from src to dst (dst must be what acmFormatSuggest answers). With
 // ACM_STREAMOPENF_QUERY only checks and leaves *stream alone (stream may be null then).
 MMRESULT acmStreamOpen(HACMSTREAM* stream, HACMDRIVER driver, const WAVEFORMATEX* src,
-                       const WAVEFORMATEX* dst, WAVEFILTER* filter, DWORD_PTR callback,
-                       DWORD_PTR instance, DWORD flags);
+                       const WAVEFORMATEX* dst, WAVEFILTER* filter, DWORD_PTR callback, DWORD_PTR instance,
+                       DWORD flags);
 MMRESULT acmStreamClose(HACMSTREAM stream, DWORD flags);
 // SOURCE: input bytes -> the most PCM bytes they give. DESTINATION: PCM bytes -> source bytes
 // (see above).

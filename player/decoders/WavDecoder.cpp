@@ -169,10 +169,11 @@ bool WavDecoder::TakeFormat(FileSource& file, const Chunks& found) {
     }
     if (f.wFormatTag == WAVE_FORMAT_PCM ? f.wBitsPerSample == 0 : f.nAvgBytesPerSec == 0) return false;
 
+    // The whole chunk, extra bytes included, is what a converter reads.
     WAVEFORMATEX output{};
     output.wFormatTag = WAVE_FORMAT_PCM;
-    if (acmFormatSuggest(nullptr, &f, &output, sizeof output, ACM_FORMATSUGGESTF_WFORMATTAG) !=
-        MMSYSERR_NOERROR) {
+    if (acmFormatSuggest(nullptr, reinterpret_cast<const WAVEFORMATEX*>(format.data()), &output,
+                         sizeof output, ACM_FORMATSUGGESTF_WFORMATTAG) != MMSYSERR_NOERROR) {
         return false;
     }
     if (f.wFormatTag == WAVE_FORMAT_PCM) output = f;  // played as it is

@@ -189,7 +189,7 @@ bool DecodeRows(const Bytes& b, const Header& h, QImage& image, std::string* err
         return Fail(error, "truncated pixel data");
     }
     const Channel r(h.masks[0]), g(h.masks[1]), bl(h.masks[2]);
-    const int indexMask = (1 << h.bpp) - 1;
+    const int indexMask = h.bpp <= 8 ? (1 << h.bpp) - 1 : 0;
     for (int row = 0; row < h.height; ++row) {
         const std::uint8_t* src = b.At(h.pixelOffset + std::size_t(stride * row));
         const int y = h.topDown ? row : h.height - 1 - row;

@@ -6,6 +6,7 @@
 
 #include "platform/msgbox.h"
 #include "platform/text.h"
+#include "platform/ui.h"
 
 namespace {
 
@@ -233,6 +234,7 @@ bool LoadSkin(SkinLayout& layout, std::u16string_view skinsFolder, std::u16strin
     if (result != CdomImplementation::Result::Ok) {
         ShowLoadError(layout, result);
     }
+    SetCursor(nullptr);  // ends the wait cursor the caller may have shown
     if (dom.getStatusCode() != CdomImplementation::kStatusOk) {
         return true;  // the previous skin stays in use
     }

@@ -1,5 +1,7 @@
 // tovrel-skin: a skin author's tool. "check" lists every problem of a skin file; "render" draws
 // what the player's item shows in a given state into a PNG file.
+#include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <iostream>

@@ -39,6 +39,9 @@ seed() {
   done
 }
 
+# Leaks inside the system's font libraries are not ours.
+export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$here/tests/sanitizers/lsan.supp}
+
 status=0
 for target in "${targets[@]}"; do
   name=${target#fuzz_}

@@ -11,4 +11,6 @@ cd "$here/$dir"
 # Tests must never touch a real sound card or display.
 export TOVREL_AUDIO=${TOVREL_AUDIO:-null}
 export QT_QPA_PLATFORM=offscreen
+# Sanitizer builds: leaks inside the system's font libraries are not ours.
+export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$here/tests/sanitizers/lsan.supp}
 ctest --output-on-failure -j "$jobs" ${CTEST_ARGS:-}

@@ -13,7 +13,3 @@ public:
 const auto* const g_environment = ::testing::AddGlobalTestEnvironment(new UiEnvironment);
 
 }  // namespace
-
-// fontconfig keeps caches for the life of the process (Qt never finalises it); under
-// LeakSanitizer those show as leaks that are not ours.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig\n"; }

@@ -63,12 +63,6 @@ struct Device {
 
 }  // namespace
 
-// fontconfig keeps caches it never frees; they are not the loader's leaks.
-extern "C" const char* __lsan_default_suppressions()
-{
-    return "leak:libfontconfig.so\nleak:libfreetype.so\n";
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     static Device device;

@@ -49,7 +49,8 @@ std::u16string DateLine() {
     std::tm local{};
     localtime_r(&now, &local);
     char buffer[64];
-    std::strftime(buffer, sizeof buffer, "%A, %B %e, %Y", &local);
+    // Abbreviated, so the line fits the narrow default screen.
+    std::strftime(buffer, sizeof buffer, "%a, %b %e, %Y", &local);
     return text::Utf8ToUtf16(buffer);
 }
 

@@ -246,16 +246,17 @@ void WavDecoder::Release() {
 bool WavDecoder::Seek(FileSource& file, std::int32_t ms, std::uint32_t& frame) {
     const WAVEFORMATEX& src = Source();
     const double t = std::max(ms, 0);
-    frame = static_cast<std::uint32_t>(t * src.nSamplesPerSec * 0.001);
+    const double exact = t * src.nSamplesPerSec * 0.001;
+    frame = exact >= 4294967295.0 ? 0xFFFFFFFFu : static_cast<std::uint32_t>(exact);
     std::int64_t bytes;
     if (src.wFormatTag == WAVE_FORMAT_PCM) {
-        bytes = std::int64_t(frame) * src.nBlockAlign;
+        bytes = std::int64_t{frame} * src.nBlockAlign;
     } else {
         bytes = static_cast<std::int64_t>(double(src.nAvgBytesPerSec) * t * 0.001);
         bytes -= bytes % src.nBlockAlign;
     }
     const std::int64_t offset = dataOffset_ + bytes;
     if (file.Seek(offset, FILE_BEGIN) != offset) return false;
-    consumed_ = static_cast<std::uint32_t>(std::min<std::int64_t>(bytes, 0xFFFFFFFF));
+    consumed_ = static_cast<std::uint32_t>(std::min<std::int64_t>(bytes, dataLength_));
     return true;
 }

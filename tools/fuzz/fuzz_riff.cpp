@@ -51,7 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Check(wav.DataOffset() + wav.DataLength() <= static_cast<std::int64_t>(size));
     std::uint32_t frame = 0;
     if (wav.Seek(file, static_cast<std::int32_t>(size % 500), frame)) {
-        Check(wav.Consumed() % wav.Source().nBlockAlign == 0);
+        Check(wav.Consumed() % wav.Source().nBlockAlign == 0 || wav.Consumed() == wav.DataLength());
     }
     wav.Seek(file, 0, frame);
 

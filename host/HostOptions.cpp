@@ -61,7 +61,9 @@ std::string UsageText() {
            "  --player-dir DIR     the player folder (default $XDG_DATA_HOME/TovrelPlayer)\n"
            "  --device-root DIR    the folder the device's \\ maps to (default the home folder)\n"
            "  --data-dir DIR       where the default skins, demo tracks and help page are\n"
-           "  --config FILE        the item list (default $XDG_CONFIG_HOME/tovrel/today.conf)\n";
+           "  --config FILE        the item list (default $XDG_CONFIG_HOME/tovrel/today.conf)\n"
+           "  --shots DIR          headless without a script: press play, play the playlist once through,\n"
+           "                       save a screenshot every few seconds into DIR, then exit\n";
 }
 
 std::string ParseOptions(const std::vector<std::string>& args, HostOptions& options) {

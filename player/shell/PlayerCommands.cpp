@@ -1,7 +1,6 @@
 // Player control's entry points for the skin (commands, seeks), the volume and the engine's
 // lifetime.
-#include <cmath>
-
+#include "audio/WaveVolume.h"
 #include "platform/wave.h"
 #include "playlist/Playlist.h"
 #include "shell/AppState.h"
@@ -55,12 +54,6 @@ void OnSkinSeek(int ms)
     ShowPlaybackTime();
 }
 
-DWORD VolumeDeviceValue(int level)
-{
-    const int clamped = level < 0 ? 0 : (level > 100 ? 100 : level);
-    return static_cast<DWORD>(std::trunc(clamped * 655.35));
-}
-
 void SetVolume(int level)
 {
     appState.volumeLevel = level;
@@ -68,7 +61,7 @@ void SetVolume(int level)
         return;
     }
     if (HWAVEOUT device = appState.engine->GetWaveDevice()) {
-        waveOutSetVolume(device, VolumeDeviceValue(level));
+        waveOutSetVolume(device, WaveVolumeForLevel(level));
     }
 }
 

@@ -40,8 +40,6 @@ bool OpenAndStart(const WCHAR* path);
 // Level 0..100; reaches the open output device as trunc(level x 655.35), else is kept for the
 // next start.
 void SetVolume(int level);
-// The device value of a volume level (levels outside 0..100 are clamped).
-DWORD VolumeDeviceValue(int level);
 void CreateEngine();
 void DestroyEngine();
 // Invalidates (0, 0, background width, background height) without erasing and updates at once.

@@ -87,8 +87,8 @@ TEST(PeakMeterEdges, EmptyOrMissingBlocksMeasureZero) {
 }
 
 TEST(WaveVolume, DeviceValueOfALevel) {
-    const std::pair<LONG, DWORD> cases[] = {{100, 65535}, {50, 32767}, {0, 0},      {1, 655},
-                                            {99, 64879},  {-5, 0},     {250, 65535}};
+    const std::pair<LONG, DWORD> cases[] = {{100, 65535}, {50, 32767}, {0, 0},  {1, 655},
+                                            {99, 64879},  {56, 36699}, {-5, 0}, {250, 65535}};
     for (auto [level, value] : cases) EXPECT_EQ(WaveVolumeForLevel(level), value) << level;
 }
 

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <string>
 
+#include "FuzzSupport.h"
 #include "engine/FileSource.h"
 #include "engine/FrameSync.h"
 #include "engine/Mp3AudioRegion.h"
@@ -19,59 +20,39 @@
 #include "engine/MpegFrameHeader.h"
 #include "platform/files.h"
 
-namespace {
-
-void Check(bool condition) {
-    if (!condition) __builtin_trap();
-}
-
-// One scratch device root per process, holding the one file each input is written to.
-const std::filesystem::path& Root() {
-    static const std::filesystem::path root = [] {
-        std::string pattern = (std::filesystem::temp_directory_path() / "tovrel-fuzz-mp3-XXXXXX").string();
-        Check(mkdtemp(pattern.data()) != nullptr);
-        files::SetDeviceRoot(pattern);
-        std::atexit([] { std::filesystem::remove_all(Root()); });
-        return std::filesystem::path(pattern);
-    }();
-    return root;
-}
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     for (std::size_t i = 0; i + 4 <= size && i < 4096; ++i) {
         MpegFrameHeader h;
         if (ParseFrameHeader(ReadHeaderWord(data + i), h)) {
-            Check(h.frameLength > 0 && h.samplesPerFrame > 0 && (h.channels == 1 || h.channels == 2));
-            Check(IsPlausibleFrameStart(data + i));
+            fuzz::Check(h.frameLength > 0 && h.samplesPerFrame > 0 && (h.channels == 1 || h.channels == 2));
+            fuzz::Check(IsPlausibleFrameStart(data + i));
             const FrameLengthRange range = PossibleFrameLengths(h.version, h.layer, h.sampleRate);
-            Check(h.frameLength >= range.shortest && h.frameLength <= range.longest);
+            fuzz::Check(h.frameLength >= range.shortest && h.frameLength <= range.longest);
             ReadVbrFrameCount(data + i, size - i, h);
         }
     }
     Id3v2TagSize(data, size);
 
-    {
-        std::ofstream out(Root() / "in.mp3", std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
-    }
+    fuzz::WriteInput(fuzz::ScratchRoot("mp3-scan") / "in.mp3", data, size);
     const std::u16string path = u"\\in.mp3";
     IsMp3File(path.c_str());
 
     FileSource file;
-    Check(file.Open(path.c_str()));
+    fuzz::Check(file.Open(path.c_str()));
     const std::int64_t at = FindFrameSync(file);
-    Check(at == FILE_SOURCE_FAILED || (at >= 0 && at + 4 <= static_cast<std::int64_t>(size)));
+    fuzz::Check(at == FILE_SOURCE_FAILED || (at >= 0 && at + 4 <= static_cast<std::int64_t>(size)));
 
     Mp3StreamInfo info{};
     if (ScanMp3Duration(file, info)) {
-        Check(info.format.frameLength > 0 && info.format.samplesPerFrame > 0 && info.format.sampleRate > 0);
-        Check(info.audioStart >= 0 && info.audioStart + info.audioSize <= static_cast<std::int64_t>(size));
+        fuzz::Check(info.format.frameLength > 0 && info.format.samplesPerFrame > 0 &&
+                    info.format.sampleRate > 0);
+        fuzz::Check(info.audioStart >= 0 &&
+                    info.audioStart + info.audioSize <= static_cast<std::int64_t>(size));
         Mp3SeekTarget target{};
         const std::int32_t ms = size > 0 ? data[0] * 37 : 0;
         if (FindMp3SeekTarget(file, info, ms, target)) {
-            Check(target.frameOffset >= target.computedOffset && target.frameOffset + 4 <= static_cast<std::int64_t>(size));
+            fuzz::Check(target.frameOffset >= target.computedOffset &&
+                        target.frameOffset + 4 <= static_cast<std::int64_t>(size));
         }
     }
     return 0;

@@ -10,25 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "FuzzSupport.h"
 #include "decoders/OggDecoder.h"
 #include "platform/files.h"
 
 namespace {
-
-void Check(bool condition) {
-    if (!condition) __builtin_trap();
-}
-
-const std::filesystem::path& Root() {
-    static const std::filesystem::path root = [] {
-        std::string pattern = (std::filesystem::temp_directory_path() / "tovrel-fuzz-ogg-XXXXXX").string();
-        Check(mkdtemp(pattern.data()) != nullptr);
-        files::SetDeviceRoot(pattern);
-        std::atexit([] { std::filesystem::remove_all(Root()); });
-        return std::filesystem::path(pattern);
-    }();
-    return root;
-}
 
 bool Terminated(const WCHAR (&field)[OGG_COMMENT_UNITS]) {
     for (WCHAR c : field) {
@@ -41,10 +27,10 @@ void ReadSome(OggDecoder& ogg, std::vector<std::uint8_t>& buffer, int length) {
     for (int i = 0; i < 32; ++i) {
         int written = -1;
         const OggResult r = ogg.ReadPcm(buffer.data(), length, &written);
-        Check(written >= 0 && written <= length);
-        Check(buffer[static_cast<std::size_t>(length)] == 0xEE);
+        fuzz::Check(written >= 0 && written <= length);
+        fuzz::Check(buffer[static_cast<std::size_t>(length)] == 0xEE);
         if (r != OggOk) {
-            Check(written == 0);
+            fuzz::Check(written == 0);
             break;
         }
     }
@@ -53,19 +39,16 @@ void ReadSome(OggDecoder& ogg, std::vector<std::uint8_t>& buffer, int length) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    {
-        std::ofstream out(Root() / "in.ogg", std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
-    }
+    fuzz::WriteInput(fuzz::ScratchRoot("ogg") / "in.ogg", data, size);
     std::unique_ptr<OggDecoder> ogg = OggDecoder::Open(u"\\in.ogg");
     if (!ogg) return 0;
     OggStreamInfo info{};
-    if (ogg->GetInfo(info)) Check(info.channels >= 1 && info.channels <= 2);
+    if (ogg->GetInfo(info)) fuzz::Check(info.channels >= 1 && info.channels <= 2);
     OggComments comments;
-    Check(ogg->GetComments(comments));
-    Check(Terminated(comments.date) && Terminated(comments.trackNumber) && Terminated(comments.title) &&
-          Terminated(comments.artist) && Terminated(comments.album) && Terminated(comments.genre) &&
-          Terminated(comments.comment));
+    fuzz::Check(ogg->GetComments(comments));
+    fuzz::Check(Terminated(comments.date) && Terminated(comments.trackNumber) && Terminated(comments.title) &&
+                Terminated(comments.artist) && Terminated(comments.album) && Terminated(comments.genre) &&
+                Terminated(comments.comment));
     const std::int32_t total = ogg->TotalSamples();
     std::vector<std::uint8_t> buffer(16384 + 1, 0xEE);
     ReadSome(*ogg, buffer, 4096 + static_cast<int>(size % 12288));

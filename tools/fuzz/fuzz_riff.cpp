@@ -11,47 +11,26 @@
 #include <string>
 #include <vector>
 
+#include "FuzzSupport.h"
 #include "decoders/WavDecoder.h"
 #include "engine/FileSource.h"
 #include "platform/files.h"
 
-namespace {
-
-void Check(bool condition) {
-    if (!condition) __builtin_trap();
-}
-
-const std::filesystem::path& Root() {
-    static const std::filesystem::path root = [] {
-        std::string pattern = (std::filesystem::temp_directory_path() / "tovrel-fuzz-riff-XXXXXX").string();
-        Check(mkdtemp(pattern.data()) != nullptr);
-        files::SetDeviceRoot(pattern);
-        std::atexit([] { std::filesystem::remove_all(Root()); });
-        return std::filesystem::path(pattern);
-    }();
-    return root;
-}
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    {
-        std::ofstream out(Root() / "in.wav", std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
-    }
+    fuzz::WriteInput(fuzz::ScratchRoot("riff") / "in.wav", data, size);
     FileSource file;
-    Check(file.Open(u"\\in.wav"));
+    fuzz::Check(file.Open(u"\\in.wav"));
     WavDecoder wav;
     WavOpenResult result{};
     if (!wav.Open(file, result)) {
-        Check(!wav.IsOpen());
+        fuzz::Check(!wav.IsOpen());
         return 0;
     }
-    Check(result.channels >= 1 && result.channels <= 2 && result.sampleRate > 0);
-    Check(wav.DataOffset() + wav.DataLength() <= static_cast<std::int64_t>(size));
+    fuzz::Check(result.channels >= 1 && result.channels <= 2 && result.sampleRate > 0);
+    fuzz::Check(wav.DataOffset() + wav.DataLength() <= static_cast<std::int64_t>(size));
     std::uint32_t frame = 0;
     if (wav.Seek(file, static_cast<std::int32_t>(size % 500), frame)) {
-        Check(wav.Consumed() % wav.Source().nBlockAlign == 0 || wav.Consumed() == wav.DataLength());
+        fuzz::Check(wav.Consumed() % wav.Source().nBlockAlign == 0 || wav.Consumed() == wav.DataLength());
     }
     wav.Seek(file, 0, frame);
 
@@ -61,9 +40,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (int pass = 0; pass < 64 && wav.Remaining() > 0; ++pass) {
         DWORD want = blockSize;
         if (!wav.IsPcm()) {
-            Check(acmStreamSize(wav.Stream(), blockSize, &want, ACM_STREAMSIZEF_DESTINATION) ==
-                  MMSYSERR_NOERROR);
-            Check(want > 0);
+            fuzz::Check(acmStreamSize(wav.Stream(), blockSize, &want, ACM_STREAMSIZEF_DESTINATION) ==
+                        MMSYSERR_NOERROR);
+            fuzz::Check(want > 0);
             want = std::min<DWORD>(want, 4096);
         }
         want = std::min(want, wav.Remaining());
@@ -77,12 +56,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         header.cbSrcLength = got;
         header.pbDst = block.data();
         header.cbDstLength = blockSize;
-        Check(acmStreamPrepareHeader(wav.Stream(), &header, 0) == MMSYSERR_NOERROR);
-        Check(acmStreamConvert(wav.Stream(), &header, wav.Remaining() == 0 ? ACM_STREAMCONVERTF_END : 0) ==
-              MMSYSERR_NOERROR);
-        Check(header.cbDstLengthUsed <= blockSize && header.cbSrcLengthUsed == got);
-        Check(block[blockSize] == 0xEE);
-        Check(acmStreamUnprepareHeader(wav.Stream(), &header, 0) == MMSYSERR_NOERROR);
+        fuzz::Check(acmStreamPrepareHeader(wav.Stream(), &header, 0) == MMSYSERR_NOERROR);
+        fuzz::Check(acmStreamConvert(wav.Stream(), &header,
+                                     wav.Remaining() == 0 ? ACM_STREAMCONVERTF_END : 0) == MMSYSERR_NOERROR);
+        fuzz::Check(header.cbDstLengthUsed <= blockSize && header.cbSrcLengthUsed == got);
+        fuzz::Check(block[blockSize] == 0xEE);
+        fuzz::Check(acmStreamUnprepareHeader(wav.Stream(), &header, 0) == MMSYSERR_NOERROR);
     }
     return 0;
 }

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "FuzzSupport.h"
 #include "platform/files.h"
 #include "platform/msgbox.h"
 #include "platform/registry.h"
@@ -16,23 +17,14 @@
 
 namespace {
 
-void Check(bool condition) {
-    if (!condition) __builtin_trap();
-}
-
 struct Device {
     std::filesystem::path config;
     Device() {
-        // Memory-backed when possible: every run writes and flushes a file.
-        const std::filesystem::path base =
-            std::filesystem::is_directory("/dev/shm") ? "/dev/shm" : std::filesystem::temp_directory_path();
-        std::string pattern = (base / "fuzz-settings-XXXXXX").string();
-        Check(mkdtemp(pattern.data()) != nullptr);
-        files::SetDeviceRoot(pattern);
-        std::filesystem::create_directories(std::filesystem::path(pattern) / "P" / "playlists");
+        const std::filesystem::path& root = fuzz::ScratchRoot("settings");
+        std::filesystem::create_directories(root / "P" / "playlists");
         registry::SetString(HKEY_LOCAL_MACHINE, PlayerItemKey, PlayerItemValue, u"\\P\\tovrelplayer.dll");
         msgbox::SetHook([](const msgbox::Box&) { return IDOK; });
-        config = std::filesystem::path(pattern) / "P" / "playlists" / "config";
+        config = root / "P" / "playlists" / "config";
     }
 };
 
@@ -47,15 +39,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     *first->playlistName = 0;
     *first->skinName = 0;
-    Check(ReadSettings(*first));
-    Check(std::u16string_view(first->playlistName).size() < TextBufferSize);
-    Check(std::u16string_view(first->skinName).size() < TextBufferSize);
+    fuzz::Check(ReadSettings(*first));
+    fuzz::Check(std::u16string_view(first->playlistName).size() < TextBufferSize);
+    fuzz::Check(std::u16string_view(first->skinName).size() < TextBufferSize);
 
-    Check(WriteSettings(*first));
+    fuzz::Check(WriteSettings(*first));
     *second->playlistName = 0;
     *second->skinName = 0;
-    Check(ReadSettings(*second));
-    Check(std::u16string_view(first->playlistName) == std::u16string_view(second->playlistName));
-    Check(std::u16string_view(first->skinName) == std::u16string_view(second->skinName));
+    fuzz::Check(ReadSettings(*second));
+    fuzz::Check(std::u16string_view(first->playlistName) == std::u16string_view(second->playlistName));
+    fuzz::Check(std::u16string_view(first->skinName) == std::u16string_view(second->skinName));
     return 0;
 }

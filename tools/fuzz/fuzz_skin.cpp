@@ -7,6 +7,7 @@
 #include <fstream>
 #include <string>
 
+#include "FuzzSupport.h"
 #include "platform/files.h"
 #include "platform/gfx.h"
 #include "platform/msgbox.h"
@@ -15,20 +16,13 @@
 
 namespace {
 
-void Check(bool condition)
-{
-    if (!condition) __builtin_trap();
-}
-
-void Put32(std::string& b, std::uint32_t v)
-{
+void Put32(std::string& b, std::uint32_t v) {
     for (int i = 0; i < 4; ++i) b.push_back(char(v >> (8 * i)));
 }
 
 // A 64 x 48 24-bit bitmap of stripes, named "skin.bmp" so fuzzed files that keep the bmp
 // property of the seed skins find it.
-std::string SmallBitmap()
-{
+std::string SmallBitmap() {
     const int w = 64, h = 48, stride = w * 3;
     std::string b = "BM";
     Put32(b, 54 + stride * h);
@@ -47,24 +41,18 @@ struct Device {
     std::filesystem::path skin;
     SkinLayout layout;
     SkinView view;
-    Device()
-    {
-        const std::filesystem::path base =
-            std::filesystem::is_directory("/dev/shm") ? "/dev/shm" : std::filesystem::temp_directory_path();
-        std::string pattern = (base / "fuzz-skin-XXXXXX").string();
-        Check(mkdtemp(pattern.data()) != nullptr);
-        files::SetDeviceRoot(pattern);
-        std::ofstream(std::filesystem::path(pattern) / "skin.bmp", std::ios::binary) << SmallBitmap();
+    Device() {
+        const std::filesystem::path& root = fuzz::ScratchRoot("skin");
+        std::ofstream(root / "skin.bmp", std::ios::binary) << SmallBitmap();
         msgbox::SetHook([](const msgbox::Box&) { return IDOK; });
-        skin = std::filesystem::path(pattern) / "s.xml";
+        skin = root / "s.xml";
         view.Bind(layout, nullptr, nullptr);
     }
 };
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static Device device;
     std::ofstream(device.skin, std::ios::binary | std::ios::trunc)
         .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
@@ -73,9 +61,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         CdomImplementation probe;
         return probe.createDocument(u"\\s.xml") == CdomImplementation::Result::Ok;
     }();
-    Check(LoadSkin(device.layout, u"\\", u"s.xml"));
+    fuzz::Check(LoadSkin(device.layout, u"\\", u"s.xml"));
     if (!parsed) {
-        Check(device.layout.Height() == before);
+        fuzz::Check(device.layout.Height() == before);
     }
     // Draw the item as the window would (bounded, so a huge background is simply skipped).
     const LONG w = device.layout.Width(), h = device.layout.Height();

@@ -16,6 +16,9 @@ constexpr std::array<int, 16> kAdapt = {230, 230, 230, 230, 307, 409, 512, 614,
 constexpr std::array<std::array<int, 2>, 7> kStandardCoefficients = {
     {{256, 0}, {512, -256}, {0, 0}, {192, 64}, {240, 0}, {460, -208}, {392, -232}}};
 
+// Far above anything a real stream reaches (a delta of 32767 already spans the whole range).
+constexpr std::int64_t kMaxDelta = 1 << 24;
+
 struct Channel {
     int c1 = 0;
     int c2 = 0;
@@ -24,12 +27,15 @@ struct Channel {
     int s2 = 0;
 
     int Expand(int code) {
-        int predicted = (s1 * c1 + s2 * c2) >> 8;
-        int signedCode = code >= 8 ? code - 16 : code;
-        int sample = std::clamp(predicted + signedCode * delta, -32768, 32767);
+        // 64-bit: a damaged block can carry any coefficients, and its delta can grow without end.
+        const std::int64_t predicted = (std::int64_t{s1} * c1 + std::int64_t{s2} * c2) >> 8;
+        const int signedCode = code >= 8 ? code - 16 : code;
+        const int sample = static_cast<int>(
+            std::clamp<std::int64_t>(predicted + std::int64_t{signedCode} * delta, -32768, 32767));
         s2 = s1;
         s1 = sample;
-        delta = std::max((kAdapt[code] * delta) >> 8, 16);
+        delta = static_cast<int>(
+            std::clamp<std::int64_t>((std::int64_t{kAdapt[code]} * delta) >> 8, 16, kMaxDelta));
         return sample;
     }
 };

@@ -200,6 +200,19 @@ TEST(AcmLinear, FloatIsScaledRoundedAndClipped) {
               want);
 }
 
+// A damaged MS ADPCM block whose step size keeps growing must clip, not overflow.
+TEST(AcmAdpcm, RunawayMsAdpcmStepClips) {
+    WAVEFORMATEX f = Format(WAVE_FORMAT_ADPCM, 1, 8000, 4, 256);
+    Bytes block(256, 0x77);  // every code +7: the step grows by 614/256 per code
+    block[0] = 1;            // predictor pair {512, -256}
+    block[1] = 0xFF;         // initial step 32767
+    block[2] = 0x7F;
+    const std::vector<int> samples = ConvertSamples(&f, block);
+    ASSERT_GT(samples.size(), 100u);
+    for (int v : samples) ASSERT_TRUE(v >= -32768 && v <= 32767);
+    EXPECT_EQ(samples.back(), 32767);
+}
+
 // A WAVE_FORMAT_EXTENSIBLE format with the given sub-format (1 PCM, 3 float).
 Bytes Extensible(WORD channels, WORD bits, WORD subtype) {
     Bytes b(18 + 22);

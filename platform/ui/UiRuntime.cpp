@@ -130,9 +130,9 @@ HCURSOR SetCursor(HCURSOR cursor) {
     ui::g_cursor = cursor;
     if (QGuiApplication::instance() != nullptr) {
         const auto id = reinterpret_cast<std::uintptr_t>(cursor);
-        const Qt::CursorShape shape = id == ui::kWait    ? Qt::WaitCursor
-                                      : id == ui::kArrow ? Qt::ArrowCursor
-                                                         : Qt::BlankCursor;
+        // No cursor is the stylus screen's normal state; with a mouse on a desktop that is the
+        // ordinary pointer, never a hidden one.
+        const Qt::CursorShape shape = id == ui::kWait ? Qt::WaitCursor : Qt::ArrowCursor;
         // One override at a time: the arrow is the absence of one.
         while (QGuiApplication::overrideCursor() != nullptr) {
             QGuiApplication::restoreOverrideCursor();

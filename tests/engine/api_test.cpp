@@ -127,7 +127,11 @@ TEST_F(EngineApi, NoMessagesForARunEndedWithoutANotifyWindow) {
     engine.TogglePause();
     engine.Stop();
     log.Pump();
-    EXPECT_EQ(log.entries.size(), before);
+    // A level message the thread was already posting when the window was detached may still
+    // arrive; nothing else may, and above all no state message.
+    EXPECT_LE(log.entries.size(), before + 1);
+    for (std::size_t i = before; i < log.entries.size(); ++i)
+        EXPECT_EQ(log.entries[i].message, ENGINE_MSG_LEVELS);
     EXPECT_EQ(log.strays, 0);
 }
 

@@ -135,20 +135,7 @@ bool SkinElementHasOffImage(int id)
 
 LONG ParseSkinNumber(std::u16string_view s)
 {
-    std::size_t i = 0;
-    while (i < s.size() && (s[i] == u' ' || (s[i] >= u'\t' && s[i] <= u'\r'))) {
-        ++i;
-    }
-    bool negative = false;
-    if (i < s.size() && (s[i] == u'+' || s[i] == u'-')) {
-        negative = s[i] == u'-';
-        ++i;
-    }
-    long long value = 0;
-    for (; i < s.size() && s[i] >= u'0' && s[i] <= u'9'; ++i) {
-        value = std::min<long long>(value * 10 + (s[i] - u'0'), 1LL << 40);
-    }
-    return Saturate(negative ? -value : value);
+    return Saturate(text::ParseIntPrefix(s));
 }
 
 void ReadSkinProperty(const CdomImplementation& dom, std::u16string_view element, int id,

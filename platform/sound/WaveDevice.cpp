@@ -14,11 +14,16 @@ namespace {
 // Frames gathered per backend write for backends that take samples.
 constexpr std::uint64_t kScratchFrames = 4096;
 constexpr int kMaxBackendFds = 8;
-// Immediate backends return blocks once this many are waiting or the oldest has waited this
-// long: one thread hand-over per batch instead of per block keeps "fast" cheap next to a
-// decoder, and no block waits for long.
-constexpr int kBatchBlocks = 6;
+// Immediate backends return blocks in batches, on the device thread's own timer: a thread
+// hand-over costs tens of microseconds on a virtual machine, on the waker's side as much as on
+// the sleeper's, so the writer wakes the thread only when it is about to run out of blocks.
+// The timer is set from the writer's pace to fire a little before that; no block is held
+// longer than the window.
 constexpr std::chrono::milliseconds kBatchWindow{2};
+// The shortest sleep worth a system call; a batch due sooner is returned now.
+constexpr std::chrono::microseconds kShortestSleep{20};
+// How late the system's timer may be believed to wake the thread, at most.
+constexpr std::chrono::milliseconds kMaxTimerLateness{1};
 
 void MarkReturned(WAVEHDR* header) { header->dwFlags = (header->dwFlags & ~WHDR_INQUEUE) | WHDR_DONE; }
 
@@ -64,19 +69,28 @@ void WaveDevice::Wake() {
 
 bool WaveDevice::NeedsWakeLocked() {
     // Writes arrive once per block: only a sleeping thread needs the system call, and a
-    // lingering one only for a full batch.
+    // lingering one only when the writer is about to run out of blocks.
     if (!sleeping_ || wakePending_) return false;
-    if (lingering_ && queuedBlocks_ < kBatchBlocks) return false;
+    if (lingering_ && queuedBlocks_ < StarvingCount()) return false;
     wakePending_ = true;
     return true;
 }
 
-int WaveDevice::BatchHoldMs() const {
-    if (!backend_->Immediate() || !head_ || queuedBlocks_ >= kBatchBlocks || paused_) return 0;
-    auto waited = std::chrono::steady_clock::now() - oldestQueued_;
-    if (waited >= kBatchWindow) return 0;
-    auto left = std::chrono::ceil<std::chrono::milliseconds>(kBatchWindow - waited);
-    return static_cast<int>(std::max<std::chrono::milliseconds::rep>(left.count(), 1));
+int WaveDevice::StarvingCount() const {
+    // The writer cycles through the headers it prepared; with all of them queued it waits.
+    return std::max(1, preparedBlocks_ - 1);
+}
+
+WaveDevice::Clock::duration WaveDevice::BatchWindow() const {
+    // From a batch's first block to half a block after the one that is due before the writer
+    // would wake the thread.
+    auto window = writeInterval_ * (StarvingCount() - 2) + writeInterval_ / 2;
+    return std::clamp<Clock::duration>(window, Clock::duration::zero(), kBatchWindow);
+}
+
+bool WaveDevice::HoldingBatch() const {
+    return backend_->Immediate() && head_ && queuedBlocks_ < StarvingCount() && !paused_ &&
+           oldestQueued_ + BatchWindow() - Clock::now() > kShortestSleep;
 }
 
 void WaveDevice::Notify(UINT message, DWORD_PTR param) {
@@ -86,6 +100,7 @@ void WaveDevice::Notify(UINT message, DWORD_PTR param) {
 MMRESULT WaveDevice::Prepare(WAVEHDR* header) {
     std::lock_guard lock(m_);
     if (header->dwFlags & WHDR_INQUEUE) return WAVERR_STILLPLAYING;
+    if (!(header->dwFlags & WHDR_PREPARED)) ++preparedBlocks_;
     header->dwFlags |= WHDR_PREPARED;
     return MMSYSERR_NOERROR;
 }
@@ -93,6 +108,7 @@ MMRESULT WaveDevice::Prepare(WAVEHDR* header) {
 MMRESULT WaveDevice::Unprepare(WAVEHDR* header) {
     std::lock_guard lock(m_);
     if (header->dwFlags & WHDR_INQUEUE) return WAVERR_STILLPLAYING;
+    if (header->dwFlags & WHDR_PREPARED) --preparedBlocks_;
     header->dwFlags &= ~WHDR_PREPARED;
     return MMSYSERR_NOERROR;
 }
@@ -108,7 +124,7 @@ MMRESULT WaveDevice::Write(WAVEHDR* header) {
         header->lpNext = nullptr;
         written_ += header->dwBufferLength;
         header->reserved = static_cast<DWORD_PTR>(written_);
-        if (!head_) oldestQueued_ = std::chrono::steady_clock::now();
+        NoteWriteTime();
         (tail_ ? tail_->lpNext : head_) = header;
         tail_ = header;
         ++queuedBlocks_;
@@ -116,6 +132,19 @@ MMRESULT WaveDevice::Write(WAVEHDR* header) {
     }
     if (wake) Wake();
     return MMSYSERR_NOERROR;
+}
+
+void WaveDevice::NoteWriteTime() {
+    if (!backend_->Immediate()) return;
+    auto now = Clock::now();
+    if (!head_) oldestQueued_ = now;
+    // A moving average of the writer's pace over the last few blocks; a pause between writes
+    // counts as at most one window, so that one long gap does not stretch the next batches.
+    if (lastWrite_ != Clock::time_point{}) {
+        auto interval = std::min<Clock::duration>(now - lastWrite_, kBatchWindow);
+        writeInterval_ += (interval - writeInterval_) / 8;
+    }
+    lastWrite_ = now;
 }
 
 void WaveDevice::Pause() {
@@ -236,10 +265,11 @@ void WaveDevice::Run() {
     Notify(WOM_OPEN, 0);
     std::unique_lock lock(m_);
     bool delivered = false;
+    bool batchDue = false;  // woken by the batch timer: return what is queued
     while (!closing_) {
-        int hold = BatchHoldMs();
-        if (hold == 0) Feed();
-        if (WAVEHDR* done = hold == 0 || returning_ ? TakeFinished() : nullptr) {
+        const bool holding = !batchDue && HoldingBatch();
+        if (!holding) Feed();
+        if (WAVEHDR* done = !holding || returning_ ? TakeFinished() : nullptr) {
             delivered = true;
             delivering_ = true;
             lock.unlock();
@@ -251,22 +281,31 @@ void WaveDevice::Run() {
             }
             lock.lock();
             delivering_ = false;
+            batchDue = false;
             returned_.notify_all();
             continue;
         }
 
-        int timeout = -1;
-        if (hold > 0) {
-            timeout = hold;
+        // How long to sleep; negative: until woken. A batch timer is set early by the timer's
+        // usual lateness, so that the batch comes back when it is due.
+        Clock::duration timeout{-1};
+        bool batchTimer = false;
+        if (holding) {
+            timeout = oldestQueued_ + BatchWindow() - Clock::now() - timerLateness_;
+            batchTimer = true;
         } else if (head_) {
             const unsigned align = format_.FrameBytes();
-            timeout = backend_->WaitHintMs((head_->reserved + align - 1) / align);
-            if (timeout == 0) timeout = 1;  // not reachable yet (a frame is still incomplete)
+            int hint = backend_->WaitHintMs((head_->reserved + align - 1) / align);
+            // 0: not reachable yet (a frame is still incomplete).
+            if (hint >= 0) timeout = std::chrono::milliseconds(std::max(hint, 1));
         } else if (backend_->Immediate() && delivered && !paused_) {
-            // Just returned a batch: more blocks are likely; wait for a full batch or a window.
-            timeout = static_cast<int>(kBatchWindow.count());
+            // Just returned a batch: more blocks are likely. Sleep until the next batch is due,
+            // counted from when its first block should come.
+            timeout = lastWrite_ + writeInterval_ + BatchWindow() - Clock::now() - timerLateness_;
+            batchTimer = true;
         }
-        lingering_ = backend_->Immediate() && timeout > 0;
+        if (batchTimer) timeout = std::max<Clock::duration>(timeout, kShortestSleep);
+        lingering_ = batchTimer;
         delivered = false;
         pollfd fds[1 + kMaxBackendFds];
         fds[0] = {wakeFd_, POLLIN, 0};
@@ -275,7 +314,20 @@ void WaveDevice::Run() {
             count += backend_->PollDescriptors(fds + 1, kMaxBackendFds);
         sleeping_ = true;
         lock.unlock();
-        int ready = poll(fds, static_cast<nfds_t>(count), timeout);
+        timespec wait{};
+        if (timeout >= Clock::duration::zero()) {
+            auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(timeout).count();
+            wait = {static_cast<time_t>(ns / 1000000000), static_cast<long>(ns % 1000000000)};
+        }
+        const Clock::time_point asleep = Clock::now();
+        int ready = ppoll(fds, static_cast<nfds_t>(count), timeout >= Clock::duration::zero() ? &wait : nullptr,
+                          nullptr);
+        batchDue = batchTimer && ready == 0;
+        if (batchDue) {
+            auto late = std::clamp<Clock::duration>(Clock::now() - asleep - timeout, Clock::duration::zero(),
+                                                    kMaxTimerLateness);
+            timerLateness_ += (late - timerLateness_) / 8;
+        }
         if (ready > 0 && (fds[0].revents & POLLIN)) {
             std::uint64_t value;
             [[maybe_unused]] ssize_t n = read(wakeFd_, &value, sizeof value);

@@ -46,8 +46,14 @@ private:
     void Feed();
     void Gather(std::uint8_t* to, std::uint64_t bytes);
     WAVEHDR* TakeFinished();
-    // Immediate backends: milliseconds to hold the queued blocks back (0: return them now).
-    int BatchHoldMs() const;
+    using Clock = std::chrono::steady_clock;
+    // Immediate backends: queued blocks at which the writer is about to run out and wakes the
+    // thread; how long a batch is held from its first block; whether to hold the queued blocks
+    // back a while longer.
+    int StarvingCount() const;
+    Clock::duration BatchWindow() const;
+    bool HoldingBatch() const;
+    void NoteWriteTime();
     void Wake();
     // With m_ held: whether the caller must Wake() after releasing m_.
     bool NeedsWakeLocked();
@@ -75,10 +81,14 @@ private:
     bool sleeping_ = false;     // the thread is in poll() or about to be
     bool wakePending_ = false;  // a wake-up is on its way; further ones are not needed
     // Immediate backends: blocks are returned in batches (see Run); the thread sleeps with a
-    // deadline while it lingers and writes do not wake it until a batch is full.
+    // deadline while it lingers, and writes wake it only when the writer is about to run out.
     bool lingering_ = false;
     int queuedBlocks_ = 0;
-    std::chrono::steady_clock::time_point oldestQueued_;
+    int preparedBlocks_ = 0;
+    Clock::time_point oldestQueued_;
+    Clock::time_point lastWrite_;
+    Clock::duration writeInterval_{};
+    Clock::duration timerLateness_{};  // device thread only
     std::uint64_t written_ = 0;
     std::uint64_t fed_ = 0;  // bytes handed to the backend
 };

@@ -213,6 +213,9 @@ void WaveOutput::OnBlockDone(WAVEHDR* header) {
     levelLeft_.store(levels.left, std::memory_order_relaxed);
     levelRight_.store(levels.right, std::memory_order_relaxed);
     LockHold queue(queueLock_);
-    SetEvent(blockFree_.get());
+    // WriteBlock resets the event only when all blocks are queued; below that it is signalled
+    // already, and setting it again would only cost the device thread a round through the
+    // system's wait machinery for every block.
+    if (queuedCount_ >= kBlockCount) SetEvent(blockFree_.get());
     --queuedCount_;
 }

@@ -211,6 +211,40 @@ TEST_F(WaveDevice, ResetReturnsEveryBlockBeforeItReturnsAndKeepsThePause) {
     EXPECT_EQ(Position(), 100u);
 }
 
+// "fast" returns blocks in batches on its own timer; whatever the writer's pace, a writer that
+// cycles through a ring of prepared blocks (waiting for one to come back, as WaveOutput does)
+// gets every block back, in order, and the last few come back without further writes.
+TEST_F(WaveDevice, FastReturnsEveryBlockOfARingAtAnyPace) {
+    Open("fast", Pcm(2, 44100, 16));
+    constexpr std::size_t kRing = 8;
+    constexpr DWORD kBlock = 4096;
+    std::vector<std::uint8_t> pcm(kRing * kBlock);
+    headers.assign(kRing, WAVEHDR{});
+    for (std::size_t i = 0; i < kRing; ++i) {
+        headers[i].lpData = reinterpret_cast<char*>(pcm.data() + i * kBlock);
+        headers[i].dwBufferLength = kBlock;
+        ASSERT_EQ(waveOutPrepareHeader(device, &headers[i], sizeof(WAVEHDR)), MMSYSERR_NOERROR);
+    }
+    std::vector<WAVEHDR*> written;
+    // Back to back, about a decoder's pace, slower than a batch window, then back to back again.
+    for (auto pace : {0us, 300us, 3000us, 0us}) {
+        for (int n = 0; n < 40; ++n) {
+            // At most the ring in flight: wait for the block that comes round again.
+            if (written.size() >= kRing) {
+                ASSERT_TRUE(recorder.WaitDone(written.size() - kRing + 1)) << written.size();
+            }
+            WAVEHDR* h = &headers[written.size() % kRing];
+            ASSERT_EQ(waveOutWrite(device, h, sizeof(WAVEHDR)), MMSYSERR_NOERROR);
+            written.push_back(h);
+            if (pace > 0us) std::this_thread::sleep_for(pace);
+        }
+        ASSERT_TRUE(recorder.WaitDone(written.size())) << pace.count();
+    }
+    std::lock_guard lock(recorder.mutex);
+    EXPECT_EQ(recorder.done, written);
+    EXPECT_EQ(Position(), written.size() * kBlock / 4);
+}
+
 TEST_F(WaveDevice, NullPlaysInRealTimeAndPauseStopsTheClock) {
     Open("null", Pcm(1, 8000, 16));
     ASSERT_EQ(waveOutPause(device), MMSYSERR_NOERROR);

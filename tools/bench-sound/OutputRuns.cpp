@@ -10,6 +10,18 @@
 namespace bench {
 namespace {
 
+// CPU time of one reading of the thread's CPU clock (a system call on some machines).
+double ClockReadCost() {
+    constexpr int kReads = 2000;
+    double best = 1;
+    for (int round = 0; round < 5; ++round) {
+        double start = ThreadCpu();
+        for (int i = 0; i < kReads; ++i) ThreadCpu();
+        best = std::min(best, (ThreadCpu() - start) / kReads);
+    }
+    return best;
+}
+
 // Hands out block space frame by frame; a full block is sent, the engine's way.
 class BlockSink final : public PcmSink {
 public:
@@ -18,9 +30,9 @@ public:
     std::int16_t* Space(std::size_t bytes) override {
         if (!block_ || free_ < bytes) {
             Send();
-            double start = WallSeconds();
+            double start = ThreadCpu();
             block_ = output_.AcquireBlock();
-            calls += WallSeconds() - start;
+            calls += ThreadCpu() - start;
             free_ = static_cast<std::size_t>(output_.BlockSize());
         }
         auto* at = reinterpret_cast<std::int16_t*>(block_->lpData + (output_.BlockSize() - free_));
@@ -30,7 +42,7 @@ public:
 
     void Send() {
         if (!block_) return;
-        double start = WallSeconds();
+        double start = ThreadCpu();
         auto n = static_cast<DWORD>(output_.BlockSize() - static_cast<LONG>(free_));
         block_->dwBufferLength = n;
         block_->dwBytesRecorded = n;
@@ -39,7 +51,7 @@ public:
             output_.SetPaused(false);
             restartPending = false;
         }
-        calls += WallSeconds() - start;
+        calls += ThreadCpu() - start;
         block_ = nullptr;
         ++blocks;
     }
@@ -72,7 +84,8 @@ DecodePlayResult DecodeAndPlay(const char* backend, const std::vector<std::uint8
     result.processCpu = ProcessCpu() - process;
     result.writerCpu = ThreadCpu() - writer;
     result.deviceCpu = result.processCpu - result.writerCpu;
-    result.outputCalls = sink.calls;
+    // Less what reading the clock itself took, twice a call.
+    result.outputCalls = std::max(0.0, sink.calls - 2.0 * static_cast<double>(sink.blocks) * ClockReadCost());
     result.blocks = sink.blocks;
     result.ok = output.PlayedSamples() == static_cast<DWORD>(decoded.frames);
     output.Close();

@@ -19,7 +19,7 @@ struct DecodePlayResult {
     double processCpu = 0;
     double writerCpu = 0;    // decoding and the writer's calls into WaveOutput
     double deviceCpu = 0;    // the device thread (process - writer)
-    double outputCalls = 0;  // time the writer spent inside WaveOutput calls
+    double outputCalls = 0;  // the writer's CPU time inside WaveOutput calls
     std::uint64_t blocks = 0;
 };
 

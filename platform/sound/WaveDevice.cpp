@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 
+#include <sched.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
 
@@ -136,6 +137,7 @@ MMRESULT WaveDevice::Write(WAVEHDR* header) {
 
 void WaveDevice::NoteWriteTime() {
     if (!backend_->Immediate()) return;
+    writerCpu_ = sched_getcpu();
     auto now = Clock::now();
     if (!head_) oldestQueued_ = now;
     // A moving average of the writer's pace over the last few blocks; a pause between writes
@@ -145,6 +147,20 @@ void WaveDevice::NoteWriteTime() {
         writeInterval_ += (interval - writeInterval_) / 8;
     }
     lastWrite_ = now;
+}
+
+void WaveDevice::FollowWriterCpu() {
+    // An immediate backend does no timed work of its own: the thread only hands blocks back to
+    // the writer. On the writer's processor that is a local switch, and the blocks the callback
+    // reads are still in that processor's cache; across processors each batch costs an
+    // interprocessor wake-up and a copy of the blocks between caches. Followed lazily: a
+    // writer that moves is joined at the next batch; a refusal is not retried for that CPU.
+    if (!backend_->Immediate() || writerCpu_ < 0 || writerCpu_ == followedCpu_) return;
+    followedCpu_ = writerCpu_;
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    CPU_SET(writerCpu_, &set);
+    sched_setaffinity(0, sizeof set, &set);
 }
 
 void WaveDevice::Pause() {
@@ -267,6 +283,7 @@ void WaveDevice::Run() {
     bool delivered = false;
     bool batchDue = false;  // woken by the batch timer: return what is queued
     while (!closing_) {
+        FollowWriterCpu();
         const bool holding = !batchDue && HoldingBatch();
         if (!holding) Feed();
         if (WAVEHDR* done = !holding || returning_ ? TakeFinished() : nullptr) {

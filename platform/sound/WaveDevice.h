@@ -54,6 +54,8 @@ private:
     Clock::duration BatchWindow() const;
     bool HoldingBatch() const;
     void NoteWriteTime();
+    // Immediate backends: moves the device thread to the writer's processor.
+    void FollowWriterCpu();
     void Wake();
     // With m_ held: whether the caller must Wake() after releasing m_.
     bool NeedsWakeLocked();
@@ -89,6 +91,8 @@ private:
     Clock::time_point lastWrite_;
     Clock::duration writeInterval_{};
     Clock::duration timerLateness_{};  // device thread only
+    int writerCpu_ = -1;    // the processor of the last write (immediate backends)
+    int followedCpu_ = -1;  // device thread only
     std::uint64_t written_ = 0;
     std::uint64_t fed_ = 0;  // bytes handed to the backend
 };

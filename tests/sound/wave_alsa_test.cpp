@@ -1,10 +1,13 @@
-// The alsa backend through ALSA's own plugins: a configuration whose default PCM is the `file`
-// plugin over the `null` plugin, so what reaches "the card" lands in a raw file (machines here
-// have no sound card). ALSA re-reads its configuration when ALSA_CONFIG_PATH changes.
+// The alsa backend through ALSA's plugins, since the machines here have no sound card: a
+// configuration whose default PCM is the `file` plugin over the `null` plugin, so what reaches
+// "the card" lands in a raw file; and our own test card (alsa_test_card.cpp), which plays in
+// real time, can run dry, and can be held busy. ALSA re-reads its configuration when
+// ALSA_CONFIG_PATH changes.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <fstream>
+#include <thread>
 
 #include "SoundTestSupport.h"
 
@@ -109,6 +112,58 @@ TEST_F(AlsaBackend, AutoFallsBackToNullWithoutACard) {
     Play(format, bytes, 160);
     EXPECT_EQ(wave::Backend(), "null");
     EXPECT_FALSE(std::filesystem::exists(raw));
+}
+
+// The test card plays in real time: a writer that lets it run dry meets an underrun, which is
+// recovered at the next write; nothing is lost and the position counts every frame.
+TEST_F(AlsaBackend, UnderrunIsRecoveredAndLosesNothing) {
+    auto xruns = TempPath("alsa-xruns.txt");
+    std::filesystem::remove(xruns);
+    std::ofstream(config) << "pcm_type.tovreltest { lib \"" TOVREL_TEST_ALSA_CARD "\" }\n"
+                          << "pcm.!default { type tovreltest file \"" << raw.string() << "\" xruns \""
+                          << xruns.string() << "\" }\n";
+    ASSERT_TRUE(wave::SetBackend("alsa"));
+    WAVEFORMATEX format = Pcm(2, 8000, 16);
+    auto bytes = Pattern(format.nBlockAlign * 2400u);  // 0.3 s
+    Recorder recorder;
+    HWAVEOUT device = nullptr;
+    ASSERT_EQ(recorder.Open(&device, format), MMSYSERR_NOERROR);
+    std::vector<WAVEHDR> headers(3);
+    for (std::size_t i = 0; i < headers.size(); ++i) {
+        headers[i].lpData = reinterpret_cast<char*>(bytes.data() + i * 3200);
+        headers[i].dwBufferLength = 3200;  // 0.1 s each
+        ASSERT_EQ(waveOutPrepareHeader(device, &headers[i], sizeof(WAVEHDR)), MMSYSERR_NOERROR);
+    }
+    // One block, played out; then the card runs dry for a while before the next two.
+    ASSERT_EQ(waveOutWrite(device, &headers[0], sizeof(WAVEHDR)), MMSYSERR_NOERROR);
+    ASSERT_TRUE(recorder.WaitDone(1));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    for (std::size_t i = 1; i < headers.size(); ++i)
+        ASSERT_EQ(waveOutWrite(device, &headers[i], sizeof(WAVEHDR)), MMSYSERR_NOERROR);
+    ASSERT_TRUE(recorder.WaitDone(3));
+    MMTIME t{};
+    t.wType = TIME_SAMPLES;
+    waveOutGetPosition(device, &t, sizeof t);
+    EXPECT_EQ(t.u.sample, 2400u);
+    for (auto& h : headers) waveOutUnprepareHeader(device, &h, sizeof h);
+    ASSERT_EQ(waveOutClose(device), MMSYSERR_NOERROR);
+    EXPECT_TRUE(ReadAll(raw) == bytes);
+    EXPECT_GE(ReadAll(xruns).size(), 5u) << "the card never ran dry";
+}
+
+// A card that another program holds answers "busy": the device says it is in use, and "auto"
+// does not play silently instead of it.
+TEST_F(AlsaBackend, BusyCardAnswersInUse) {
+    std::ofstream(config) << "pcm_type.tovreltest { lib \"" TOVREL_TEST_ALSA_CARD "\" }\n"
+                          << "pcm.!default { type tovreltest busy true }\n";
+    for (const char* backend : {"alsa", "auto"}) {
+        SCOPED_TRACE(backend);
+        ASSERT_TRUE(wave::SetBackend(backend));
+        Recorder recorder;
+        HWAVEOUT device = nullptr;
+        EXPECT_EQ(recorder.Open(&device, Pcm(2, 44100, 16)), MMSYSERR_ALLOCATED);
+        if (device) waveOutClose(device);
+    }
 }
 
 TEST_F(AlsaBackend, UnknownDeviceIsNoDriver) {

@@ -47,6 +47,25 @@ std::shared_ptr<pf::FileObject> FileOf(HANDLE handle)
     return platform::LookupHandle<pf::FileObject>(handle);
 }
 
+// The file behind a read or write of `count` bytes at `buffer`, if it was opened with `access`;
+// otherwise null, with the reason set.
+std::shared_ptr<pf::FileObject> FileForTransfer(HANDLE handle, DWORD access, const void* buffer, DWORD count)
+{
+    auto object = FileOf(handle);
+    if (!object) {
+        return nullptr;
+    }
+    if (!(object->Access() & access)) {
+        SetLastError(ERROR_ACCESS_DENIED);
+        return nullptr;
+    }
+    if (buffer == nullptr && count > 0) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return nullptr;
+    }
+    return object;
+}
+
 }  // namespace
 
 HANDLE CreateFileW(LPCWSTR path, DWORD access, DWORD shareMode, void*, DWORD disposition,
@@ -135,16 +154,8 @@ BOOL ReadFile(HANDLE file, void* buffer, DWORD count, DWORD* bytesRead, void*)
     if (bytesRead != nullptr) {
         *bytesRead = 0;
     }
-    auto object = FileOf(file);
+    auto object = FileForTransfer(file, GENERIC_READ, buffer, count);
     if (!object) {
-        return FALSE;
-    }
-    if (!(object->Access() & GENERIC_READ)) {
-        SetLastError(ERROR_ACCESS_DENIED);
-        return FALSE;
-    }
-    if (buffer == nullptr && count > 0) {
-        SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
     std::lock_guard hold(object->Mutex());
@@ -182,16 +193,8 @@ BOOL WriteFile(HANDLE file, const void* buffer, DWORD count, DWORD* bytesWritten
     if (bytesWritten != nullptr) {
         *bytesWritten = 0;
     }
-    auto object = FileOf(file);
+    auto object = FileForTransfer(file, GENERIC_WRITE, buffer, count);
     if (!object) {
-        return FALSE;
-    }
-    if (!(object->Access() & GENERIC_WRITE)) {
-        SetLastError(ERROR_ACCESS_DENIED);
-        return FALSE;
-    }
-    if (buffer == nullptr && count > 0) {
-        SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
     std::lock_guard hold(object->Mutex());

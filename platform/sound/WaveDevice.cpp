@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <optional>
 
 #include <sched.h>
 #include <sys/eventfd.h>
@@ -303,25 +304,25 @@ void WaveDevice::Run() {
             continue;
         }
 
-        // How long to sleep; negative: until woken. A batch timer is set early by the timer's
-        // usual lateness, so that the batch comes back when it is due.
+        // How long to sleep; negative: until woken.
         Clock::duration timeout{-1};
-        bool batchTimer = false;
+        std::optional<Clock::time_point> batchDueAt;
         if (holding) {
-            timeout = oldestQueued_ + BatchWindow() - Clock::now() - timerLateness_;
-            batchTimer = true;
+            batchDueAt = oldestQueued_ + BatchWindow();
         } else if (head_) {
             const unsigned align = format_.FrameBytes();
             int hint = backend_->WaitHintMs((head_->reserved + align - 1) / align);
             // 0: not reachable yet (a frame is still incomplete).
             if (hint >= 0) timeout = std::chrono::milliseconds(std::max(hint, 1));
         } else if (backend_->Immediate() && delivered && !paused_) {
-            // Just returned a batch: more blocks are likely. Sleep until the next batch is due,
-            // counted from when its first block should come.
-            timeout = lastWrite_ + writeInterval_ + BatchWindow() - Clock::now() - timerLateness_;
-            batchTimer = true;
+            // Just returned a batch: more blocks are likely. The next batch is due a window
+            // after its first block should come.
+            batchDueAt = lastWrite_ + writeInterval_ + BatchWindow();
         }
-        if (batchTimer) timeout = std::max<Clock::duration>(timeout, kShortestSleep);
+        const bool batchTimer = batchDueAt.has_value();
+        // Set early by the timer's usual lateness, so that the batch comes back when it is due.
+        if (batchTimer)
+            timeout = std::max<Clock::duration>(*batchDueAt - Clock::now() - timerLateness_, kShortestSleep);
         lingering_ = batchTimer;
         delivered = false;
         pollfd fds[1 + kMaxBackendFds];

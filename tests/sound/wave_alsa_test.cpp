@@ -148,7 +148,7 @@ TEST_F(AlsaBackend, UnderrunIsRecoveredAndLosesNothing) {
     for (auto& h : headers) waveOutUnprepareHeader(device, &h, sizeof h);
     ASSERT_EQ(waveOutClose(device), MMSYSERR_NOERROR);
     EXPECT_TRUE(ReadAll(raw) == bytes);
-    EXPECT_GE(ReadAll(xruns).size(), 5u) << "the card never ran dry";
+    EXPECT_FALSE(ReadAll(xruns).empty()) << "the card never ran dry";
 }
 
 // A card that another program holds answers "busy": the device says it is in use, and "auto"

@@ -84,7 +84,7 @@ DecodePlayResult DecodeAndPlay(const char* backend, const std::vector<std::uint8
     result.processCpu = ProcessCpu() - process;
     result.writerCpu = ThreadCpu() - writer;
     result.deviceCpu = result.processCpu - result.writerCpu;
-    // Less what reading the clock itself took, twice a call.
+    // Less what reading the clock itself took: about one reading a call, two calls a block.
     result.outputCalls = std::max(0.0, sink.calls - 2.0 * static_cast<double>(sink.blocks) * ClockReadCost());
     result.blocks = sink.blocks;
     result.ok = output.PlayedSamples() == static_cast<DWORD>(decoded.frames);

@@ -76,15 +76,6 @@ int main(int argc, char** argv) {
     // wake-ups the writer pays for); the decoding is the rest of the writer's CPU in the same
     // run. Both are measured at once, so a busy machine slows them alike; the figure is the
     // median of five rounds.
-    auto play = [&](const char* backend) {
-        bench::DecodePlayResult best;
-        for (int run = 0; run < 3; ++run) {
-            bench::DecodePlayResult r = bench::DecodeAndPlay(backend, mp3, passes);
-            if (!r.ok) return r;
-            if (run == 0 || r.processCpu < best.processCpu) best = r;
-        }
-        return best;
-    };
     std::vector<double> shares;
     bench::DecodePlayResult fast;
     for (int round = 0; round < 5; ++round) {
@@ -125,6 +116,16 @@ int main(int argc, char** argv) {
             meter, 100.0 * meter / reference.cpuSeconds, sum < 0 ? " " : "");
     }
 
+    // Best of three.
+    auto play = [&](const char* backend) {
+        bench::DecodePlayResult best;
+        for (int run = 0; run < 3; ++run) {
+            bench::DecodePlayResult r = bench::DecodeAndPlay(backend, mp3, passes);
+            if (!r.ok) return r;
+            if (run == 0 || r.processCpu < best.processCpu) best = r;
+        }
+        return best;
+    };
     waveOutSetVolume(nullptr, 0x8000);
     bench::DecodePlayResult file = play("file:/dev/null");
     waveOutSetVolume(nullptr, 0xFFFF);

@@ -13,16 +13,14 @@ struct HandleTable {
     std::unordered_map<PlatformObject*, std::shared_ptr<PlatformObject>> objects;
 };
 
-HandleTable& Table()
-{
+HandleTable& Table() {
     static platform::NoDestructor<HandleTable> table;
     return table.get();
 }
 
 }  // namespace
 
-HANDLE RegisterHandle(std::shared_ptr<PlatformObject> object)
-{
+HANDLE RegisterHandle(std::shared_ptr<PlatformObject> object) {
     if (!object) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return nullptr;
@@ -39,8 +37,7 @@ HANDLE RegisterHandle(std::shared_ptr<PlatformObject> object)
     }
 }
 
-std::shared_ptr<PlatformObject> LookupObject(HANDLE handle)
-{
+std::shared_ptr<PlatformObject> LookupObject(HANDLE handle) {
     if (handle == nullptr || handle == INVALID_HANDLE_VALUE) {
         return nullptr;
     }
@@ -50,8 +47,7 @@ std::shared_ptr<PlatformObject> LookupObject(HANDLE handle)
     return found == table.objects.end() ? nullptr : found->second;
 }
 
-bool UnregisterHandleIf(HANDLE handle, bool (*accepts)(const PlatformObject&))
-{
+bool UnregisterHandleIf(HANDLE handle, bool (*accepts)(const PlatformObject&)) {
     std::shared_ptr<PlatformObject> removed;
     {
         auto& table = Table();
@@ -69,8 +65,7 @@ bool UnregisterHandleIf(HANDLE handle, bool (*accepts)(const PlatformObject&))
 
 }  // namespace platform
 
-BOOL CloseHandle(HANDLE handle)
-{
+BOOL CloseHandle(HANDLE handle) {
     if (!platform::UnregisterHandle(handle)) {
         SetLastError(ERROR_INVALID_HANDLE);
         return FALSE;

@@ -26,8 +26,7 @@ std::shared_ptr<PlatformObject> LookupObject(HANDLE handle);
 
 // The object behind a live handle if it has type T; otherwise null with ERROR_INVALID_HANDLE set.
 template <typename T>
-std::shared_ptr<T> LookupHandle(HANDLE handle)
-{
+std::shared_ptr<T> LookupHandle(HANDLE handle) {
     auto typed = std::dynamic_pointer_cast<T>(LookupObject(handle));
     if (!typed) {
         SetLastError(ERROR_INVALID_HANDLE);
@@ -43,14 +42,12 @@ bool UnregisterHandle(HANDLE handle);
 bool UnregisterHandleIf(HANDLE handle, bool (*accepts)(const PlatformObject&));
 
 template <typename T>
-bool UnregisterHandle(HANDLE handle)
-{
+bool UnregisterHandle(HANDLE handle) {
     if constexpr (std::is_same_v<T, PlatformObject>) {
         return UnregisterHandleIf(handle, [](const PlatformObject&) { return true; });
     } else {
-        return UnregisterHandleIf(handle, [](const PlatformObject& object) {
-            return dynamic_cast<const T*>(&object) != nullptr;
-        });
+        return UnregisterHandleIf(
+            handle, [](const PlatformObject& object) { return dynamic_cast<const T*>(&object) != nullptr; });
     }
 }
 

@@ -4,12 +4,6 @@ namespace {
 thread_local DWORD lastError = ERROR_SUCCESS;
 }
 
-DWORD GetLastError()
-{
-    return lastError;
-}
+DWORD GetLastError() { return lastError; }
 
-void SetLastError(DWORD code)
-{
-    lastError = code;
-}
+void SetLastError(DWORD code) { lastError = code; }

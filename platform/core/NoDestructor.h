@@ -12,8 +12,7 @@ template <typename T>
 class NoDestructor {
 public:
     template <typename... Args>
-    explicit NoDestructor(Args&&... args)
-    {
+    explicit NoDestructor(Args&&... args) {
         new (storage_) T(std::forward<Args>(args)...);
     }
     NoDestructor(const NoDestructor&) = delete;

@@ -9,27 +9,17 @@ struct Hub {
     std::condition_variable condition;
 };
 
-Hub& TheHub()
-{
+Hub& TheHub() {
     static platform::NoDestructor<Hub> hub;
     return hub.get();
 }
 
 }  // namespace
 
-std::mutex& WaitHub::Mutex()
-{
-    return TheHub().mutex;
-}
+std::mutex& WaitHub::Mutex() { return TheHub().mutex; }
 
-std::condition_variable& WaitHub::Condition()
-{
-    return TheHub().condition;
-}
+std::condition_variable& WaitHub::Condition() { return TheHub().condition; }
 
-void WaitHub::NotifyAll()
-{
-    TheHub().condition.notify_all();
-}
+void WaitHub::NotifyAll() { TheHub().condition.notify_all(); }
 
 }  // namespace platform

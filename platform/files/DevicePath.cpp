@@ -12,14 +12,10 @@
 
 namespace {
 
-bool IsSeparator(char16_t unit)
-{
-    return unit == u'\\' || unit == u'/';
-}
+bool IsSeparator(char16_t unit) { return unit == u'\\' || unit == u'/'; }
 
 // The components left after dropping "." and applying "..", never above the root.
-std::vector<std::u16string_view> Components(std::u16string_view devicePath)
-{
+std::vector<std::u16string_view> Components(std::u16string_view devicePath) {
     if (auto nul = devicePath.find(u'\0'); nul != std::u16string_view::npos) {
         devicePath = devicePath.substr(0, nul);
     }
@@ -44,8 +40,7 @@ std::vector<std::u16string_view> Components(std::u16string_view devicePath)
 }
 
 // The entry of `folder` named `name` without regard to case, or an empty string.
-std::string FindNoCase(const std::filesystem::path& folder, std::u16string_view name)
-{
+std::string FindNoCase(const std::filesystem::path& folder, std::u16string_view name) {
     std::unique_ptr<DIR, int (*)(DIR*)> dir(opendir(folder.c_str()), closedir);
     if (!dir) {
         return {};
@@ -62,25 +57,20 @@ std::string FindNoCase(const std::filesystem::path& folder, std::u16string_view 
 
 namespace platform::files {
 
-bool IsValidDevicePath(std::u16string_view devicePath)
-{
+bool IsValidDevicePath(std::u16string_view devicePath) {
     for (char16_t unit : devicePath) {
-        if (unit < 0x20 || unit == u'*' || unit == u'?' || unit == u'<' || unit == u'>'
-            || unit == u'|' || unit == u'"') {
+        if (unit < 0x20 || unit == u'*' || unit == u'?' || unit == u'<' || unit == u'>' || unit == u'|' ||
+            unit == u'"') {
             return false;
         }
     }
     return true;
 }
 
-bool IsRootPath(std::u16string_view devicePath)
-{
-    return Components(devicePath).empty();
-}
+bool IsRootPath(std::u16string_view devicePath) { return Components(devicePath).empty(); }
 
 void SplitLastComponent(std::u16string_view devicePath, std::u16string_view& folder,
-                        std::u16string_view& name)
-{
+                        std::u16string_view& name) {
     std::size_t cut = devicePath.size();
     while (cut > 0 && !IsSeparator(devicePath[cut - 1])) {
         --cut;
@@ -93,8 +83,7 @@ void SplitLastComponent(std::u16string_view devicePath, std::u16string_view& fol
 
 namespace files {
 
-std::filesystem::path ToHostPath(std::u16string_view devicePath)
-{
+std::filesystem::path ToHostPath(std::u16string_view devicePath) {
     std::filesystem::path host = DeviceRoot();
     bool lookups = true;  // once a component is missing, nothing below it exists either
     for (const auto part : Components(devicePath)) {
@@ -114,8 +103,7 @@ std::filesystem::path ToHostPath(std::u16string_view devicePath)
     return host;
 }
 
-bool ToDevicePath(const std::filesystem::path& hostPath, std::u16string& devicePath)
-{
+bool ToDevicePath(const std::filesystem::path& hostPath, std::u16string& devicePath) {
     std::error_code error;
     std::filesystem::path absolute = std::filesystem::absolute(hostPath, error);
     if (error) {

@@ -4,13 +4,12 @@
 #include <cstdlib>
 #include <mutex>
 
-#include "platform/files.h"
 #include "core/NoDestructor.h"
+#include "platform/files.h"
 
 namespace {
 
-std::filesystem::path Tidy(const std::filesystem::path& folder)
-{
+std::filesystem::path Tidy(const std::filesystem::path& folder) {
     std::error_code error;
     std::filesystem::path absolute = std::filesystem::absolute(folder, error);
     if (error) {
@@ -25,8 +24,7 @@ std::filesystem::path Tidy(const std::filesystem::path& folder)
     return tidy;
 }
 
-std::filesystem::path HomeFolder()
-{
+std::filesystem::path HomeFolder() {
     if (const char* home = std::getenv("HOME"); home != nullptr && *home != 0) {
         return home;
     }
@@ -42,8 +40,7 @@ struct RootState {
     bool set = false;
 };
 
-RootState& State()
-{
+RootState& State() {
     static platform::NoDestructor<RootState> state;
     return state.get();
 }
@@ -52,8 +49,7 @@ RootState& State()
 
 namespace files {
 
-void SetDeviceRoot(const std::filesystem::path& hostFolder)
-{
+void SetDeviceRoot(const std::filesystem::path& hostFolder) {
     auto tidy = Tidy(hostFolder);
     auto& state = State();
     std::lock_guard hold(state.mutex);
@@ -61,8 +57,7 @@ void SetDeviceRoot(const std::filesystem::path& hostFolder)
     state.set = true;
 }
 
-std::filesystem::path DeviceRoot()
-{
+std::filesystem::path DeviceRoot() {
     auto& state = State();
     std::lock_guard hold(state.mutex);
     if (!state.set) {

@@ -4,8 +4,7 @@
 
 namespace platform::files {
 
-DWORD AttributesOf(const struct stat& info, std::string_view name)
-{
+DWORD AttributesOf(const struct stat& info, std::string_view name) {
     DWORD attributes = 0;
     if (S_ISDIR(info.st_mode)) {
         attributes |= FILE_ATTRIBUTE_DIRECTORY;
@@ -19,11 +18,10 @@ DWORD AttributesOf(const struct stat& info, std::string_view name)
     return attributes == 0 ? FILE_ATTRIBUTE_NORMAL : attributes;
 }
 
-FILETIME ToFileTime(const struct timespec& time)
-{
+FILETIME ToFileTime(const struct timespec& time) {
     constexpr std::int64_t kSecondsFrom1601To1970 = 11644473600;
-    std::int64_t ticks = (static_cast<std::int64_t>(time.tv_sec) + kSecondsFrom1601To1970) * 10000000
-                         + time.tv_nsec / 100;
+    std::int64_t ticks =
+        (static_cast<std::int64_t>(time.tv_sec) + kSecondsFrom1601To1970) * 10000000 + time.tv_nsec / 100;
     if (ticks < 0) {
         ticks = 0;
     }

@@ -18,8 +18,7 @@ namespace {
 
 constexpr DWORD kReadWrite = GENERIC_READ | GENERIC_WRITE;
 
-int OpenFlags(DWORD access, DWORD disposition)
-{
+int OpenFlags(DWORD access, DWORD disposition) {
     int flags = O_CLOEXEC;
     if ((access & kReadWrite) == kReadWrite) {
         flags |= O_RDWR;
@@ -29,28 +28,27 @@ int OpenFlags(DWORD access, DWORD disposition)
         flags |= O_RDONLY;
     }
     switch (disposition) {
-    case CREATE_NEW:
-        flags |= O_CREAT | O_EXCL;
-        break;
-    case CREATE_ALWAYS:
-    case OPEN_ALWAYS:
-        flags |= O_CREAT;
-        break;
-    default:
-        break;
+        case CREATE_NEW:
+            flags |= O_CREAT | O_EXCL;
+            break;
+        case CREATE_ALWAYS:
+        case OPEN_ALWAYS:
+            flags |= O_CREAT;
+            break;
+        default:
+            break;
     }
     return flags;
 }
 
-std::shared_ptr<pf::FileObject> FileOf(HANDLE handle)
-{
+std::shared_ptr<pf::FileObject> FileOf(HANDLE handle) {
     return platform::LookupHandle<pf::FileObject>(handle);
 }
 
 // The file behind a read or write of `count` bytes at `buffer`, if it was opened with `access`;
 // otherwise null, with the reason set.
-std::shared_ptr<pf::FileObject> FileForTransfer(HANDLE handle, DWORD access, const void* buffer, DWORD count)
-{
+std::shared_ptr<pf::FileObject> FileForTransfer(HANDLE handle, DWORD access, const void* buffer,
+                                                DWORD count) {
     auto object = FileOf(handle);
     if (!object) {
         return nullptr;
@@ -69,10 +67,9 @@ std::shared_ptr<pf::FileObject> FileForTransfer(HANDLE handle, DWORD access, con
 }  // namespace
 
 HANDLE CreateFileW(LPCWSTR path, DWORD access, DWORD shareMode, void*, DWORD disposition,
-                   DWORD flagsAndAttributes, HANDLE)
-{
-    if (path == nullptr || *path == 0 || disposition < CREATE_NEW || disposition > TRUNCATE_EXISTING
-        || (disposition == TRUNCATE_EXISTING && !(access & GENERIC_WRITE))) {
+                   DWORD flagsAndAttributes, HANDLE) {
+    if (path == nullptr || *path == 0 || disposition < CREATE_NEW || disposition > TRUNCATE_EXISTING ||
+        (disposition == TRUNCATE_EXISTING && !(access & GENERIC_WRITE))) {
         SetLastError(path != nullptr && *path == 0 ? ERROR_PATH_NOT_FOUND : ERROR_INVALID_PARAMETER);
         return INVALID_HANDLE_VALUE;
     }
@@ -118,8 +115,8 @@ HANDLE CreateFileW(LPCWSTR path, DWORD access, DWORD shareMode, void*, DWORD dis
                 return INVALID_HANDLE_VALUE;
             }
             // Truncate only once sharing allowed the open: a refused open must not touch data.
-            if (existed && (disposition == CREATE_ALWAYS || disposition == TRUNCATE_EXISTING)
-                && ftruncate(fd, 0) != 0) {
+            if (existed && (disposition == CREATE_ALWAYS || disposition == TRUNCATE_EXISTING) &&
+                ftruncate(fd, 0) != 0) {
                 const int error = errno;
                 ::close(fd);
                 pf::FailFromErrno(error, host);
@@ -149,8 +146,7 @@ HANDLE CreateFileW(LPCWSTR path, DWORD access, DWORD shareMode, void*, DWORD dis
     }
 }
 
-BOOL ReadFile(HANDLE file, void* buffer, DWORD count, DWORD* bytesRead, void*)
-{
+BOOL ReadFile(HANDLE file, void* buffer, DWORD count, DWORD* bytesRead, void*) {
     if (bytesRead != nullptr) {
         *bytesRead = 0;
     }
@@ -188,8 +184,7 @@ BOOL ReadFile(HANDLE file, void* buffer, DWORD count, DWORD* bytesRead, void*)
     return ok;
 }
 
-BOOL WriteFile(HANDLE file, const void* buffer, DWORD count, DWORD* bytesWritten, void*)
-{
+BOOL WriteFile(HANDLE file, const void* buffer, DWORD count, DWORD* bytesWritten, void*) {
     if (bytesWritten != nullptr) {
         *bytesWritten = 0;
     }
@@ -223,38 +218,38 @@ BOOL WriteFile(HANDLE file, const void* buffer, DWORD count, DWORD* bytesWritten
     return ok;
 }
 
-DWORD SetFilePointer(HANDLE file, LONG distanceLow, LONG* distanceHigh, DWORD moveMethod)
-{
+DWORD SetFilePointer(HANDLE file, LONG distanceLow, LONG* distanceHigh, DWORD moveMethod) {
     auto object = FileOf(file);
     if (!object) {
         return INVALID_SET_FILE_POINTER;
     }
     const std::int64_t distance =
         distanceHigh != nullptr
-            ? static_cast<std::int64_t>((static_cast<std::uint64_t>(static_cast<std::uint32_t>(*distanceHigh)) << 32)
-                                        | static_cast<std::uint32_t>(distanceLow))
+            ? static_cast<std::int64_t>(
+                  (static_cast<std::uint64_t>(static_cast<std::uint32_t>(*distanceHigh)) << 32) |
+                  static_cast<std::uint32_t>(distanceLow))
             : static_cast<std::int64_t>(distanceLow);
     std::lock_guard hold(object->Mutex());
     std::uint64_t& position = object->PositionLocked();
     std::int64_t base = 0;
     switch (moveMethod) {
-    case FILE_BEGIN:
-        break;
-    case FILE_CURRENT:
-        base = static_cast<std::int64_t>(position);
-        break;
-    case FILE_END: {
-        struct stat info {};
-        if (fstat(object->Fd(), &info) != 0) {
-            SetLastError(ERROR_INVALID_HANDLE);
-            return INVALID_SET_FILE_POINTER;
+        case FILE_BEGIN:
+            break;
+        case FILE_CURRENT:
+            base = static_cast<std::int64_t>(position);
+            break;
+        case FILE_END: {
+            struct stat info {};
+            if (fstat(object->Fd(), &info) != 0) {
+                SetLastError(ERROR_INVALID_HANDLE);
+                return INVALID_SET_FILE_POINTER;
+            }
+            base = info.st_size;
+            break;
         }
-        base = info.st_size;
-        break;
-    }
-    default:
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return INVALID_SET_FILE_POINTER;
+        default:
+            SetLastError(ERROR_INVALID_PARAMETER);
+            return INVALID_SET_FILE_POINTER;
     }
     std::int64_t target = 0;
     if (__builtin_add_overflow(base, distance, &target)) {
@@ -278,8 +273,7 @@ DWORD SetFilePointer(HANDLE file, LONG distanceLow, LONG* distanceHigh, DWORD mo
     return static_cast<DWORD>(static_cast<std::uint64_t>(target) & 0xFFFFFFFFu);
 }
 
-DWORD GetFileSize(HANDLE file, DWORD* sizeHigh)
-{
+DWORD GetFileSize(HANDLE file, DWORD* sizeHigh) {
     auto object = FileOf(file);
     if (!object) {
         return INVALID_FILE_SIZE;
@@ -297,8 +291,7 @@ DWORD GetFileSize(HANDLE file, DWORD* sizeHigh)
     return static_cast<DWORD>(size & 0xFFFFFFFFu);
 }
 
-BOOL SetEndOfFile(HANDLE file)
-{
+BOOL SetEndOfFile(HANDLE file) {
     auto object = FileOf(file);
     if (!object) {
         return FALSE;
@@ -315,8 +308,7 @@ BOOL SetEndOfFile(HANDLE file)
     return TRUE;
 }
 
-BOOL FlushFileBuffers(HANDLE file)
-{
+BOOL FlushFileBuffers(HANDLE file) {
     auto object = FileOf(file);
     if (!object) {
         return FALSE;

@@ -5,12 +5,9 @@
 namespace platform::files {
 
 FileObject::FileObject(int fd, DWORD access, FileIdentity identity, bool tracked)
-    : fd_(fd), access_(access), identity_(identity), tracked_(tracked)
-{
-}
+    : fd_(fd), access_(access), identity_(identity), tracked_(tracked) {}
 
-FileObject::~FileObject()
-{
+FileObject::~FileObject() {
     if (tracked_) {
         auto& table = OpenFileTable::Instance();
         std::lock_guard hold(table.Mutex());

@@ -7,9 +7,9 @@
 #include <new>
 
 #include "files/DevicePath.h"
+#include "files/FileInfo.h"
 #include "files/HostError.h"
 #include "files/OpenFileTable.h"
-#include "files/FileInfo.h"
 #include "platform/files.h"
 #include "platform/text.h"
 
@@ -17,8 +17,7 @@ namespace pf = platform::files;
 
 namespace {
 
-bool CheckPath(LPCWSTR path)
-{
+bool CheckPath(LPCWSTR path) {
     if (path == nullptr || *path == 0) {
         SetLastError(ERROR_PATH_NOT_FOUND);
         return false;
@@ -32,8 +31,7 @@ bool CheckPath(LPCWSTR path)
 
 // The host path for `to` of a move. When it resolves (without regard to case) to the source
 // itself, the move is a change of case: keep the new spelling of the last component.
-std::filesystem::path MoveTarget(std::u16string_view to, const struct stat& source)
-{
+std::filesystem::path MoveTarget(std::u16string_view to, const struct stat& source) {
     std::filesystem::path host = files::ToHostPath(to);
     struct stat info {};
     if (lstat(host.c_str(), &info) == 0 && info.st_dev == source.st_dev && info.st_ino == source.st_ino) {
@@ -49,8 +47,7 @@ std::filesystem::path MoveTarget(std::u16string_view to, const struct stat& sour
 
 }  // namespace
 
-BOOL DeleteFileW(LPCWSTR path)
-{
+BOOL DeleteFileW(LPCWSTR path) {
     if (!CheckPath(path)) {
         return FALSE;
     }
@@ -80,8 +77,7 @@ BOOL DeleteFileW(LPCWSTR path)
     }
 }
 
-BOOL MoveFileExW(LPCWSTR from, LPCWSTR to, DWORD flags)
-{
+BOOL MoveFileExW(LPCWSTR from, LPCWSTR to, DWORD flags) {
     if (!CheckPath(from) || !CheckPath(to)) {
         return FALSE;
     }
@@ -104,8 +100,8 @@ BOOL MoveFileExW(LPCWSTR from, LPCWSTR to, DWORD flags)
         const auto target = MoveTarget(to, sourceInfo);
         struct stat targetInfo {};
         const bool targetThere = lstat(target.c_str(), &targetInfo) == 0;
-        const bool sameFile = targetThere && targetInfo.st_dev == sourceInfo.st_dev
-                              && targetInfo.st_ino == sourceInfo.st_ino;
+        const bool sameFile =
+            targetThere && targetInfo.st_dev == sourceInfo.st_dev && targetInfo.st_ino == sourceInfo.st_ino;
         if (targetThere && !sameFile) {
             if (!(flags & MOVEFILE_REPLACE_EXISTING)) {
                 SetLastError(ERROR_ALREADY_EXISTS);
@@ -146,8 +142,7 @@ BOOL MoveFileExW(LPCWSTR from, LPCWSTR to, DWORD flags)
     }
 }
 
-BOOL CreateDirectoryW(LPCWSTR path, void*)
-{
+BOOL CreateDirectoryW(LPCWSTR path, void*) {
     if (!CheckPath(path)) {
         return FALSE;
     }
@@ -172,8 +167,7 @@ BOOL CreateDirectoryW(LPCWSTR path, void*)
     }
 }
 
-DWORD GetFileAttributesW(LPCWSTR path)
-{
+DWORD GetFileAttributesW(LPCWSTR path) {
     if (!CheckPath(path)) {
         return INVALID_FILE_ATTRIBUTES;
     }

@@ -26,8 +26,7 @@ class FindObject : public PlatformObject {
 public:
     explicit FindObject(std::vector<WIN32_FIND_DATAW> found) : found_(std::move(found)) {}
 
-    bool Next(WIN32_FIND_DATAW& data)
-    {
+    bool Next(WIN32_FIND_DATAW& data) {
         std::lock_guard hold(mutex_);
         if (next_ >= found_.size()) {
             return false;
@@ -39,19 +38,17 @@ public:
 private:
     std::mutex mutex_;
     std::vector<WIN32_FIND_DATAW> found_;  // read-only after construction
-    std::size_t next_ = 0;                  // guarded by mutex_
+    std::size_t next_ = 0;                 // guarded by mutex_
 };
 
-bool IsValidUtf8Name(const char* name, std::u16string& wide)
-{
+bool IsValidUtf8Name(const char* name, std::u16string& wide) {
     wide = text::Utf8ToUtf16(name);
     return text::Utf16ToUtf8(wide) == name;
 }
 
 // Fills `found` with the entries of `folder` matching `pattern`; false with the last error set.
 bool Collect(const std::filesystem::path& folder, std::u16string_view pattern,
-             std::vector<WIN32_FIND_DATAW>& found)
-{
+             std::vector<WIN32_FIND_DATAW>& found) {
     std::unique_ptr<DIR, int (*)(DIR*)> dir(opendir(folder.c_str()), closedir);
     if (!dir) {
         const int error = errno;
@@ -66,8 +63,8 @@ bool Collect(const std::filesystem::path& folder, std::u16string_view pattern,
         }
         // A name the device cannot spell back, or too long for its buffers, cannot be opened
         // from the result: leave it out.
-        if (!IsValidUtf8Name(entry->d_name, wide) || wide.size() >= MAX_PATH
-            || !files::MatchPattern(pattern, wide)) {
+        if (!IsValidUtf8Name(entry->d_name, wide) || wide.size() >= MAX_PATH ||
+            !files::MatchPattern(pattern, wide)) {
             continue;
         }
         struct stat info {};
@@ -95,8 +92,7 @@ bool Collect(const std::filesystem::path& folder, std::u16string_view pattern,
 
 }  // namespace
 
-HANDLE FindFirstFileW(LPCWSTR pattern, WIN32_FIND_DATAW* data)
-{
+HANDLE FindFirstFileW(LPCWSTR pattern, WIN32_FIND_DATAW* data) {
     if (pattern == nullptr || data == nullptr) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return INVALID_HANDLE_VALUE;
@@ -131,8 +127,7 @@ HANDLE FindFirstFileW(LPCWSTR pattern, WIN32_FIND_DATAW* data)
     }
 }
 
-BOOL FindNextFileW(HANDLE find, WIN32_FIND_DATAW* data)
-{
+BOOL FindNextFileW(HANDLE find, WIN32_FIND_DATAW* data) {
     auto search = platform::LookupHandle<FindObject>(find);
     if (!search) {
         return FALSE;
@@ -148,8 +143,7 @@ BOOL FindNextFileW(HANDLE find, WIN32_FIND_DATAW* data)
     return TRUE;
 }
 
-BOOL FindClose(HANDLE find)
-{
+BOOL FindClose(HANDLE find) {
     if (!platform::UnregisterHandle<FindObject>(find)) {
         SetLastError(ERROR_INVALID_HANDLE);
         return FALSE;

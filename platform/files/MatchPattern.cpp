@@ -3,8 +3,7 @@
 
 namespace files {
 
-bool MatchPattern(std::u16string_view pattern, std::u16string_view name)
-{
+bool MatchPattern(std::u16string_view pattern, std::u16string_view name) {
     // The device treats "*.*" as "every name", dot or not.
     if (pattern == u"*.*") {
         return true;
@@ -17,8 +16,8 @@ bool MatchPattern(std::u16string_view pattern, std::u16string_view name)
         if (p < pattern.size() && pattern[p] == u'*') {
             starP = p++;
             starN = n;
-        } else if (p < pattern.size()
-                   && (pattern[p] == u'?' || text::FoldCase(pattern[p]) == text::FoldCase(name[n]))) {
+        } else if (p < pattern.size() &&
+                   (pattern[p] == u'?' || text::FoldCase(pattern[p]) == text::FoldCase(name[n]))) {
             ++p;
             ++n;
         } else if (starP != std::u16string_view::npos) {

@@ -10,16 +10,14 @@
 
 namespace gfx::internal {
 
-bool BitmapSizeAllowed(long long width, long long height)
-{
+bool BitmapSizeAllowed(long long width, long long height) {
     return width >= 0 && height >= 0 && width <= kMaxBitmapSide && height <= kMaxBitmapSide &&
            width * height <= kMaxBitmapPixels;
 }
 
 namespace {
 
-HBITMAP NewBitmap(int width, int height, WORD planes, WORD bpp)
-{
+HBITMAP NewBitmap(int width, int height, WORD planes, WORD bpp) {
     if (!BitmapSizeAllowed(width, height)) {
         return nullptr;
     }
@@ -38,8 +36,7 @@ HBITMAP NewBitmap(int width, int height, WORD planes, WORD bpp)
 }
 
 // Reads a whole file by device path, refusing anything larger than a bitmap can be.
-bool ReadWholeFile(LPCWSTR devicePath, std::vector<std::uint8_t>& out)
-{
+bool ReadWholeFile(LPCWSTR devicePath, std::vector<std::uint8_t>& out) {
     HANDLE file = CreateFileW(devicePath, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                               FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE || file == nullptr) {
@@ -60,14 +57,12 @@ bool ReadWholeFile(LPCWSTR devicePath, std::vector<std::uint8_t>& out)
 
 }  // namespace
 
-QImage* BitmapImage(HBITMAP bitmap)
-{
+QImage* BitmapImage(HBITMAP bitmap) {
     BitmapObject* b = FindBitmap(bitmap);
     return b ? &b->image : nullptr;
 }
 
-HBITMAP CreateBitmapFromImage(const QImage& image)
-{
+HBITMAP CreateBitmapFromImage(const QImage& image) {
     if (!BitmapSizeAllowed(image.width(), image.height())) {
         return nullptr;
     }
@@ -78,16 +73,14 @@ HBITMAP CreateBitmapFromImage(const QImage& image)
 
 using namespace gfx::internal;
 
-HBITMAP CreateCompatibleBitmap(HDC dc, int width, int height)
-{
+HBITMAP CreateCompatibleBitmap(HDC dc, int width, int height) {
     if (dc != nullptr && FindDC(dc) == nullptr) {
         return nullptr;
     }
     return NewBitmap(width, height, 1, 32);
 }
 
-HBITMAP CreateBitmap(int width, int height, UINT planes, UINT bitsPerPixel, const void* bits)
-{
+HBITMAP CreateBitmap(int width, int height, UINT planes, UINT bitsPerPixel, const void* bits) {
     HBITMAP h = NewBitmap(width, height, WORD(planes), WORD(bitsPerPixel));
     if (h != nullptr && bits != nullptr && bitsPerPixel == 32 && width > 0 && height > 0) {
         QImage& image = FindBitmap(h)->image;
@@ -103,8 +96,7 @@ HBITMAP CreateBitmap(int width, int height, UINT planes, UINT bitsPerPixel, cons
     return h;
 }
 
-HBITMAP SHLoadDIBitmap(LPCWSTR devicePath)
-{
+HBITMAP SHLoadDIBitmap(LPCWSTR devicePath) {
     if (devicePath == nullptr) {
         return nullptr;
     }
@@ -115,8 +107,7 @@ HBITMAP SHLoadDIBitmap(LPCWSTR devicePath)
     return gfx::LoadBitmapFromMemory(bytes.data(), bytes.size());
 }
 
-int GetObjectW(HGDIOBJ object, int bufferSize, void* buffer)
-{
+int GetObjectW(HGDIOBJ object, int bufferSize, void* buffer) {
     if (BitmapObject* b = FindBitmap(object)) {
         if (buffer == nullptr) {
             return int(sizeof(BITMAP));
@@ -148,8 +139,7 @@ int GetObjectW(HGDIOBJ object, int bufferSize, void* buffer)
 
 namespace gfx {
 
-HBITMAP LoadBitmapFromMemory(const void* data, std::size_t size)
-{
+HBITMAP LoadBitmapFromMemory(const void* data, std::size_t size) {
     QImage image = internal::DecodeBmp(static_cast<const std::uint8_t*>(data), size);
     if (image.isNull()) {
         return nullptr;
@@ -157,8 +147,7 @@ HBITMAP LoadBitmapFromMemory(const void* data, std::size_t size)
     return internal::AddBitmap(std::move(image));
 }
 
-bool SaveBitmapAsPng(HBITMAP bitmap, const std::filesystem::path& hostPath)
-{
+bool SaveBitmapAsPng(HBITMAP bitmap, const std::filesystem::path& hostPath) {
     internal::BitmapObject* b = internal::FindBitmap(bitmap);
     if (b == nullptr || b->image.isNull()) {
         return false;
@@ -166,8 +155,7 @@ bool SaveBitmapAsPng(HBITMAP bitmap, const std::filesystem::path& hostPath)
     return b->image.save(QString::fromStdString(hostPath.string()), "PNG");
 }
 
-bool SaveDCAsPng(HDC dc, const std::filesystem::path& hostPath)
-{
+bool SaveDCAsPng(HDC dc, const std::filesystem::path& hostPath) {
     QImage* s = internal::DCSurface(dc);
     if (s == nullptr) {
         return false;

@@ -13,8 +13,7 @@ namespace {
 // (x, y, w, h) of dc's surface, nearest pixel when the sizes differ. With a key, source pixels
 // of that colour are left out. Source pixels outside src are left out too.
 BOOL Compose(PlatformDC& dc, long long x, long long y, long long w, long long h, const QImage& srcIn,
-             long long sx, long long sy, long long sw, long long sh, const quint32* key)
-{
+             long long sx, long long sy, long long sw, long long sh, const quint32* key) {
     if (w < 0 || h < 0 || sw < 0 || sh < 0) {
         return FALSE;
     }
@@ -70,8 +69,7 @@ BOOL Compose(PlatformDC& dc, long long x, long long y, long long w, long long h,
     return TRUE;
 }
 
-const QImage* SourceImage(HDC source)
-{
+const QImage* SourceImage(HDC source) {
     PlatformDC* s = FindDC(source);
     return s ? SurfaceOf(*s) : nullptr;
 }
@@ -81,14 +79,12 @@ const QImage* SourceImage(HDC source)
 
 using namespace gfx::internal;
 
-BOOL BitBlt(HDC dest, int x, int y, int width, int height, HDC source, int sx, int sy, DWORD rop)
-{
+BOOL BitBlt(HDC dest, int x, int y, int width, int height, HDC source, int sx, int sy, DWORD rop) {
     return StretchBlt(dest, x, y, width, height, source, sx, sy, width, height, rop);
 }
 
-BOOL StretchBlt(HDC dest, int x, int y, int width, int height, HDC source, int sx, int sy,
-                int sWidth, int sHeight, DWORD rop)
-{
+BOOL StretchBlt(HDC dest, int x, int y, int width, int height, HDC source, int sx, int sy, int sWidth,
+                int sHeight, DWORD rop) {
     PlatformDC* d = FindDC(dest);
     PlatformDC* s = FindDC(source);
     if (d == nullptr || s == nullptr || rop != SRCCOPY) {
@@ -101,9 +97,8 @@ BOOL StretchBlt(HDC dest, int x, int y, int width, int height, HDC source, int s
     return Compose(*d, x, y, width, height, *src, sx, sy, sWidth, sHeight, nullptr);
 }
 
-BOOL TransparentImage(HDC dest, int x, int y, int width, int height, HDC source, int sx, int sy,
-                      int sWidth, int sHeight, COLORREF transparent)
-{
+BOOL TransparentImage(HDC dest, int x, int y, int width, int height, HDC source, int sx, int sy, int sWidth,
+                      int sHeight, COLORREF transparent) {
     PlatformDC* d = FindDC(dest);
     if (d == nullptr || FindDC(source) == nullptr) {
         return FALSE;
@@ -116,9 +111,8 @@ BOOL TransparentImage(HDC dest, int x, int y, int width, int height, HDC source,
     return Compose(*d, x, y, width, height, *src, sx, sy, sWidth, sHeight, &key);
 }
 
-BOOL TransparentImage(HDC dest, int x, int y, int width, int height, HBITMAP source, int sx,
-                      int sy, int sWidth, int sHeight, COLORREF transparent)
-{
+BOOL TransparentImage(HDC dest, int x, int y, int width, int height, HBITMAP source, int sx, int sy,
+                      int sWidth, int sHeight, COLORREF transparent) {
     PlatformDC* d = FindDC(dest);
     BitmapObject* b = FindBitmap(source);
     if (d == nullptr || b == nullptr) {
@@ -128,8 +122,7 @@ BOOL TransparentImage(HDC dest, int x, int y, int width, int height, HBITMAP sou
     return Compose(*d, x, y, width, height, b->image, sx, sy, sWidth, sHeight, &key);
 }
 
-COLORREF GetPixel(HDC dc, int x, int y)
-{
+COLORREF GetPixel(HDC dc, int x, int y) {
     PlatformDC* d = FindDC(dc);
     QImage* s = d ? SurfaceOf(*d) : nullptr;
     if (s == nullptr || !s->rect().contains(x, y)) {
@@ -138,8 +131,7 @@ COLORREF GetPixel(HDC dc, int x, int y)
     return FromPixel(reinterpret_cast<const quint32*>(s->constScanLine(y))[x]);
 }
 
-COLORREF SetPixel(HDC dc, int x, int y, COLORREF color)
-{
+COLORREF SetPixel(HDC dc, int x, int y, COLORREF color) {
     PlatformDC* d = FindDC(dc);
     if (d == nullptr || !DrawableArea(*d).contains(x, y)) {
         return CLR_INVALID;
@@ -148,13 +140,9 @@ COLORREF SetPixel(HDC dc, int x, int y, COLORREF color)
     return color & 0xFFFFFF;
 }
 
-HBRUSH CreateSolidBrush(COLORREF color)
-{
-    return AddBrush(color);
-}
+HBRUSH CreateSolidBrush(COLORREF color) { return AddBrush(color); }
 
-int FillRect(HDC dc, const RECT* rect, HBRUSH brush)
-{
+int FillRect(HDC dc, const RECT* rect, HBRUSH brush) {
     PlatformDC* d = FindDC(dc);
     BrushObject* b = FindBrush(brush);
     if (d == nullptr || b == nullptr || rect == nullptr) {

@@ -18,16 +18,14 @@ constexpr std::uint32_t BI_ALPHABITFIELDS = 6;
 class Bytes {
 public:
     Bytes(const std::uint8_t* d, std::size_t n) : d_(d), n_(n) {}
-    bool Has(std::uint64_t offset, std::uint64_t length) const
-    {
+    bool Has(std::uint64_t offset, std::uint64_t length) const {
         return offset <= n_ && length <= n_ - offset;
     }
     std::uint8_t U8(std::size_t o) const { return d_[o]; }
     std::uint16_t U16(std::size_t o) const { return std::uint16_t(d_[o] | (d_[o + 1] << 8)); }
-    std::uint32_t U32(std::size_t o) const
-    {
-        return std::uint32_t(d_[o]) | (std::uint32_t(d_[o + 1]) << 8) |
-               (std::uint32_t(d_[o + 2]) << 16) | (std::uint32_t(d_[o + 3]) << 24);
+    std::uint32_t U32(std::size_t o) const {
+        return std::uint32_t(d_[o]) | (std::uint32_t(d_[o + 1]) << 8) | (std::uint32_t(d_[o + 2]) << 16) |
+               (std::uint32_t(d_[o + 3]) << 24);
     }
     std::int32_t I32(std::size_t o) const { return static_cast<std::int32_t>(U32(o)); }
     const std::uint8_t* At(std::size_t o) const { return d_ + o; }
@@ -40,13 +38,11 @@ private:
 
 // One colour channel described by a bit mask (16 and 32 bpp, bit fields).
 struct Channel {
-    explicit Channel(std::uint32_t m) : mask(m)
-    {
+    explicit Channel(std::uint32_t m) : mask(m) {
         shift = m == 0 ? 0 : std::countr_zero(m);
         max = m == 0 ? 0 : (m >> shift);
     }
-    quint32 Extract(std::uint32_t v) const
-    {
+    quint32 Extract(std::uint32_t v) const {
         if (max == 0) {
             return 0;
         }
@@ -69,16 +65,14 @@ struct Header {
     std::size_t pixelOffset = 0;
 };
 
-bool Fail(std::string* error, const char* why)
-{
+bool Fail(std::string* error, const char* why) {
     if (error != nullptr) {
         *error = why;
     }
     return false;
 }
 
-bool ParseHeader(const Bytes& b, Header& h, std::string* error)
-{
+bool ParseHeader(const Bytes& b, Header& h, std::string* error) {
     if (!b.Has(0, 26) || b.U8(0) != 'B' || b.U8(1) != 'M') {
         return Fail(error, "not a BMP file");
     }
@@ -119,28 +113,38 @@ bool ParseHeader(const Bytes& b, Header& h, std::string* error)
     h.height = int(height);
 
     switch (h.bpp) {
-    case 1: case 2: case 4: case 8: case 16: case 24: case 32: break;
-    default: return Fail(error, "unsupported bits per pixel");
+        case 1:
+        case 2:
+        case 4:
+        case 8:
+        case 16:
+        case 24:
+        case 32:
+            break;
+        default:
+            return Fail(error, "unsupported bits per pixel");
     }
     switch (h.compression) {
-    case BI_RGB: break;
-    case BI_RLE8:
-        if (h.bpp != 8 || h.topDown) {
-            return Fail(error, "bad RLE8 bitmap");
-        }
-        break;
-    case BI_RLE4:
-        if (h.bpp != 4 || h.topDown) {
-            return Fail(error, "bad RLE4 bitmap");
-        }
-        break;
-    case BI_BITFIELDS:
-    case BI_ALPHABITFIELDS:
-        if ((h.bpp != 16 && h.bpp != 32) || headerSize == 64) {
-            return Fail(error, "bad bit-field bitmap");
-        }
-        break;
-    default: return Fail(error, "unsupported compression");
+        case BI_RGB:
+            break;
+        case BI_RLE8:
+            if (h.bpp != 8 || h.topDown) {
+                return Fail(error, "bad RLE8 bitmap");
+            }
+            break;
+        case BI_RLE4:
+            if (h.bpp != 4 || h.topDown) {
+                return Fail(error, "bad RLE4 bitmap");
+            }
+            break;
+        case BI_BITFIELDS:
+        case BI_ALPHABITFIELDS:
+            if ((h.bpp != 16 && h.bpp != 32) || headerSize == 64) {
+                return Fail(error, "bad bit-field bitmap");
+            }
+            break;
+        default:
+            return Fail(error, "unsupported compression");
     }
 
     std::size_t tableOffset = 14 + headerSize;
@@ -170,8 +174,7 @@ bool ParseHeader(const Bytes& b, Header& h, std::string* error)
         h.palette.assign(most, 0xFF000000u);
         for (std::size_t i = 0; i < count && b.Has(tableOffset + i * entry, entry); ++i) {
             const std::size_t o = tableOffset + i * entry;
-            h.palette[i] = 0xFF000000u | (quint32(b.U8(o + 2)) << 16) | (quint32(b.U8(o + 1)) << 8) |
-                           b.U8(o);
+            h.palette[i] = 0xFF000000u | (quint32(b.U8(o + 2)) << 16) | (quint32(b.U8(o + 1)) << 8) | b.U8(o);
         }
     }
     if (offBits < 14 + headerSize || !b.Has(offBits, 1)) {
@@ -181,8 +184,7 @@ bool ParseHeader(const Bytes& b, Header& h, std::string* error)
     return true;
 }
 
-bool DecodeRows(const Bytes& b, const Header& h, QImage& image, std::string* error)
-{
+bool DecodeRows(const Bytes& b, const Header& h, QImage& image, std::string* error) {
     const std::uint64_t stride = ((std::uint64_t(h.width) * h.bpp + 31) / 32) * 4;
     const std::uint64_t lastRow = (std::uint64_t(h.width) * h.bpp + 7) / 8;
     if (!b.Has(h.pixelOffset, stride * (h.height - 1) + lastRow)) {
@@ -196,28 +198,31 @@ bool DecodeRows(const Bytes& b, const Header& h, QImage& image, std::string* err
         auto* dst = reinterpret_cast<quint32*>(image.scanLine(y));
         for (int x = 0; x < h.width; ++x) {
             switch (h.bpp) {
-            case 1: case 2: case 4: case 8: {
-                const std::size_t bit = std::size_t(x) * h.bpp;
-                const int shift = 8 - h.bpp - int(bit % 8);
-                dst[x] = h.palette[(src[bit / 8] >> shift) & indexMask];
-                break;
-            }
-            case 16: {
-                const std::uint32_t v = src[2 * x] | (src[2 * x + 1] << 8);
-                dst[x] = 0xFF000000u | (r.Extract(v) << 16) | (g.Extract(v) << 8) | bl.Extract(v);
-                break;
-            }
-            case 24:
-                dst[x] = 0xFF000000u | (quint32(src[3 * x + 2]) << 16) |
-                         (quint32(src[3 * x + 1]) << 8) | src[3 * x];
-                break;
-            case 32: {
-                const std::uint8_t* p = src + 4 * x;
-                const std::uint32_t v = std::uint32_t(p[0]) | (std::uint32_t(p[1]) << 8) |
-                                        (std::uint32_t(p[2]) << 16) | (std::uint32_t(p[3]) << 24);
-                dst[x] = 0xFF000000u | (r.Extract(v) << 16) | (g.Extract(v) << 8) | bl.Extract(v);
-                break;
-            }
+                case 1:
+                case 2:
+                case 4:
+                case 8: {
+                    const std::size_t bit = std::size_t(x) * h.bpp;
+                    const int shift = 8 - h.bpp - int(bit % 8);
+                    dst[x] = h.palette[(src[bit / 8] >> shift) & indexMask];
+                    break;
+                }
+                case 16: {
+                    const std::uint32_t v = src[2 * x] | (src[2 * x + 1] << 8);
+                    dst[x] = 0xFF000000u | (r.Extract(v) << 16) | (g.Extract(v) << 8) | bl.Extract(v);
+                    break;
+                }
+                case 24:
+                    dst[x] = 0xFF000000u | (quint32(src[3 * x + 2]) << 16) | (quint32(src[3 * x + 1]) << 8) |
+                             src[3 * x];
+                    break;
+                case 32: {
+                    const std::uint8_t* p = src + 4 * x;
+                    const std::uint32_t v = std::uint32_t(p[0]) | (std::uint32_t(p[1]) << 8) |
+                                            (std::uint32_t(p[2]) << 16) | (std::uint32_t(p[3]) << 24);
+                    dst[x] = 0xFF000000u | (r.Extract(v) << 16) | (g.Extract(v) << 8) | bl.Extract(v);
+                    break;
+                }
             }
         }
     }
@@ -226,8 +231,7 @@ bool DecodeRows(const Bytes& b, const Header& h, QImage& image, std::string* err
 
 // Run-length encoded 8 or 4 bpp, bottom-up. A stream cut short keeps what it drew; pixels it
 // never reaches are black, and writes beyond the bitmap are dropped.
-bool DecodeRle(const Bytes& b, const Header& h, QImage& image)
-{
+bool DecodeRle(const Bytes& b, const Header& h, QImage& image) {
     const bool four = h.compression == BI_RLE4;
     std::size_t p = h.pixelOffset;
     long long x = 0, row = 0;
@@ -277,8 +281,7 @@ bool DecodeRle(const Bytes& b, const Header& h, QImage& image)
 
 }  // namespace
 
-QImage DecodeBmp(const std::uint8_t* data, std::size_t size, std::string* error)
-{
+QImage DecodeBmp(const std::uint8_t* data, std::size_t size, std::string* error) {
     if (data == nullptr || size > kMaxBmpFileBytes) {
         Fail(error, "no data or file too large");
         return {};

@@ -14,14 +14,12 @@ struct DCTable {
     std::unordered_map<const PlatformDC*, std::unique_ptr<PlatformDC>> dcs;
 };
 
-DCTable& TheDCs()
-{
+DCTable& TheDCs() {
     static DCTable* table = new DCTable;
     return *table;
 }
 
-HDC AddDC(std::unique_ptr<PlatformDC> dc)
-{
+HDC AddDC(std::unique_ptr<PlatformDC> dc) {
     PlatformDC* raw = dc.get();
     {
         DCTable& t = TheDCs();
@@ -34,22 +32,19 @@ HDC AddDC(std::unique_ptr<PlatformDC> dc)
 
 void Select(GdiState& s) { ++s.selectedCount; }
 
-void Deselect(PlatformGdiObject* object, GdiState& s)
-{
+void Deselect(PlatformGdiObject* object, GdiState& s) {
     --s.selectedCount;
     ReleaseSelection(object);
 }
 
-bool IsThirtyTwoBit(QImage::Format f)
-{
+bool IsThirtyTwoBit(QImage::Format f) {
     return f == QImage::Format_RGB32 || f == QImage::Format_ARGB32 ||
            f == QImage::Format_ARGB32_Premultiplied;
 }
 
 }  // namespace
 
-PlatformDC* FindDC(HDC dc)
-{
+PlatformDC* FindDC(HDC dc) {
     if (dc == nullptr) {
         return nullptr;
     }
@@ -59,14 +54,12 @@ PlatformDC* FindDC(HDC dc)
     return it == t.dcs.end() ? nullptr : it->second.get();
 }
 
-QImage* SurfaceOf(PlatformDC& dc)
-{
+QImage* SurfaceOf(PlatformDC& dc) {
     QImage* s = dc.wrapsSurface ? dc.foreignSurface : (dc.bitmap ? &dc.bitmap->image : nullptr);
     return (s != nullptr && !s->isNull()) ? s : nullptr;
 }
 
-QRect DrawableArea(PlatformDC& dc)
-{
+QRect DrawableArea(PlatformDC& dc) {
     QImage* s = SurfaceOf(dc);
     if (s == nullptr) {
         return {};
@@ -75,8 +68,7 @@ QRect DrawableArea(PlatformDC& dc)
     return dc.clip.isNull() ? r : r.intersected(dc.clip);
 }
 
-FontObject* CurrentFont(PlatformDC& dc)
-{
+FontObject* CurrentFont(PlatformDC& dc) {
     if (dc.font != nullptr) {
         return dc.font;
     }
@@ -84,8 +76,7 @@ FontObject* CurrentFont(PlatformDC& dc)
     return StockFont();
 }
 
-HDC CreateDCOverImage(QImage* surface)
-{
+HDC CreateDCOverImage(QImage* surface) {
     if (surface == nullptr || surface->isNull() || !IsThirtyTwoBit(surface->format())) {
         return nullptr;
     }
@@ -96,15 +87,13 @@ HDC CreateDCOverImage(QImage* surface)
     return AddDC(std::move(dc));
 }
 
-void SetDCClip(HDC handle, const QRect& clip)
-{
+void SetDCClip(HDC handle, const QRect& clip) {
     if (PlatformDC* dc = FindDC(handle)) {
         dc->clip = clip;
     }
 }
 
-QImage* DCSurface(HDC handle)
-{
+QImage* DCSurface(HDC handle) {
     PlatformDC* dc = FindDC(handle);
     return dc ? SurfaceOf(*dc) : nullptr;
 }
@@ -113,8 +102,7 @@ QImage* DCSurface(HDC handle)
 
 using namespace gfx::internal;
 
-HDC CreateCompatibleDC(HDC other)
-{
+HDC CreateCompatibleDC(HDC other) {
     if (other != nullptr && FindDC(other) == nullptr) {
         return nullptr;
     }
@@ -125,8 +113,7 @@ HDC CreateCompatibleDC(HDC other)
     return AddDC(std::move(dc));
 }
 
-BOOL DeleteDC(HDC handle)
-{
+BOOL DeleteDC(HDC handle) {
     std::unique_ptr<PlatformDC> owned;
     {
         DCTable& t = TheDCs();
@@ -152,8 +139,7 @@ BOOL DeleteDC(HDC handle)
     return TRUE;
 }
 
-HGDIOBJ SelectObject(HDC handle, HGDIOBJ object)
-{
+HGDIOBJ SelectObject(HDC handle, HGDIOBJ object) {
     PlatformDC* dc = FindDC(handle);
     if (dc == nullptr || object == nullptr) {
         return nullptr;
@@ -209,45 +195,50 @@ HGDIOBJ SelectObject(HDC handle, HGDIOBJ object)
     return nullptr;
 }
 
-HGDIOBJ GetCurrentObject(HDC handle, UINT type)
-{
+HGDIOBJ GetCurrentObject(HDC handle, UINT type) {
     PlatformDC* dc = FindDC(handle);
     if (dc == nullptr) {
         return nullptr;
     }
     switch (type) {
-    case OBJ_BITMAP: return dc->bitmap;
-    case OBJ_FONT: return CurrentFont(*dc);
-    case OBJ_BRUSH: return dc->brush;
-    default: return nullptr;
+        case OBJ_BITMAP:
+            return dc->bitmap;
+        case OBJ_FONT:
+            return CurrentFont(*dc);
+        case OBJ_BRUSH:
+            return dc->brush;
+        default:
+            return nullptr;
     }
 }
 
-int GetDeviceCaps(HDC handle, int index)
-{
+int GetDeviceCaps(HDC handle, int index) {
     PlatformDC* dc = handle ? FindDC(handle) : nullptr;
     if (handle != nullptr && dc == nullptr) {
         return 0;
     }
     switch (index) {
-    case LOGPIXELSX:
-    case LOGPIXELSY: return 96;
-    case BITSPIXEL: return 32;
-    case PLANES: return 1;
-    case HORZRES:
-    case VERTRES: {
-        QImage* s = dc ? SurfaceOf(*dc) : nullptr;
-        if (s == nullptr) {
-            return 0;
+        case LOGPIXELSX:
+        case LOGPIXELSY:
+            return 96;
+        case BITSPIXEL:
+            return 32;
+        case PLANES:
+            return 1;
+        case HORZRES:
+        case VERTRES: {
+            QImage* s = dc ? SurfaceOf(*dc) : nullptr;
+            if (s == nullptr) {
+                return 0;
+            }
+            return index == HORZRES ? s->width() : s->height();
         }
-        return index == HORZRES ? s->width() : s->height();
-    }
-    default: return 0;
+        default:
+            return 0;
     }
 }
 
-COLORREF SetTextColor(HDC handle, COLORREF color)
-{
+COLORREF SetTextColor(HDC handle, COLORREF color) {
     PlatformDC* dc = FindDC(handle);
     if (dc == nullptr) {
         return CLR_INVALID;
@@ -257,14 +248,12 @@ COLORREF SetTextColor(HDC handle, COLORREF color)
     return old;
 }
 
-COLORREF GetTextColor(HDC handle)
-{
+COLORREF GetTextColor(HDC handle) {
     PlatformDC* dc = FindDC(handle);
     return dc ? dc->textColor : CLR_INVALID;
 }
 
-COLORREF SetBkColor(HDC handle, COLORREF color)
-{
+COLORREF SetBkColor(HDC handle, COLORREF color) {
     PlatformDC* dc = FindDC(handle);
     if (dc == nullptr) {
         return CLR_INVALID;
@@ -274,14 +263,12 @@ COLORREF SetBkColor(HDC handle, COLORREF color)
     return old;
 }
 
-COLORREF GetBkColor(HDC handle)
-{
+COLORREF GetBkColor(HDC handle) {
     PlatformDC* dc = FindDC(handle);
     return dc ? dc->bkColor : CLR_INVALID;
 }
 
-int SetBkMode(HDC handle, int mode)
-{
+int SetBkMode(HDC handle, int mode) {
     PlatformDC* dc = FindDC(handle);
     if (dc == nullptr || (mode != TRANSPARENT && mode != OPAQUE)) {
         return 0;
@@ -291,8 +278,7 @@ int SetBkMode(HDC handle, int mode)
     return old;
 }
 
-int GetBkMode(HDC handle)
-{
+int GetBkMode(HDC handle) {
     PlatformDC* dc = FindDC(handle);
     return dc ? dc->bkMode : 0;
 }

@@ -35,12 +35,10 @@ QRect DrawableArea(PlatformDC& dc);
 FontObject* CurrentFont(PlatformDC& dc);
 
 // 0x00RRGGBB colour as a pixel of a 32-bit surface (opaque).
-inline quint32 ToPixel(COLORREF c)
-{
+inline quint32 ToPixel(COLORREF c) {
     return 0xFF000000u | (quint32(GetRValue(c)) << 16) | (quint32(GetGValue(c)) << 8) | GetBValue(c);
 }
-inline COLORREF FromPixel(quint32 p)
-{
+inline COLORREF FromPixel(quint32 p) {
     return RGB(int((p >> 16) & 0xFF), int((p >> 8) & 0xFF), int(p & 0xFF));
 }
 

@@ -12,8 +12,8 @@
 namespace gfx::internal {
 namespace {
 
-using Owned = std::variant<std::unique_ptr<BitmapObject>, std::unique_ptr<FontObject>,
-                           std::unique_ptr<BrushObject>>;
+using Owned =
+    std::variant<std::unique_ptr<BitmapObject>, std::unique_ptr<FontObject>, std::unique_ptr<BrushObject>>;
 
 struct Table {
     std::mutex mutex;
@@ -26,29 +26,31 @@ struct Table {
 
 // Never destroyed: objects may be released by static destructors of other libraries, and
 // QFont must not be destroyed after the Qt application is gone.
-Table& TheTable()
-{
+Table& TheTable() {
     static Table* table = new Table;
     return *table;
 }
 
-GdiState& StateOf(const Owned& owned)
-{
+GdiState& StateOf(const Owned& owned) {
     return std::visit([](const auto& p) -> GdiState& { return p->state; }, owned);
 }
 
-void Count(LiveObjects& live, GdiKind kind, int delta)
-{
+void Count(LiveObjects& live, GdiKind kind, int delta) {
     switch (kind) {
-    case GdiKind::Bitmap: live.bitmaps += delta; break;
-    case GdiKind::Font: live.fonts += delta; break;
-    case GdiKind::Brush: live.brushes += delta; break;
+        case GdiKind::Bitmap:
+            live.bitmaps += delta;
+            break;
+        case GdiKind::Font:
+            live.fonts += delta;
+            break;
+        case GdiKind::Brush:
+            live.brushes += delta;
+            break;
     }
 }
 
 template <typename T>
-T* Add(std::unique_ptr<T> object, bool stock)
-{
+T* Add(std::unique_ptr<T> object, bool stock) {
     T* raw = object.get();
     raw->state.stock = stock;
     Table& t = TheTable();
@@ -61,8 +63,7 @@ T* Add(std::unique_ptr<T> object, bool stock)
 }
 
 template <typename T>
-T* Find(const PlatformGdiObject* handle)
-{
+T* Find(const PlatformGdiObject* handle) {
     if (handle == nullptr) {
         return nullptr;
     }
@@ -78,8 +79,7 @@ T* Find(const PlatformGdiObject* handle)
 }
 
 // Removes and returns the object if it may go now; the caller lets it die outside the lock.
-Owned TakeIfDead(Table& t, const PlatformGdiObject* handle)
-{
+Owned TakeIfDead(Table& t, const PlatformGdiObject* handle) {
     auto it = t.objects.find(handle);
     if (it == t.objects.end()) {
         return {};
@@ -96,23 +96,20 @@ Owned TakeIfDead(Table& t, const PlatformGdiObject* handle)
 
 }  // namespace
 
-BitmapObject* AddBitmap(QImage image)
-{
+BitmapObject* AddBitmap(QImage image) {
     auto b = std::make_unique<BitmapObject>();
     b->image = std::move(image);
     return Add(std::move(b), false);
 }
 
-FontObject* AddFont(const LOGFONTW& logFont, const QFont& font)
-{
+FontObject* AddFont(const LOGFONTW& logFont, const QFont& font) {
     auto f = std::make_unique<FontObject>();
     f->logFont = logFont;
     f->font = font;
     return Add(std::move(f), false);
 }
 
-BrushObject* AddBrush(COLORREF color)
-{
+BrushObject* AddBrush(COLORREF color) {
     auto b = std::make_unique<BrushObject>();
     b->color = color & 0xFFFFFF;
     return Add(std::move(b), false);
@@ -122,8 +119,7 @@ BitmapObject* FindBitmap(const PlatformGdiObject* handle) { return Find<BitmapOb
 FontObject* FindFont(const PlatformGdiObject* handle) { return Find<FontObject>(handle); }
 BrushObject* FindBrush(const PlatformGdiObject* handle) { return Find<BrushObject>(handle); }
 
-GdiState* FindState(const PlatformGdiObject* handle)
-{
+GdiState* FindState(const PlatformGdiObject* handle) {
     if (handle == nullptr) {
         return nullptr;
     }
@@ -133,16 +129,14 @@ GdiState* FindState(const PlatformGdiObject* handle)
     return it == t.objects.end() ? nullptr : &StateOf(it->second);
 }
 
-void ReleaseSelection(const PlatformGdiObject* handle)
-{
+void ReleaseSelection(const PlatformGdiObject* handle) {
     Owned dying;
     Table& t = TheTable();
     std::lock_guard lock(t.mutex);
     dying = TakeIfDead(t, handle);
 }
 
-BitmapObject* StockBitmap()
-{
+BitmapObject* StockBitmap() {
     Table& t = TheTable();
     {
         std::lock_guard lock(t.mutex);
@@ -162,8 +156,7 @@ BitmapObject* StockBitmap()
     return t.stockBitmap;
 }
 
-FontObject* StockFont()
-{
+FontObject* StockFont() {
     Table& t = TheTable();
     {
         std::lock_guard lock(t.mutex);
@@ -186,10 +179,9 @@ FontObject* StockFont()
     return t.stockFont;
 }
 
-BrushObject* StockBrush(int index)
-{
-    static constexpr COLORREF kColors[6] = {RGB(255, 255, 255), RGB(192, 192, 192),
-                                            RGB(128, 128, 128), RGB(64, 64, 64), RGB(0, 0, 0), 0};
+BrushObject* StockBrush(int index) {
+    static constexpr COLORREF kColors[6] = {RGB(255, 255, 255), RGB(192, 192, 192), RGB(128, 128, 128),
+                                            RGB(64, 64, 64),    RGB(0, 0, 0),       0};
     if (index < 0 || index > NULL_BRUSH) {
         return nullptr;
     }
@@ -207,8 +199,7 @@ BrushObject* StockBrush(int index)
     return t.stockBrushes[index];
 }
 
-void CountDC(int delta)
-{
+void CountDC(int delta) {
     Table& t = TheTable();
     std::lock_guard lock(t.mutex);
     t.live.dcs += delta;
@@ -218,8 +209,7 @@ void CountDC(int delta)
 
 using namespace gfx::internal;
 
-BOOL DeleteObject(HGDIOBJ object)
-{
+BOOL DeleteObject(HGDIOBJ object) {
     if (object == nullptr) {
         return FALSE;
     }
@@ -242,29 +232,26 @@ BOOL DeleteObject(HGDIOBJ object)
     return TRUE;
 }
 
-HGDIOBJ GetStockObject(int index)
-{
+HGDIOBJ GetStockObject(int index) {
     switch (index) {
-    case SYSTEM_FONT:
-    case DEFAULT_GUI_FONT:
-        EnsureGuiApplication();
-        return StockFont();
-    default:
-        return StockBrush(index);
+        case SYSTEM_FONT:
+        case DEFAULT_GUI_FONT:
+            EnsureGuiApplication();
+            return StockFont();
+        default:
+            return StockBrush(index);
     }
 }
 
 namespace gfx {
 
-LiveObjects LiveObjectCounts()
-{
+LiveObjects LiveObjectCounts() {
     Table& t = TheTable();
     std::lock_guard lock(t.mutex);
     return t.live;
 }
 
-int LiveObjectCount()
-{
+int LiveObjectCount() {
     LiveObjects l = LiveObjectCounts();
     return l.bitmaps + l.fonts + l.brushes;
 }

@@ -9,8 +9,7 @@
 
 namespace gfx::internal {
 
-void EnsureGuiApplication()
-{
+void EnsureGuiApplication() {
     static std::once_flag once;
     std::call_once(once, [] {
         if (QCoreApplication::instance() != nullptr) {

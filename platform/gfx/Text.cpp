@@ -12,8 +12,7 @@
 
 namespace gfx::internal {
 
-QFont MakeQFont(const LOGFONTW& lf)
-{
+QFont MakeQFont(const LOGFONTW& lf) {
     int faceLength = 0;
     while (faceLength < LF_FACESIZE && lf.lfFaceName[faceLength] != 0) {
         ++faceLength;
@@ -50,8 +49,7 @@ QFont MakeQFont(const LOGFONTW& lf)
     return font;
 }
 
-QString StripPrefixes(const QString& text)
-{
+QString StripPrefixes(const QString& text) {
     QString out;
     out.reserve(text.size());
     for (qsizetype i = 0; i < text.size(); ++i) {
@@ -69,8 +67,7 @@ QString StripPrefixes(const QString& text)
 namespace {
 
 // Breaks one paragraph into lines no wider than width, between words where it can.
-void WrapParagraph(const QString& paragraph, const QFontMetrics& fm, int width, QStringList& lines)
-{
+void WrapParagraph(const QString& paragraph, const QFontMetrics& fm, int width, QStringList& lines) {
     const QStringList words = paragraph.split(u' ');
     QString line;
     for (const QString& word : words) {
@@ -85,8 +82,7 @@ void WrapParagraph(const QString& paragraph, const QFontMetrics& fm, int width, 
     lines.append(line);
 }
 
-QStringList LayOutLines(QString text, UINT format, const QFontMetrics& fm, int width)
-{
+QStringList LayOutLines(QString text, UINT format, const QFontMetrics& fm, int width) {
     if (format & DT_EXPANDTABS) {
         text.replace(u'\t', QStringLiteral("        "));
     }
@@ -115,8 +111,7 @@ QStringList LayOutLines(QString text, UINT format, const QFontMetrics& fm, int w
 
 using namespace gfx::internal;
 
-HFONT CreateFontIndirectW(const LOGFONTW* logFont)
-{
+HFONT CreateFontIndirectW(const LOGFONTW* logFont) {
     if (logFont == nullptr) {
         return nullptr;
     }
@@ -124,8 +119,7 @@ HFONT CreateFontIndirectW(const LOGFONTW* logFont)
     return AddFont(*logFont, MakeQFont(*logFont));
 }
 
-int DrawTextW(HDC dc, LPCWSTR text, int count, RECT* rect, UINT format)
-{
+int DrawTextW(HDC dc, LPCWSTR text, int count, RECT* rect, UINT format) {
     PlatformDC* d = FindDC(dc);
     if (d == nullptr || text == nullptr || rect == nullptr) {
         return 0;
@@ -208,8 +202,7 @@ int DrawTextW(HDC dc, LPCWSTR text, int count, RECT* rect, UINT format)
     return total;
 }
 
-BOOL GetTextExtentPoint32W(HDC dc, LPCWSTR text, int count, SIZE* size)
-{
+BOOL GetTextExtentPoint32W(HDC dc, LPCWSTR text, int count, SIZE* size) {
     PlatformDC* d = FindDC(dc);
     if (d == nullptr || text == nullptr || size == nullptr || count < 0) {
         return FALSE;

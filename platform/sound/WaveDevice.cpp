@@ -338,8 +338,8 @@ void WaveDevice::Run() {
             wait = {static_cast<time_t>(ns / 1000000000), static_cast<long>(ns % 1000000000)};
         }
         const Clock::time_point asleep = Clock::now();
-        int ready = ppoll(fds, static_cast<nfds_t>(count), timeout >= Clock::duration::zero() ? &wait : nullptr,
-                          nullptr);
+        int ready = ppoll(fds, static_cast<nfds_t>(count),
+                          timeout >= Clock::duration::zero() ? &wait : nullptr, nullptr);
         batchDue = batchTimer && ready == 0;
         if (batchDue) {
             auto late = std::clamp<Clock::duration>(Clock::now() - asleep - timeout, Clock::duration::zero(),

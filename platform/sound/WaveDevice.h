@@ -91,8 +91,8 @@ private:
     Clock::time_point lastWrite_;
     Clock::duration writeInterval_{};
     Clock::duration timerLateness_{};  // device thread only
-    int writerCpu_ = -1;    // the processor of the last write (immediate backends)
-    int followedCpu_ = -1;  // device thread only
+    int writerCpu_ = -1;               // the processor of the last write (immediate backends)
+    int followedCpu_ = -1;             // device thread only
     std::uint64_t written_ = 0;
     std::uint64_t fed_ = 0;  // bytes handed to the backend
 };

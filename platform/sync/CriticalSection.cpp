@@ -6,12 +6,6 @@ void InitializeCriticalSection(CRITICAL_SECTION*) {}
 
 void DeleteCriticalSection(CRITICAL_SECTION*) {}
 
-void EnterCriticalSection(CRITICAL_SECTION* section)
-{
-    section->mutex.lock();
-}
+void EnterCriticalSection(CRITICAL_SECTION* section) { section->mutex.lock(); }
 
-void LeaveCriticalSection(CRITICAL_SECTION* section)
-{
-    section->mutex.unlock();
-}
+void LeaveCriticalSection(CRITICAL_SECTION* section) { section->mutex.unlock(); }

@@ -3,9 +3,9 @@
 #include <new>
 #include <string>
 
+#include "core/NoDestructor.h"
 #include "core/Waitable.h"
 #include "platform/sync.h"
-#include "core/NoDestructor.h"
 
 namespace {
 
@@ -14,8 +14,7 @@ public:
     EventState(bool manualReset, bool signalled) : manualReset_(manualReset), signalled_(signalled) {}
 
     bool IsSignalledLocked() const override { return signalled_; }
-    void SatisfiedLocked() override
-    {
+    void SatisfiedLocked() override {
         if (!manualReset_) {
             signalled_ = false;
         }
@@ -30,9 +29,7 @@ private:
 class EventObject : public platform::WaitableObject {
 public:
     explicit EventObject(std::shared_ptr<EventState> state)
-        : WaitableObject(state), event_(std::move(state))
-    {
-    }
+        : WaitableObject(state), event_(std::move(state)) {}
     EventState& Event() const { return *event_; }
 
 private:
@@ -45,21 +42,18 @@ struct EventNames {
     std::map<std::u16string, std::weak_ptr<EventState>> states;
 };
 
-EventNames& Names()
-{
+EventNames& Names() {
     static platform::NoDestructor<EventNames> names;
     return names.get();
 }
 
-HANDLE MakeHandle(std::shared_ptr<EventState> state)
-{
+HANDLE MakeHandle(std::shared_ptr<EventState> state) {
     return platform::RegisterHandle(std::make_shared<EventObject>(std::move(state)));
 }
 
 }  // namespace
 
-HANDLE CreateEventW(void*, BOOL manualReset, BOOL initialState, LPCWSTR name)
-{
+HANDLE CreateEventW(void*, BOOL manualReset, BOOL initialState, LPCWSTR name) {
     try {
         if (name == nullptr || *name == 0) {
             SetLastError(ERROR_SUCCESS);
@@ -93,8 +87,7 @@ HANDLE CreateEventW(void*, BOOL manualReset, BOOL initialState, LPCWSTR name)
     }
 }
 
-HANDLE OpenEventW(DWORD, BOOL, LPCWSTR name)
-{
+HANDLE OpenEventW(DWORD, BOOL, LPCWSTR name) {
     if (name == nullptr || *name == 0) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return nullptr;
@@ -115,8 +108,7 @@ HANDLE OpenEventW(DWORD, BOOL, LPCWSTR name)
     return MakeHandle(std::move(state));
 }
 
-static BOOL ChangeEvent(HANDLE handle, bool signalled)
-{
+static BOOL ChangeEvent(HANDLE handle, bool signalled) {
     auto event = platform::LookupHandle<EventObject>(handle);
     if (!event) {
         return FALSE;
@@ -131,12 +123,6 @@ static BOOL ChangeEvent(HANDLE handle, bool signalled)
     return TRUE;
 }
 
-BOOL SetEvent(HANDLE event)
-{
-    return ChangeEvent(event, true);
-}
+BOOL SetEvent(HANDLE event) { return ChangeEvent(event, true); }
 
-BOOL ResetEvent(HANDLE event)
-{
-    return ChangeEvent(event, false);
-}
+BOOL ResetEvent(HANDLE event) { return ChangeEvent(event, false); }

@@ -1,23 +1,15 @@
 #include "platform/sync.h"
 
-Lock::Lock()
-{
-    InitializeCriticalSection(&section_);
-}
+Lock::Lock() { InitializeCriticalSection(&section_); }
 
-Lock::~Lock()
-{
-    DeleteCriticalSection(&section_);
-}
+Lock::~Lock() { DeleteCriticalSection(&section_); }
 
-void Lock::Acquire()
-{
+void Lock::Acquire() {
     EnterCriticalSection(&section_);
     holdCount_.fetch_add(1, std::memory_order_relaxed);
 }
 
-void Lock::Release()
-{
+void Lock::Release() {
     // A stray Release must neither unlock a section held by another thread nor one nobody
     // holds. try_lock on the recursive mutex succeeds only when it is free or ours; when it is
     // ours the count is ours to read.
@@ -31,7 +23,4 @@ void Lock::Release()
     section_.mutex.unlock();
 }
 
-int Lock::HoldCount() const
-{
-    return holdCount_.load(std::memory_order_relaxed);
-}
+int Lock::HoldCount() const { return holdCount_.load(std::memory_order_relaxed); }

@@ -19,10 +19,7 @@ thread_local DWORD currentId = 0;
 
 // Nice offsets for the device's priority levels. Linux lets an unprivileged thread lower its
 // own priority but not raise it; a refused raise is skipped, as the interface promises.
-int NiceOffset(int priority)
-{
-    return -priority * 5;
-}
+int NiceOffset(int priority) { return -priority * 5; }
 
 class ThreadState : public platform::Waitable {
 public:
@@ -38,17 +35,14 @@ public:
 class ThreadObject : public platform::WaitableObject {
 public:
     explicit ThreadObject(std::shared_ptr<ThreadState> state)
-        : WaitableObject(state), thread_(std::move(state))
-    {
-    }
+        : WaitableObject(state), thread_(std::move(state)) {}
     ThreadState& Thread() const { return *thread_; }
 
 private:
     std::shared_ptr<ThreadState> thread_;
 };
 
-void ApplyPriorityLocked(const ThreadState& state)
-{
+void ApplyPriorityLocked(const ThreadState& state) {
     if (state.hostTid_ == 0 || state.finished_) {
         return;
     }
@@ -60,8 +54,7 @@ void ApplyPriorityLocked(const ThreadState& state)
     errno = saved;
 }
 
-bool IsKnownPriority(int priority)
-{
+bool IsKnownPriority(int priority) {
     return priority >= THREAD_PRIORITY_LOWEST && priority <= THREAD_PRIORITY_HIGHEST;
 }
 
@@ -69,20 +62,13 @@ bool IsKnownPriority(int priority)
 
 namespace platform {
 
-DWORD NextThreadId()
-{
-    return nextId.fetch_add(1, std::memory_order_relaxed);
-}
+DWORD NextThreadId() { return nextId.fetch_add(1, std::memory_order_relaxed); }
 
-void AdoptThreadId(DWORD id)
-{
-    currentId = id;
-}
+void AdoptThreadId(DWORD id) { currentId = id; }
 
 }  // namespace platform
 
-DWORD GetCurrentThreadId()
-{
+DWORD GetCurrentThreadId() {
     if (currentId == 0) {
         currentId = platform::NextThreadId();
     }
@@ -90,8 +76,7 @@ DWORD GetCurrentThreadId()
 }
 
 HANDLE CreateThread(void*, std::size_t, LPTHREAD_START_ROUTINE start, void* parameter, DWORD,
-                    DWORD* threadId)
-{
+                    DWORD* threadId) {
     if (start == nullptr) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return nullptr;
@@ -137,8 +122,7 @@ HANDLE CreateThread(void*, std::size_t, LPTHREAD_START_ROUTINE start, void* para
     }
 }
 
-BOOL SetThreadPriority(HANDLE thread, int priority)
-{
+BOOL SetThreadPriority(HANDLE thread, int priority) {
     auto object = platform::LookupHandle<ThreadObject>(thread);
     if (!object) {
         return FALSE;
@@ -153,8 +137,7 @@ BOOL SetThreadPriority(HANDLE thread, int priority)
     return TRUE;
 }
 
-int GetThreadPriority(HANDLE thread)
-{
+int GetThreadPriority(HANDLE thread) {
     constexpr int THREAD_PRIORITY_ERROR_RETURN = 0x7FFFFFFF;
     auto object = platform::LookupHandle<ThreadObject>(thread);
     if (!object) {
@@ -164,8 +147,7 @@ int GetThreadPriority(HANDLE thread)
     return object->Thread().priority_;
 }
 
-BOOL GetExitCodeThread(HANDLE thread, DWORD* exitCode)
-{
+BOOL GetExitCodeThread(HANDLE thread, DWORD* exitCode) {
     auto object = platform::LookupHandle<ThreadObject>(thread);
     if (!object) {
         return FALSE;

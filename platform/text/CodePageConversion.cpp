@@ -9,22 +9,20 @@ namespace {
 
 enum class Page { Cp1252, Utf8, Unknown };
 
-Page PageOf(UINT codePage)
-{
+Page PageOf(UINT codePage) {
     switch (codePage) {
-    case CP_ACP:
-    case CP_1252:
-        return Page::Cp1252;
-    case CP_UTF8:
-        return Page::Utf8;
-    default:
-        return Page::Unknown;
+        case CP_ACP:
+        case CP_1252:
+            return Page::Cp1252;
+        case CP_UTF8:
+            return Page::Utf8;
+        default:
+            return Page::Unknown;
     }
 }
 
 // Unicode text of one character of the wide side, as the multi-byte side writes it.
-std::size_t EncodeMultiByte(Page page, char32_t cp, char* out, char defaultChar, bool& usedDefault)
-{
+std::size_t EncodeMultiByte(Page page, char32_t cp, char* out, char defaultChar, bool& usedDefault) {
     if (page == Page::Utf8) {
         return platform::utf::EncodeUtf8(cp, out);
     }
@@ -40,11 +38,10 @@ std::size_t EncodeMultiByte(Page page, char32_t cp, char* out, char defaultChar,
 
 }  // namespace
 
-int MultiByteToWideChar(UINT codePage, DWORD, const char* src, int srcLen, WCHAR* dst, int dstLen)
-{
+int MultiByteToWideChar(UINT codePage, DWORD, const char* src, int srcLen, WCHAR* dst, int dstLen) {
     const Page page = PageOf(codePage);
-    if (page == Page::Unknown || src == nullptr || srcLen == 0 || srcLen < -1 || dstLen < 0
-        || (dstLen > 0 && dst == nullptr)) {
+    if (page == Page::Unknown || src == nullptr || srcLen == 0 || srcLen < -1 || dstLen < 0 ||
+        (dstLen > 0 && dst == nullptr)) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return 0;
     }
@@ -87,15 +84,15 @@ int MultiByteToWideChar(UINT codePage, DWORD, const char* src, int srcLen, WCHAR
 }
 
 int WideCharToMultiByte(UINT codePage, DWORD, const WCHAR* src, int srcLen, char* dst, int dstLen,
-                        const char* defaultChar, BOOL* usedDefault)
-{
+                        const char* defaultChar, BOOL* usedDefault) {
     const Page page = PageOf(codePage);
-    if (page == Page::Unknown || src == nullptr || srcLen == 0 || srcLen < -1 || dstLen < 0
-        || (dstLen > 0 && dst == nullptr)) {
+    if (page == Page::Unknown || src == nullptr || srcLen == 0 || srcLen < -1 || dstLen < 0 ||
+        (dstLen > 0 && dst == nullptr)) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return 0;
     }
-    const std::u16string_view in(src, srcLen == -1 ? text::Length(src) + 1 : static_cast<std::size_t>(srcLen));
+    const std::u16string_view in(src,
+                                 srcLen == -1 ? text::Length(src) + 1 : static_cast<std::size_t>(srcLen));
     const char fallback = defaultChar != nullptr ? *defaultChar : '?';
     bool defaulted = false;
     std::size_t needed = 0;

@@ -6,8 +6,7 @@
 
 namespace platform::utf {
 
-char32_t DecodeUtf8(std::string_view utf8, std::size_t& pos)
-{
+char32_t DecodeUtf8(std::string_view utf8, std::size_t& pos) {
     const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(utf8[i]); };
     const unsigned char lead = byte(pos++);
     if (lead < 0x80) {
@@ -57,8 +56,7 @@ char32_t DecodeUtf8(std::string_view utf8, std::size_t& pos)
     return cp;
 }
 
-char32_t DecodeUtf16(std::u16string_view utf16, std::size_t& pos)
-{
+char32_t DecodeUtf16(std::u16string_view utf16, std::size_t& pos) {
     const char16_t unit = utf16[pos++];
     if (unit < 0xD800 || unit > 0xDFFF) {
         return unit;
@@ -70,8 +68,7 @@ char32_t DecodeUtf16(std::u16string_view utf16, std::size_t& pos)
     return kReplacement;
 }
 
-std::size_t EncodeUtf8(char32_t cp, char* out)
-{
+std::size_t EncodeUtf8(char32_t cp, char* out) {
     if (cp < 0x80) {
         out[0] = static_cast<char>(cp);
         return 1;
@@ -94,8 +91,7 @@ std::size_t EncodeUtf8(char32_t cp, char* out)
     return 4;
 }
 
-std::size_t EncodeUtf16(char32_t cp, char16_t* out)
-{
+std::size_t EncodeUtf16(char32_t cp, char16_t* out) {
     if (cp < 0x10000) {
         out[0] = static_cast<char16_t>(cp);
         return 1;
@@ -110,8 +106,7 @@ std::size_t EncodeUtf16(char32_t cp, char16_t* out)
 
 namespace text {
 
-std::u16string Utf8ToUtf16(std::string_view utf8)
-{
+std::u16string Utf8ToUtf16(std::string_view utf8) {
     std::u16string out;
     out.reserve(utf8.size());
     char16_t units[2];
@@ -122,8 +117,7 @@ std::u16string Utf8ToUtf16(std::string_view utf8)
     return out;
 }
 
-std::string Utf16ToUtf8(std::u16string_view utf16)
-{
+std::string Utf16ToUtf8(std::u16string_view utf16) {
     std::string out;
     out.reserve(utf16.size());
     char bytes[4];

@@ -6,8 +6,7 @@
 
 namespace text {
 
-std::size_t Length(const WCHAR* s)
-{
+std::size_t Length(const WCHAR* s) {
     if (s == nullptr) {
         return 0;
     }
@@ -18,8 +17,7 @@ std::size_t Length(const WCHAR* s)
     return n;
 }
 
-std::size_t Copy(WCHAR* dst, std::size_t dstCount, std::u16string_view src)
-{
+std::size_t Copy(WCHAR* dst, std::size_t dstCount, std::u16string_view src) {
     if (dst == nullptr || dstCount == 0) {
         return 0;
     }
@@ -29,13 +27,11 @@ std::size_t Copy(WCHAR* dst, std::size_t dstCount, std::u16string_view src)
     return n;
 }
 
-std::size_t Copy(WCHAR* dst, std::size_t dstCount, const WCHAR* src)
-{
+std::size_t Copy(WCHAR* dst, std::size_t dstCount, const WCHAR* src) {
     return Copy(dst, dstCount, std::u16string_view(src == nullptr ? u"" : src));
 }
 
-std::size_t Append(WCHAR* dst, std::size_t dstCount, std::u16string_view src)
-{
+std::size_t Append(WCHAR* dst, std::size_t dstCount, std::u16string_view src) {
     if (dst == nullptr || dstCount == 0) {
         return 0;
     }
@@ -51,8 +47,7 @@ std::size_t Append(WCHAR* dst, std::size_t dstCount, std::u16string_view src)
     return Copy(dst + used, dstCount - used, src);
 }
 
-char16_t FoldCase(char16_t unit)
-{
+char16_t FoldCase(char16_t unit) {
     if (unit >= u'A' && unit <= u'Z') {
         return static_cast<char16_t>(unit + 0x20);
     }
@@ -63,8 +58,7 @@ char16_t FoldCase(char16_t unit)
     return unit;
 }
 
-int CompareNoCase(std::u16string_view a, std::u16string_view b)
-{
+int CompareNoCase(std::u16string_view a, std::u16string_view b) {
     const std::size_t n = std::min(a.size(), b.size());
     for (std::size_t i = 0; i < n; ++i) {
         const char16_t x = FoldCase(a[i]);
@@ -79,8 +73,7 @@ int CompareNoCase(std::u16string_view a, std::u16string_view b)
     return a.size() < b.size() ? -1 : 1;
 }
 
-std::u16string Wide(std::string_view ascii)
-{
+std::u16string Wide(std::string_view ascii) {
     std::u16string out(ascii.size(), u'\0');
     for (std::size_t i = 0; i < ascii.size(); ++i) {
         out[i] = static_cast<unsigned char>(ascii[i]);
@@ -88,11 +81,10 @@ std::u16string Wide(std::string_view ascii)
     return out;
 }
 
-std::u16string FormatInt(long long value)
-{
+std::u16string FormatInt(long long value) {
     // Work in unsigned so the most negative value has a magnitude.
-    unsigned long long magnitude = value < 0 ? 0ULL - static_cast<unsigned long long>(value)
-                                             : static_cast<unsigned long long>(value);
+    unsigned long long magnitude =
+        value < 0 ? 0ULL - static_cast<unsigned long long>(value) : static_cast<unsigned long long>(value);
     char16_t digits[24];
     std::size_t n = 0;
     do {
@@ -109,8 +101,7 @@ std::u16string FormatInt(long long value)
     return out;
 }
 
-long long ParseIntPrefix(std::u16string_view s)
-{
+long long ParseIntPrefix(std::u16string_view s) {
     std::size_t i = 0;
     while (i < s.size() && (s[i] == u' ' || (s[i] >= u'\t' && s[i] <= u'\r'))) {
         ++i;

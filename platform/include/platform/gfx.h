@@ -41,8 +41,7 @@ using HDC = PlatformDC*;
 // ---- Colours --------------------------------------------------------------------------------
 // 0x00BBGGRR.
 using COLORREF = DWORD;
-constexpr COLORREF RGB(int r, int g, int b)
-{
+constexpr COLORREF RGB(int r, int g, int b) {
     return static_cast<COLORREF>((r & 0xFF) | ((g & 0xFF) << 8) | ((b & 0xFF) << 16));
 }
 constexpr BYTE GetRValue(COLORREF c) { return static_cast<BYTE>(c & 0xFF); }
@@ -140,15 +139,15 @@ constexpr DWORD SRCCOPY = 0x00CC0020;
 // Only SRCCOPY is supported. Parts outside either surface are clipped.
 BOOL BitBlt(HDC dest, int x, int y, int width, int height, HDC source, int sx, int sy, DWORD rop);
 // Nearest-pixel stretch; SRCCOPY only.
-BOOL StretchBlt(HDC dest, int x, int y, int width, int height, HDC source, int sx, int sy,
-                int sWidth, int sHeight, DWORD rop);
+BOOL StretchBlt(HDC dest, int x, int y, int width, int height, HDC source, int sx, int sy, int sWidth,
+                int sHeight, DWORD rop);
 // Copies the source rectangle to the destination rectangle, stretching (nearest pixel) when the
 // sizes differ, leaving out every source pixel of colour transparent. The source is a memory
 // context or a bitmap (not selected anywhere else).
-BOOL TransparentImage(HDC dest, int x, int y, int width, int height, HDC source, int sx, int sy,
+BOOL TransparentImage(HDC dest, int x, int y, int width, int height, HDC source, int sx, int sy, int sWidth,
+                      int sHeight, COLORREF transparent);
+BOOL TransparentImage(HDC dest, int x, int y, int width, int height, HBITMAP source, int sx, int sy,
                       int sWidth, int sHeight, COLORREF transparent);
-BOOL TransparentImage(HDC dest, int x, int y, int width, int height, HBITMAP source, int sx,
-                      int sy, int sWidth, int sHeight, COLORREF transparent);
 
 COLORREF GetPixel(HDC dc, int x, int y);  // CLR_INVALID outside the surface
 COLORREF SetPixel(HDC dc, int x, int y, COLORREF color);
@@ -236,8 +235,7 @@ public:
     explicit UniqueObject(H handle) : handle_(handle) {}
     ~UniqueObject() { reset(); }
     UniqueObject(UniqueObject&& other) noexcept : handle_(other.release()) {}
-    UniqueObject& operator=(UniqueObject&& other) noexcept
-    {
+    UniqueObject& operator=(UniqueObject&& other) noexcept {
         if (this != &other) {
             reset(other.release());
         }
@@ -248,14 +246,12 @@ public:
 
     H get() const { return handle_; }
     explicit operator bool() const { return handle_ != nullptr; }
-    H release()
-    {
+    H release() {
         H h = handle_;
         handle_ = nullptr;
         return h;
     }
-    void reset(H handle = nullptr)
-    {
+    void reset(H handle = nullptr) {
         if (handle_ != nullptr) {
             DeleteObject(handle_);
         }
@@ -276,8 +272,7 @@ public:
     explicit UniqueDC(HDC dc) : dc_(dc) {}
     ~UniqueDC() { reset(); }
     UniqueDC(UniqueDC&& other) noexcept : dc_(other.release()) {}
-    UniqueDC& operator=(UniqueDC&& other) noexcept
-    {
+    UniqueDC& operator=(UniqueDC&& other) noexcept {
         if (this != &other) {
             reset(other.release());
         }
@@ -288,14 +283,12 @@ public:
 
     HDC get() const { return dc_; }
     explicit operator bool() const { return dc_ != nullptr; }
-    HDC release()
-    {
+    HDC release() {
         HDC h = dc_;
         dc_ = nullptr;
         return h;
     }
-    void reset(HDC dc = nullptr)
-    {
+    void reset(HDC dc = nullptr) {
         if (dc_ != nullptr) {
             DeleteDC(dc_);
         }
@@ -310,8 +303,7 @@ private:
 class Selection {
 public:
     Selection(HDC dc, HGDIOBJ object) : dc_(dc), previous_(SelectObject(dc, object)) {}
-    ~Selection()
-    {
+    ~Selection() {
         if (previous_ != nullptr) {
             SelectObject(dc_, previous_);
         }

@@ -10,7 +10,7 @@
 
 #include "platform/types.h"
 
-constexpr UINT CP_ACP = 0;     // the device's ANSI code page: Windows-1252
+constexpr UINT CP_ACP = 0;  // the device's ANSI code page: Windows-1252
 constexpr UINT CP_1252 = 1252;
 constexpr UINT CP_UTF8 = 65001;
 

@@ -45,9 +45,9 @@ void Mp3Decoder::Reset() {
     Open();
 }
 
-Mp3DecodeResult Mp3Decoder::DecodeFrame(const std::uint8_t* input, std::uint32_t inputLength, std::uint8_t* output,
-                                        std::uint32_t outputCapacity, std::uint32_t* produced,
-                                        std::uint32_t* consumed, int bitsPerSample) {
+Mp3DecodeResult Mp3Decoder::DecodeFrame(const std::uint8_t* input, std::uint32_t inputLength,
+                                        std::uint8_t* output, std::uint32_t outputCapacity,
+                                        std::uint32_t* produced, std::uint32_t* consumed, int bitsPerSample) {
     assert(bitsPerSample == 16);
     (void)bitsPerSample;
     *produced = 0;
@@ -68,7 +68,8 @@ Mp3DecodeResult Mp3Decoder::DecodeFrame(const std::uint8_t* input, std::uint32_t
     const std::uint32_t needed = std::uint32_t{pcm.length} * pcm.channels * 2;
     if (outputCapacity < needed) return Mp3OutputTooSmall;
 
-    ConvertMadPcm(pcm.samples[0], pcm.channels == 2 ? pcm.samples[1] : nullptr, pcm.length, output, Mp3Residuals());
+    ConvertMadPcm(pcm.samples[0], pcm.channels == 2 ? pcm.samples[1] : nullptr, pcm.length, output,
+                  Mp3Residuals());
     *produced = needed;
     *consumed = static_cast<std::uint32_t>(s.stream.next_frame - input);
     return Mp3Ok;

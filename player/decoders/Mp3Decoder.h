@@ -14,11 +14,11 @@ struct Mp3DecoderState;
 
 // The exact values matter: the engine's frame loop acts on them.
 enum Mp3DecodeResult : int {
-    Mp3Ok = 0,                // one frame decoded and written
-    Mp3NeedMoreData = 1,      // no complete frame plus libmad's 8-byte guard in the input
-    Mp3OutputTooSmall = 2,    // decoded, but its PCM does not fit; the state has advanced anyway
-    Mp3RecoverableError = -1, // damaged frame, lost sync, missing reservoir data: skip a byte
-    Mp3FatalError = -2,       // anything else: Reset, then skip a byte
+    Mp3Ok = 0,                 // one frame decoded and written
+    Mp3NeedMoreData = 1,       // no complete frame plus libmad's 8-byte guard in the input
+    Mp3OutputTooSmall = 2,     // decoded, but its PCM does not fit; the state has advanced anyway
+    Mp3RecoverableError = -1,  // damaged frame, lost sync, missing reservoir data: skip a byte
+    Mp3FatalError = -2,        // anything else: Reset, then skip a byte
 };
 
 class Mp3Decoder {
@@ -41,8 +41,8 @@ public:
     // result but Mp3Ok; then produced is the PCM bytes written and consumed the frame's length.
     // bitsPerSample must be 16.
     Mp3DecodeResult DecodeFrame(const std::uint8_t* input, std::uint32_t inputLength, std::uint8_t* output,
-                                std::uint32_t outputCapacity, std::uint32_t* produced, std::uint32_t* consumed,
-                                int bitsPerSample);
+                                std::uint32_t outputCapacity, std::uint32_t* produced,
+                                std::uint32_t* consumed, int bitsPerSample);
 
 private:
     std::unique_ptr<Mp3DecoderState> state_;

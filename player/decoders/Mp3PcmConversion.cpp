@@ -2,16 +2,17 @@
 
 namespace {
 
-constexpr std::int32_t kMax = 0x0FFFFFFF;    // just under 1.0 in 4.28 fixed point
-constexpr std::int32_t kMin = -0x10000000;   // -1.0
-constexpr int kShift = 28 + 1 - 16;          // fraction bits + sign - output bits
+constexpr std::int32_t kMax = 0x0FFFFFFF;   // just under 1.0 in 4.28 fixed point
+constexpr std::int32_t kMin = -0x10000000;  // -1.0
+constexpr int kShift = 28 + 1 - 16;         // fraction bits + sign - output bits
 constexpr std::int32_t kDropped = (1 << kShift) - 1;
 
 std::int32_t g_residual[2] = {0, 0};
 
 inline std::int32_t Convert(mad_fixed_t sample, std::int32_t& residual) {
     // Two's-complement wrap-around, as the 32-bit device arithmetic does.
-    const auto v = static_cast<std::int32_t>(static_cast<std::uint32_t>(sample) + static_cast<std::uint32_t>(residual));
+    const auto v =
+        static_cast<std::int32_t>(static_cast<std::uint32_t>(sample) + static_cast<std::uint32_t>(residual));
     const std::int32_t w = v > kMax ? kMax : v < kMin ? kMin : v;
     const std::int32_t q = w & ~kDropped;
     // The residual comes from the unclipped value, so a clipped excess feeds the next sample.

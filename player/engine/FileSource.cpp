@@ -1,13 +1,13 @@
 #include "engine/FileSource.h"
 
-
 FileSource::~FileSource() { Close(); }
 
 bool FileSource::Open(LPCWSTR path) {
     LockHold hold(lock_);
     Close();
     if (path == nullptr) return false;
-    file_ = CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    file_ = CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+                        nullptr);
     return file_ != INVALID_HANDLE_VALUE;
 }
 
@@ -33,7 +33,8 @@ std::int64_t FileSource::Seek(std::int64_t offset, DWORD method) {
     SetLastError(ERROR_SUCCESS);
     const DWORD newLow = SetFilePointer(file_, low, &high, method);
     if (newLow == INVALID_SET_FILE_POINTER && GetLastError() != ERROR_SUCCESS) return FILE_SOURCE_FAILED;
-    return static_cast<std::int64_t>((static_cast<std::uint64_t>(static_cast<std::uint32_t>(high)) << 32) | newLow);
+    return static_cast<std::int64_t>((static_cast<std::uint64_t>(static_cast<std::uint32_t>(high)) << 32) |
+                                     newLow);
 }
 
 bool FileSource::Read(void* buffer, DWORD count, DWORD* got) {

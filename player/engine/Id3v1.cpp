@@ -39,7 +39,8 @@ bool ReadId3v1(LPCWSTR path, TrackInfo& info) {
         const std::int64_t size = file.Size();
         if (size < static_cast<std::int64_t>(kTagSize)) return false;
         const std::int64_t at = size - kTagSize;
-        if (file.Seek(at, FILE_BEGIN) != at || !file.Read(tag, kTagSize, &got) || got < kTagSize) return false;
+        if (file.Seek(at, FILE_BEGIN) != at || !file.Read(tag, kTagSize, &got) || got < kTagSize)
+            return false;
     }
     if (std::memcmp(tag, "TAG", 3) != 0) return false;
 

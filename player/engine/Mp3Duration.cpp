@@ -26,7 +26,8 @@ struct Tally {
 };
 
 std::uint32_t ClampSamples(std::int64_t samples) {
-    return static_cast<std::uint32_t>(std::min<std::int64_t>(samples, std::numeric_limits<std::uint32_t>::max()));
+    return static_cast<std::uint32_t>(
+        std::min<std::int64_t>(samples, std::numeric_limits<std::uint32_t>::max()));
 }
 
 // Counts up to 16 consecutive frames from candidate, a plausible frame start; returns how many.
@@ -35,13 +36,15 @@ int CountFramesAt(FileSource& file, std::int64_t candidate, Tally& tally) {
     int count = 0;
     for (;;) {
         DWORD got = 0;
-        if (file.Seek(candidate, FILE_BEGIN) != candidate || !file.Read(bytes, kFrameRead, &got) || got < 4) break;
+        if (file.Seek(candidate, FILE_BEGIN) != candidate || !file.Read(bytes, kFrameRead, &got) || got < 4)
+            break;
 
         MpegFrameHeader header;
         bool falseSync = !ParseFrameHeader(ReadHeaderWord(bytes), header);
         if (!falseSync && static_cast<DWORD>(header.frameLength) + 4 <= got) {
             MpegFrameHeader next;
-            falseSync = !ParseFrameHeader(ReadHeaderWord(bytes + header.frameLength), next) || !SameStream(header, next);
+            falseSync = !ParseFrameHeader(ReadHeaderWord(bytes + header.frameLength), next) ||
+                        !SameStream(header, next);
         }
         if (!falseSync && got < static_cast<DWORD>(header.frameLength)) {
             // A full read shorter than the frame means the header lied; a short read is the end.
@@ -81,12 +84,14 @@ void ApplyVbrFrameCount(FileSource& file, const Mp3AudioRegion& region, Mp3Strea
         DWORD got = 0;
         if (!file.Read(bytes, kFrameRead, &got)) return;
         MpegFrameHeader header;
-        if (got >= 4 && ParseFrameHeader(ReadHeaderWord(bytes), header) && header.sampleRate == format.sampleRate) {
+        if (got >= 4 && ParseFrameHeader(ReadHeaderWord(bytes), header) &&
+            header.sampleRate == format.sampleRate) {
             const DWORD inFrame = std::min<DWORD>(got, static_cast<DWORD>(header.frameLength));
             const std::uint32_t count = ReadVbrFrameCount(bytes, inFrame, header);
             if (count == 0) return;
             const std::int64_t average = region.size / count;
-            const FrameLengthRange possible = PossibleFrameLengths(format.version, format.layer, format.sampleRate);
+            const FrameLengthRange possible =
+                PossibleFrameLengths(format.version, format.layer, format.sampleRate);
             if (average < possible.shortest || average > possible.longest) return;
             info.totalSamples = ClampSamples(std::int64_t{count} * format.samplesPerFrame);
             info.format.frameLength = static_cast<std::int32_t>(average);
@@ -120,7 +125,8 @@ bool ScanMp3Duration(FileSource& file, Mp3StreamInfo& info) {
     result.format = tally.format;
     result.format.frameLength = static_cast<std::int32_t>(tally.lengthSum / tally.counted);
     result.format.bitrate = static_cast<std::int32_t>(tally.bitrateSum / tally.counted);
-    result.totalSamples = ClampSamples(region.size / result.format.frameLength * result.format.samplesPerFrame);
+    result.totalSamples =
+        ClampSamples(region.size / result.format.frameLength * result.format.samplesPerFrame);
     result.audioStart = region.start;
     result.audioSize = region.size;
     ApplyVbrFrameCount(file, region, result);

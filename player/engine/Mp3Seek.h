@@ -12,9 +12,9 @@
 #include "engine/Mp3StreamInfo.h"
 
 struct Mp3SeekTarget {
-    std::uint32_t frame;           // the target sample frame: the new positionBase
-    std::int64_t computedOffset;   // where the jump landed, counted from the start of the file
-    std::int64_t frameOffset;      // the frame start found there; the file stands on it
+    std::uint32_t frame;          // the target sample frame: the new positionBase
+    std::int64_t computedOffset;  // where the jump landed, counted from the start of the file
+    std::int64_t frameOffset;     // the frame start found there; the file stands on it
 };
 
 // True with target filled and the file positioned on a frame of the stream's version and layer

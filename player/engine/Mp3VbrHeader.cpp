@@ -23,7 +23,8 @@ std::size_t SideInfoSize(const MpegFrameHeader& h) {
 std::uint32_t ReadVbrFrameCount(const std::uint8_t* frame, std::size_t n, const MpegFrameHeader& header) {
     if (header.layer == 3) {
         const std::size_t at = 4 + SideInfoSize(header);
-        if (at + 12 <= n && (std::memcmp(frame + at, "Xing", 4) == 0 || std::memcmp(frame + at, "Info", 4) == 0)) {
+        if (at + 12 <= n &&
+            (std::memcmp(frame + at, "Xing", 4) == 0 || std::memcmp(frame + at, "Info", 4) == 0)) {
             const std::uint32_t flags = Be32(frame + at + 4);
             return (flags & kXingFramesFlag) ? Be32(frame + at + 8) : 0;
         }

@@ -59,7 +59,8 @@ bool ParseFrameHeader(std::uint32_t h, MpegFrameHeader& header) {
     if (out.bitrate == 0 || out.sampleRate == 0) return false;
     out.channels = ((h >> 6) & 3) == 3 ? 1 : 2;
     const int padding = (h >> 9) & 1;
-    FrameSize(out.version, out.layer, out.bitrate, out.sampleRate, padding, out.frameLength, out.samplesPerFrame);
+    FrameSize(out.version, out.layer, out.bitrate, out.sampleRate, padding, out.frameLength,
+              out.samplesPerFrame);
     header = out;
     return true;
 }

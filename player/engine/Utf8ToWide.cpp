@@ -24,7 +24,8 @@ void Utf8ToWide(const char* src, WCHAR* dst, int count) {
             s += 2;
         } else if (b0 >= 0xF0 && b0 < 0xF8) {
             if (!IsContinuationSlot(s[1]) || !IsContinuationSlot(s[2]) || !IsContinuationSlot(s[3])) break;
-            const char32_t cp = (char32_t{b0 & 0x07u} << 18) | ((s[1] & 0x3Fu) << 12) | ((s[2] & 0x3Fu) << 6) | (s[3] & 0x3Fu);
+            const char32_t cp = (char32_t{b0 & 0x07u} << 18) | ((s[1] & 0x3Fu) << 12) |
+                                ((s[2] & 0x3Fu) << 6) | (s[3] & 0x3Fu);
             if (cp > 0x10FFFF) break;  // no UTF-16 form
             if (cp < 0x10000) {
                 dst[written++] = static_cast<WCHAR>(cp);

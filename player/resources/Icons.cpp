@@ -12,42 +12,28 @@ constexpr int kSize = 16;
 
 // '.' transparent, 'o' disc, 'w' note, 'h' disc highlight.
 constexpr std::array<const char*, kSize> kPlayerIcon = {
-    "....oooooooo....",
-    "..oohhhhhhhhoo..",
-    ".ohhhhhwwwwhhho.",
-    ".ohhhhhwwwwwwho.",
-    "oooooooowoowwwoo",
-    "oooooooowoooowwo",
-    "oooooooowooooowo",
-    "oooooooowooooooo",
-    "oooooooowooooooo",
-    "oooooooowooooooo",
-    "oooowwwwwooooooo",
-    ".ooowwwwwoooooo.",
-    ".oooowwwoooooooo",
-    "..oooooooooooo..",
-    "...oooooooooo...",
-    ".....oooooo.....",
+    "....oooooooo....", "..oohhhhhhhhoo..", ".ohhhhhwwwwhhho.", ".ohhhhhwwwwwwho.",
+    "oooooooowoowwwoo", "oooooooowoooowwo", "oooooooowooooowo", "oooooooowooooooo",
+    "oooooooowooooooo", "oooooooowooooooo", "oooowwwwwooooooo", ".ooowwwwwoooooo.",
+    ".oooowwwoooooooo", "..oooooooooooo..", "...oooooooooo...", ".....oooooo.....",
 };
 
-std::uint32_t Colour(char c)
-{
+std::uint32_t Colour(char c) {
     switch (c) {
-    case 'o':
-        return 0xFF1E3A5Fu;
-    case 'h':
-        return 0xFF2E5A8Fu;
-    case 'w':
-        return 0xFFF2F2E6u;
-    default:
-        return 0x00000000u;
+        case 'o':
+            return 0xFF1E3A5Fu;
+        case 'h':
+            return 0xFF2E5A8Fu;
+        case 'w':
+            return 0xFFF2F2E6u;
+        default:
+            return 0x00000000u;
     }
 }
 
 }  // namespace
 
-icons::UniqueIcon LoadIcon(UINT id)
-{
+icons::UniqueIcon LoadIcon(UINT id) {
     if (id != IDI_PLAYER) {
         return nullptr;
     }

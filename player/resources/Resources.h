@@ -8,8 +8,8 @@
 #include "platform/types.h"
 
 // Resource numbers.
-constexpr UINT IDS_ITEM_CLASS = 1;    // the item window's class name
-constexpr UINT IDI_PLAYER = 108;      // the player's icon; also marks unavailable songs
+constexpr UINT IDS_ITEM_CLASS = 1;      // the item window's class name
+constexpr UINT IDI_PLAYER = 108;        // the player's icon; also marks unavailable songs
 constexpr UINT IDI_PLAYER_SPARE = 110;  // asked for at start-up; the library has none
 
 namespace resources {

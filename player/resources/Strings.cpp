@@ -2,13 +2,12 @@
 
 namespace resources {
 
-LPCWSTR String(UINT id)
-{
+LPCWSTR String(UINT id) {
     switch (id) {
-    case IDS_ITEM_CLASS:
-        return u"VarnettPlayer";
-    default:
-        return nullptr;
+        case IDS_ITEM_CLASS:
+            return u"VarnettPlayer";
+        default:
+            return nullptr;
     }
 }
 

@@ -12,21 +12,19 @@
 namespace {
 
 // Null names this library's item.
-bool IsOurItem(HWND& item)
-{
+bool IsOurItem(HWND& item) {
     if (item == nullptr) {
         item = appState.itemWindow;
     }
     return item != nullptr && item == appState.itemWindow && IsWindow(item);
 }
 
-bool ControlByName(const char* name, SkinElementId& id)
-{
+bool ControlByName(const char* name, SkinElementId& id) {
     static constexpr struct {
         const char* name;
         SkinElementId id;
     } kControls[] = {
-        {"play", PlayButton}, {"stop", StopButton}, {"pause", PauseButton},
+        {"play", PlayButton},         {"stop", StopButton}, {"pause", PauseButton},
         {"previous", PreviousButton}, {"next", NextButton},
     };
     for (const auto& c : kControls) {
@@ -40,8 +38,7 @@ bool ControlByName(const char* name, SkinElementId& id)
 
 }  // namespace
 
-extern "C" __attribute__((visibility("default"))) BOOL TodayItemPress(HWND item, const char* control)
-{
+extern "C" __attribute__((visibility("default"))) BOOL TodayItemPress(HWND item, const char* control) {
     SkinElementId id{};
     if (!IsOurItem(item) || !ControlByName(control, id) || skinView.layout == nullptr) {
         return FALSE;
@@ -57,8 +54,8 @@ extern "C" __attribute__((visibility("default"))) BOOL TodayItemPress(HWND item,
     return TRUE;
 }
 
-extern "C" __attribute__((visibility("default"))) BOOL TodayItemGetStatus(HWND item, TodayItemStatus* status)
-{
+extern "C" __attribute__((visibility("default"))) BOOL TodayItemGetStatus(HWND item,
+                                                                          TodayItemStatus* status) {
     if (!IsOurItem(item) || status == nullptr) {
         return FALSE;
     }

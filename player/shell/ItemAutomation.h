@@ -10,13 +10,13 @@
 #include "platform/messages.h"
 
 struct TodayItemStatus {
-    int playState;         // 0 stopped, 1 playing, 2 paused
-    int entry;             // index of the current playlist entry, -1 when there is none
-    int entryCount;        // entries in the current playlist
-    int elapsedMs;         // playing time of the current track
-    int durationMs;        // length of the current track (0 while stopped)
-    WCHAR title[260];      // what plays: the track's title, else the entry's display name
-    WCHAR path[260];       // the current entry's path (device path)
+    int playState;     // 0 stopped, 1 playing, 2 paused
+    int entry;         // index of the current playlist entry, -1 when there is none
+    int entryCount;    // entries in the current playlist
+    int elapsedMs;     // playing time of the current track
+    int durationMs;    // length of the current track (0 while stopped)
+    WCHAR title[260];  // what plays: the track's title, else the entry's display name
+    WCHAR path[260];   // the current entry's path (device path)
 };
 
 // Presses a control of the item as a tap in its middle would: "play", "stop", "pause",

@@ -5,8 +5,7 @@
 #include "shell/AppState.h"
 #include "shell/ItemWindow.h"
 
-LRESULT OnItemEraseBackground(HWND window, HDC dc)
-{
+LRESULT OnItemEraseBackground(HWND window, HDC dc) {
     TODAYDRAWWATERMARKINFO watermark{};
     watermark.hdc = dc;
     GetClientRect(window, &watermark.rc);
@@ -18,8 +17,7 @@ LRESULT OnItemEraseBackground(HWND window, HDC dc)
 
 namespace {
 
-void CaptureBackground(HDC paintDc)
-{
+void CaptureBackground(HDC paintDc) {
     skinView.ReleaseBackgroundCache();
     RECT client{};
     GetClientRect(appState.itemWindow, &client);
@@ -35,8 +33,7 @@ void CaptureBackground(HDC paintDc)
     skinView.StoreBackgroundCache(memory.release(), bitmap.release());
 }
 
-void DrawInitializing(HWND window, HDC dc, RECT client)
-{
+void DrawInitializing(HWND window, HDC dc, RECT client) {
     SetBkMode(dc, TRANSPARENT);
     const auto color = COLORREF(SendMessageW(GetParent(window), TODAYM_GETCOLOR, TODAYCOLOR_TEXT, 0));
     SetTextColor(dc, color);
@@ -45,8 +42,7 @@ void DrawInitializing(HWND window, HDC dc, RECT client)
 
 }  // namespace
 
-void OnItemPaint(HWND window)
-{
+void OnItemPaint(HWND window) {
     RECT client{};
     GetClientRect(window, &client);
     PAINTSTRUCT paint{};

@@ -10,8 +10,7 @@ namespace {
 
 constexpr DWORD InitialItemHeight = 20;
 
-bool ShellReady()
-{
+bool ShellReady() {
     HANDLE ready = OpenEventW(EVENT_ALL_ACCESS, FALSE, ShellReadyEventName);
     if (ready == nullptr) {
         return false;
@@ -23,8 +22,7 @@ bool ShellReady()
 
 }  // namespace
 
-bool OnQueryRefreshCache(TODAYLISTITEM* item)
-{
+bool OnQueryRefreshCache(TODAYLISTITEM* item) {
     if (item == nullptr || !ShellReady()) {
         return false;
     }

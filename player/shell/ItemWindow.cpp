@@ -6,8 +6,8 @@
 #include "shell/PlayerControl.h"
 #include "shell/SkinInteraction.h"
 
-extern "C" __attribute__((visibility("default"))) HWND InitializeCustomItem(TODAYLISTITEM* item, HWND parent)
-{
+extern "C" __attribute__((visibility("default"))) HWND InitializeCustomItem(TODAYLISTITEM* item,
+                                                                            HWND parent) {
     if (item == nullptr || item->fEnabled == 0) {
         return nullptr;
     }
@@ -15,13 +15,13 @@ extern "C" __attribute__((visibility("default"))) HWND InitializeCustomItem(TODA
     appState.itemWindow = nullptr;
     const int width = GetSystemMetrics(SM_CXSCREEN);
     // A failed registration is not reported; creation then fails and the host gets null.
-    appState.itemWindow = CreateWindowExW(0, resources::String(IDS_ITEM_CLASS), nullptr, WS_CHILD | WS_VISIBLE,
-                                          0, 0, width, 0, parent, nullptr, appState.instance, nullptr);
+    appState.itemWindow =
+        CreateWindowExW(0, resources::String(IDS_ITEM_CLASS), nullptr, WS_CHILD | WS_VISIBLE, 0, 0, width, 0,
+                        parent, nullptr, appState.instance, nullptr);
     return appState.itemWindow;
 }
 
-bool RegisterItemClass()
-{
+bool RegisterItemClass() {
     const LPCWSTR className = resources::String(IDS_ITEM_CLASS);
     UnregisterClassW(className, appState.instance);
     WNDCLASSW windowClass{};
@@ -34,48 +34,46 @@ bool RegisterItemClass()
     return RegisterClassW(&windowClass) != 0;
 }
 
-LRESULT ItemWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
-{
+LRESULT ItemWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     const int x = LOWORD(std::uintptr_t(lParam));
     const int y = HIWORD(std::uintptr_t(lParam));
     switch (message) {
-    case WM_DESTROY:
-        OnItemDestroy();
-        return 0;
-    case WM_ACTIVATE:
-        return 0;
-    case WM_PAINT:
-        OnItemPaint(window);
-        return 0;
-    case WM_ERASEBKGND:
-        return OnItemEraseBackground(window, reinterpret_cast<HDC>(wParam));
-    case WM_MOUSEMOVE:
-        OnItemPenMove(x);
-        return 0;
-    case WM_LBUTTONDOWN:
-        OnItemPenDown(x, y);
-        return 0;
-    case WM_LBUTTONUP:
-        OnItemPenUp();
-        return 0;
-    case WM_TODAYCUSTOM_QUERYREFRESHCACHE:
-        return OnQueryRefreshCache(reinterpret_cast<TODAYLISTITEM*>(wParam)) ? TRUE : FALSE;
-    case WM_TODAYCUSTOM_RECEIVEDSELECTION:
-    case WM_TODAYCUSTOM_USERNAVIGATION:
-        return 1;
-    case ENGINE_MSG_STATE:
-        OnEngineState(wParam);
-        return 0;
-    case ENGINE_MSG_LEVELS:
-        OnEngineLevels(int(wParam), int(lParam));
-        return 0;
-    default:
-        return DefWindowProcW(window, message, wParam, lParam);
+        case WM_DESTROY:
+            OnItemDestroy();
+            return 0;
+        case WM_ACTIVATE:
+            return 0;
+        case WM_PAINT:
+            OnItemPaint(window);
+            return 0;
+        case WM_ERASEBKGND:
+            return OnItemEraseBackground(window, reinterpret_cast<HDC>(wParam));
+        case WM_MOUSEMOVE:
+            OnItemPenMove(x);
+            return 0;
+        case WM_LBUTTONDOWN:
+            OnItemPenDown(x, y);
+            return 0;
+        case WM_LBUTTONUP:
+            OnItemPenUp();
+            return 0;
+        case WM_TODAYCUSTOM_QUERYREFRESHCACHE:
+            return OnQueryRefreshCache(reinterpret_cast<TODAYLISTITEM*>(wParam)) ? TRUE : FALSE;
+        case WM_TODAYCUSTOM_RECEIVEDSELECTION:
+        case WM_TODAYCUSTOM_USERNAVIGATION:
+            return 1;
+        case ENGINE_MSG_STATE:
+            OnEngineState(wParam);
+            return 0;
+        case ENGINE_MSG_LEVELS:
+            OnEngineLevels(int(wParam), int(lParam));
+            return 0;
+        default:
+            return DefWindowProcW(window, message, wParam, lParam);
     }
 }
 
-void OnItemDestroy()
-{
+void OnItemDestroy() {
     KillTimer(appState.itemWindow, PLAYER_TIMER_ID);
     // Lets a playback thread that is just posting its last messages finish first.
     Sleep(200);
@@ -84,44 +82,36 @@ void OnItemDestroy()
 
 namespace {
 
-void InvalidateWholeItem()
-{
-    InvalidateRect(appState.itemWindow, &skinLayout.BackgroundRect(), FALSE);
-}
+void InvalidateWholeItem() { InvalidateRect(appState.itemWindow, &skinLayout.BackgroundRect(), FALSE); }
 
 }  // namespace
 
-void OnItemPenDown(int x, int y)
-{
+void OnItemPenDown(int x, int y) {
     if (OnPenDown(skinView, x, y)) {
         InvalidateWholeItem();
     }
 }
 
-void OnItemPenMove(int x)
-{
+void OnItemPenMove(int x) {
     if (OnPenMove(skinView, x)) {
         InvalidateWholeItem();
     }
 }
 
-void OnItemPenUp()
-{
+void OnItemPenUp() {
     if (OnPenUp(skinView)) {
         InvalidateWholeItem();
     }
 }
 
-void OnEngineState(WPARAM state)
-{
+void OnEngineState(WPARAM state) {
     if (state == WPARAM(PlayState::Stopped)) {
         appState.isPlaying = false;
         PlayNextAfterEnd();
     }
 }
 
-void OnEngineLevels(int left, int right)
-{
+void OnEngineLevels(int left, int right) {
     if (!appState.isPlaying) {
         return;  // late values of a stopped run
     }

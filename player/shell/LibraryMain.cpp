@@ -17,8 +17,7 @@ namespace {
 
 // The instance handle is the library's load address, as on the device: unique per loaded
 // library and stable while it stays loaded.
-HINSTANCE ThisModule()
-{
+HINSTANCE ThisModule() {
     Dl_info info{};
     if (dladdr(reinterpret_cast<void*>(&ThisModule), &info) == 0) {
         return nullptr;
@@ -32,8 +31,7 @@ HINSTANCE ThisModule()
 // item class can only go once no item window is left; a host destroys its items first.
 struct LibraryAttachment {
     LibraryAttachment() { appState.instance = ThisModule(); }
-    ~LibraryAttachment()
-    {
+    ~LibraryAttachment() {
         if (appState.instance != nullptr) {
             UnregisterClassW(resources::String(IDS_ITEM_CLASS), appState.instance);
         }
@@ -47,8 +45,7 @@ const LibraryAttachment attachment;
 
 }  // namespace
 
-CVarnettPlayer& CVarnettPlayer::operator=(const CVarnettPlayer& other)
-{
+CVarnettPlayer& CVarnettPlayer::operator=(const CVarnettPlayer& other) {
     value_ = other.value_;
     return *this;
 }

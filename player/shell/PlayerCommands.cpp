@@ -6,56 +6,53 @@
 #include "shell/AppState.h"
 #include "shell/PlayerControl.h"
 
-void OnSkinCommand(PlayerCommand code)
-{
+void OnSkinCommand(PlayerCommand code) {
     switch (code) {
-    case CMD_STOP:
-        StopPlayback();
-        break;
-    case CMD_PLAY:
-        PlayCurrentEntry();
-        break;
-    case CMD_PAUSE:
-        PausePlayback();
-        break;
-    case CMD_RESUME:
-        ResumePlayback();
-        break;
-    case CMD_PREVIOUS:
-    case CMD_NEXT:
-        if (code == CMD_PREVIOUS) {
-            StepPrevious(settings.playlist);
-        } else {
-            StepNext(settings.playlist);
-        }
-        if (appState.isPlaying) {
+        case CMD_STOP:
             StopPlayback();
+            break;
+        case CMD_PLAY:
             PlayCurrentEntry();
-        }
-        break;
-    case CMD_SEEK_DRAG:
-        break;  // the held thumb's code; the seek itself comes through OnSkinSeek
-    case CMD_VOLUME:
-        SetVolume(skinView.GetVolume());
-        break;
-    case CMD_PLAYLISTS:
-        // The playlist manager comes with the dialogs; the tap's redraw is all for now.
-        break;
-    default:
-        break;
+            break;
+        case CMD_PAUSE:
+            PausePlayback();
+            break;
+        case CMD_RESUME:
+            ResumePlayback();
+            break;
+        case CMD_PREVIOUS:
+        case CMD_NEXT:
+            if (code == CMD_PREVIOUS) {
+                StepPrevious(settings.playlist);
+            } else {
+                StepNext(settings.playlist);
+            }
+            if (appState.isPlaying) {
+                StopPlayback();
+                PlayCurrentEntry();
+            }
+            break;
+        case CMD_SEEK_DRAG:
+            break;  // the held thumb's code; the seek itself comes through OnSkinSeek
+        case CMD_VOLUME:
+            SetVolume(skinView.GetVolume());
+            break;
+        case CMD_PLAYLISTS:
+            // The playlist manager comes with the dialogs; the tap's redraw is all for now.
+            break;
+        default:
+            break;
     }
 }
 
-void OnSkinSeek(int ms)
-{
+void OnSkinSeek(int ms) {
     if (appState.engine) {
         appState.engine->Seek(ms);
     }
     ShowPlaybackTime();
 }
 
-void SetVolume(int level)
-{
+void SetVolume(int level) {
     appState.volumeLevel = level;
     if (!appState.engine) {
         return;
@@ -65,21 +62,16 @@ void SetVolume(int level)
     }
 }
 
-void CreateEngine()
-{
+void CreateEngine() {
     if (!appState.engine) {
         appState.engine = std::make_unique<PlayerEngine>();
     }
     SetVolume(appState.volumeLevel);
 }
 
-void DestroyEngine()
-{
-    appState.engine.reset();
-}
+void DestroyEngine() { appState.engine.reset(); }
 
-void RepaintWholeItem()
-{
+void RepaintWholeItem() {
     if (appState.itemWindow == nullptr) {
         return;
     }

@@ -13,8 +13,7 @@ enum class EntryStart { Started, NothingPlayable, Unplayable, NoEngine };
 
 // Removes every message of this kind still queued for the item window. With pause, waits a
 // millisecond after each one so that a thread that is still posting can be drained too.
-void RemoveQueued(UINT message, bool pause)
-{
+void RemoveQueued(UINT message, bool pause) {
     if (appState.itemWindow == nullptr) {
         return;  // a null filter would take every window's messages
     }
@@ -26,8 +25,7 @@ void RemoveQueued(UINT message, bool pause)
     }
 }
 
-void ShowNoValidSong()
-{
+void ShowNoValidSong() {
     if (!appState.quietPlay) {
         MessageBoxW(appState.itemWindow, u"No valid song available for playback on current playlist.",
                     u"Tovrel Player", MB_OK);
@@ -36,8 +34,7 @@ void ShowNoValidSong()
 }
 
 // One attempt at the current entry (skipping to the next existing file first).
-EntryStart StartCurrentEntry()
-{
+EntryStart StartCurrentEntry() {
     Playlist& list = settings.playlist;
     skinView.SetPlayState(1);
     const PlaylistEntry* entry = CurrentEntry(list);
@@ -74,8 +71,7 @@ EntryStart StartCurrentEntry()
 
 // What the end of a track does before the next one starts: stop, then step forward. False when
 // the step did not move forward (the end of the playlist, or nothing else playable).
-bool StopAndStepAfterEnd()
-{
+bool StopAndStepAfterEnd() {
     StopPlayback();
     const int before = settings.playlist.current;
     StepNext(settings.playlist);
@@ -84,8 +80,7 @@ bool StopAndStepAfterEnd()
 
 }  // namespace
 
-void PlayCurrentEntry()
-{
+void PlayCurrentEntry() {
     // An entry whose file exists but cannot be played is passed over as if it had ended, so the
     // player never sits in the playing state with nothing sounding. Each pass moves forward, so
     // this ends by the end of the playlist at the latest.
@@ -96,8 +91,7 @@ void PlayCurrentEntry()
     }
 }
 
-void StopPlayback()
-{
+void StopPlayback() {
     RemoveQueued(ENGINE_MSG_LEVELS, true);
     if (appState.engine) {
         appState.engine->SetNotifyWindow(nullptr);
@@ -121,8 +115,7 @@ void StopPlayback()
     appState.isPlaying = false;
 }
 
-void PausePlayback()
-{
+void PausePlayback() {
     if (appState.engine && appState.engine->GetState() != PlayState::Paused) {
         appState.engine->TogglePause();
     }
@@ -132,16 +125,14 @@ void PausePlayback()
     KillTimer(appState.itemWindow, PLAYER_TIMER_ID);
 }
 
-void ResumePlayback()
-{
+void ResumePlayback() {
     if (appState.engine && appState.engine->GetState() != PlayState::Playing) {
         appState.engine->TogglePause();
     }
     SetTimer(appState.itemWindow, PLAYER_TIMER_ID, PLAYER_TIMER_MS, OnPlaybackTimer);
 }
 
-void PlayNextAfterEnd()
-{
+void PlayNextAfterEnd() {
     if (!StopAndStepAfterEnd()) {
         return;  // stopped, with the first playable entry current
     }
@@ -152,8 +143,7 @@ void PlayNextAfterEnd()
     RepaintWholeItem();
 }
 
-bool OpenAndStart(const WCHAR* path)
-{
+bool OpenAndStart(const WCHAR* path) {
     if (appState.openBusy) {
         return false;
     }
@@ -177,8 +167,7 @@ bool OpenAndStart(const WCHAR* path)
     return started;
 }
 
-void OnPlaybackTimer(HWND, UINT, UINT_PTR, DWORD)
-{
+void OnPlaybackTimer(HWND, UINT, UINT_PTR, DWORD) {
     ShowPlaybackTime();
     InvalidateRect(appState.itemWindow, &skinLayout.titleFont.rect, FALSE);
     InvalidateRect(appState.itemWindow, &skinLayout.timeFont.rect, FALSE);
@@ -186,8 +175,7 @@ void OnPlaybackTimer(HWND, UINT, UINT_PTR, DWORD)
     UpdateWindow(appState.itemWindow);
 }
 
-void ShowPlaybackTime()
-{
+void ShowPlaybackTime() {
     const int ms = appState.engine ? appState.engine->GetPosition() : 0;
     skinView.SetElapsed(ms / 1000);
     skinView.SetPosition(ms);

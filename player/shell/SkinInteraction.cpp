@@ -5,33 +5,24 @@
 namespace {
 
 // Edges included, as the device's hit testing does.
-bool Contains(const RECT& r, int x, int y)
-{
+bool Contains(const RECT& r, int x, int y) {
     return r.left <= x && x <= r.right && r.top <= y && y <= r.bottom;
 }
 
 // A drawn thumb or knob has a size; before the first draw the rectangle is all zero.
-bool WasDrawn(const RECT& r)
-{
-    return r.right > r.left && r.bottom > r.top;
-}
+bool WasDrawn(const RECT& r) { return r.right > r.left && r.bottom > r.top; }
 
-void Send(SkinView& view, PlayerCommand command)
-{
+void Send(SkinView& view, PlayerCommand command) {
     if (view.commandCallback) {
         view.commandCallback(command);
     }
 }
 
-const RECT& Hit(const SkinView& view, SkinElementId id)
-{
-    return view.layout->Element(id).hitRect;
-}
+const RECT& Hit(const SkinView& view, SkinElementId id) { return view.layout->Element(id).hitRect; }
 
 }  // namespace
 
-bool OnPenDown(SkinView& view, int x, int y)
-{
+bool OnPenDown(SkinView& view, int x, int y) {
     if (view.layout == nullptr) {
         return false;
     }
@@ -90,8 +81,7 @@ bool OnPenDown(SkinView& view, int x, int y)
     return false;
 }
 
-bool OnPenMove(SkinView& view, int x)
-{
+bool OnPenMove(SkinView& view, int x) {
     if (view.layout == nullptr) {
         return false;
     }
@@ -116,8 +106,7 @@ bool OnPenMove(SkinView& view, int x)
     return false;
 }
 
-int ThumbSeekPosition(const RECT& track, int thumbWidth, int thumbLeft, int duration)
-{
+int ThumbSeekPosition(const RECT& track, int thumbWidth, int thumbLeft, int duration) {
     const long long travel = (long long)track.right - thumbWidth - track.left;
     if (travel <= 0) {
         return 0;  // the thumb cannot move on this track
@@ -126,16 +115,16 @@ int ThumbSeekPosition(const RECT& track, int thumbWidth, int thumbLeft, int dura
     return int(std::clamp<long long>(ms, INT32_MIN, INT32_MAX));
 }
 
-bool OnPenUp(SkinView& view)
-{
+bool OnPenUp(SkinView& view) {
     if (view.pressedControl == PRESSED_PREVIOUS) {
         Send(view, CMD_PREVIOUS);
     } else if (view.pressedControl == PRESSED_NEXT) {
         Send(view, CMD_NEXT);
     } else if (view.pressedControl == PRESSED_THUMB && view.layout != nullptr) {
-        const int ms = ThumbSeekPosition(view.layout->Element(PositionTrack).placement,
-                                         int(ClampToLong(RectWidth(view.layout->Element(PositionThumb).placement))),
-                                         view.thumbRect.left, view.duration);
+        const int ms =
+            ThumbSeekPosition(view.layout->Element(PositionTrack).placement,
+                              int(ClampToLong(RectWidth(view.layout->Element(PositionThumb).placement))),
+                              view.thumbRect.left, view.duration);
         if (view.seekCallback) {
             view.seekCallback(ms);
         }

@@ -11,21 +11,16 @@
 
 namespace {
 
-void BuildFolder(WCHAR* folder, const WCHAR* base, const char16_t* name)
-{
+void BuildFolder(WCHAR* folder, const WCHAR* base, const char16_t* name) {
     text::Copy(folder, MAX_PATH, base);
     text::Append(folder, MAX_PATH, name);
 }
 
-void ShowStartUpError(const char16_t* message)
-{
-    MessageBoxW(nullptr, message, u"", MB_OK);
-}
+void ShowStartUpError(const char16_t* message) { MessageBoxW(nullptr, message, u"", MB_OK); }
 
 }  // namespace
 
-void RunStartUp()
-{
+void RunStartUp() {
     GetPlayerFolder(appState.baseFolder);
     BuildFolder(appState.skinsFolder, appState.baseFolder, u"skins\\");
     BuildFolder(appState.playlistsFolder, appState.baseFolder, u"playlists\\");

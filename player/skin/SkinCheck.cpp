@@ -18,11 +18,12 @@ struct Required {
     std::vector<std::string> properties;
 };
 
-std::vector<Required> RequiredElements()
-{
-    const std::vector<std::string> button = {"x", "y", "width", "height", "xResOn", "yResOn", "xResOff",
-                                             "yResOff", "xClick", "yClick", "widthClick", "heightClick", "name"};
-    const std::vector<std::string> font = {"x", "y", "width", "height", "R", "G", "B", "size", "FontName", "name"};
+std::vector<Required> RequiredElements() {
+    const std::vector<std::string> button = {"x",          "y",           "width",   "height", "xResOn",
+                                             "yResOn",     "xResOff",     "yResOff", "xClick", "yClick",
+                                             "widthClick", "heightClick", "name"};
+    const std::vector<std::string> font = {"x", "y", "width", "height",   "R",
+                                           "G", "B", "size",  "FontName", "name"};
     const std::vector<std::string> colour = {"R", "G", "B"};
     std::vector<Required> r = {{"Header", 100, {"name", "bmp"}},
                                {"Background", 200, {"x", "y", "width", "height", "name"}}};
@@ -38,8 +39,7 @@ std::vector<Required> RequiredElements()
     return r;
 }
 
-bool IsKnownElement(std::string_view name)
-{
+bool IsKnownElement(std::string_view name) {
     for (const char* k : {"Header", "Background", "Button", "TransparentColor", "PeakLColor", "PeakRColor",
                           "Font", "Volume"}) {
         if (name == k) {
@@ -55,8 +55,7 @@ bool IsSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
 // A number as a skin author means it: optional spaces and sign, digits, optional spaces, and
 // within 32 bits.
-bool IsCleanNumber(std::string_view s)
-{
+bool IsCleanNumber(std::string_view s) {
     std::size_t i = 0;
     while (i < s.size() && IsSpace(s[i])) ++i;
     if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
@@ -72,8 +71,7 @@ bool IsCleanNumber(std::string_view s)
     return i == s.size();
 }
 
-pugi::xml_node Next(pugi::xml_node n)
-{
+pugi::xml_node Next(pugi::xml_node n) {
     if (pugi::xml_node c = n.first_child()) return c;
     while (n) {
         if (pugi::xml_node s = n.next_sibling()) return s;
@@ -86,16 +84,14 @@ class Checker {
 public:
     explicit Checker(const CdomImplementation& dom) : dom_(dom) {}
 
-    void Report(pugi::xml_node at, std::string message)
-    {
+    void Report(pugi::xml_node at, std::string message) {
         const auto where = at ? dom_.locate(CdomNode(at)) : CdomImplementation::Location{};
         problems.push_back({where.line, where.column, std::move(message)});
     }
     int LineOf(pugi::xml_node n) const { return dom_.locate(CdomNode(n)).line; }
 
     // Elements the loader looks for: ids that can never match, and later duplicates.
-    void ScanElements(pugi::xml_node root)
-    {
+    void ScanElements(pugi::xml_node root) {
         for (pugi::xml_node n = Next(root); n; n = Next(n)) {
             if (n.type() != pugi::node_element || !IsKnownElement(n.name())) {
                 continue;
@@ -121,12 +117,12 @@ public:
         }
     }
 
-    void CheckProperties(const Required& r)
-    {
+    void CheckProperties(const Required& r) {
         const std::string what = r.element + " " + std::to_string(r.id);
         auto found = first_.find({r.element, std::to_string(r.id)});
         if (found == first_.end()) {
-            Report(pugi::xml_node(), "missing element <" + r.element + " id=\"" + std::to_string(r.id) + "\">");
+            Report(pugi::xml_node(),
+                   "missing element <" + r.element + " id=\"" + std::to_string(r.id) + "\">");
             return;
         }
         const pugi::xml_node element = found->second;
@@ -139,8 +135,8 @@ public:
                 std::string message = "missing property <" + p + "> in " + what;
                 const CdomNode borrowed = CdomNode(element).rbFindNode(text::Utf8ToUtf16(p), false);
                 if (borrowed) {
-                    message += " (the loader takes the one at line " + std::to_string(LineOf(borrowed.raw())) +
-                               " instead)";
+                    message += " (the loader takes the one at line " +
+                               std::to_string(LineOf(borrowed.raw())) + " instead)";
                 } else {
                     message += IsTextProperty(p) ? " (reads as empty)" : " (reads as 0)";
                 }
@@ -148,7 +144,8 @@ public:
                 continue;
             }
             if (children.size() > 1) {
-                Report(children[1], "duplicated property <" + p + "> in " + what + "; only the first is read");
+                Report(children[1],
+                       "duplicated property <" + p + "> in " + what + "; only the first is read");
             }
             const pugi::xml_node value = children[0].first_child();
             if (!value) {
@@ -158,19 +155,18 @@ public:
             } else if (!IsTextProperty(p) && !IsCleanNumber(value.value())) {
                 Report(children[0], "unparsable number \"" + std::string(value.value()) + "\" in <" + p +
                                         "> of " + what + " (reads as " +
-                                        std::to_string(ParseSkinNumber(text::Utf8ToUtf16(value.value()))) + ")");
+                                        std::to_string(ParseSkinNumber(text::Utf8ToUtf16(value.value()))) +
+                                        ")");
             }
         }
     }
 
-    pugi::xml_node ElementNode(const std::string& name, int id) const
-    {
+    pugi::xml_node ElementNode(const std::string& name, int id) const {
         auto it = first_.find({name, std::to_string(id)});
         return it == first_.end() ? pugi::xml_node() : it->second;
     }
 
-    void CheckInside(pugi::xml_node at, const std::string& what, const RECT& r, const BITMAP& bitmap)
-    {
+    void CheckInside(pugi::xml_node at, const std::string& what, const RECT& r, const BITMAP& bitmap) {
         const long long w = RectWidth(r), h = RectHeight(r);
         const std::string where = "(" + std::to_string(r.left) + ", " + std::to_string(r.top) + ", " +
                                   std::to_string(w) + " x " + std::to_string(h) + ")";
@@ -191,8 +187,7 @@ private:
 
 }  // namespace
 
-std::vector<SkinProblem> CheckSkin(std::u16string_view skinsFolder, std::u16string_view skinFile)
-{
+std::vector<SkinProblem> CheckSkin(std::u16string_view skinsFolder, std::u16string_view skinFile) {
     const std::u16string path = std::u16string(skinsFolder) + std::u16string(skinFile);
     CdomImplementation dom;
     if (dom.createDocument(path) != CdomImplementation::Result::Ok) {

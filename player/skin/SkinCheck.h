@@ -9,8 +9,8 @@
 #include <vector>
 
 struct SkinProblem {
-    int line = 0;    // from 1; 0 when the problem has no place in the file
-    int column = 0;  // from 1, in characters
+    int line = 0;         // from 1; 0 when the problem has no place in the file
+    int column = 0;       // from 1, in characters
     std::string message;  // UTF-8
 };
 

@@ -2,8 +2,7 @@
 
 #include "platform/files.h"
 
-std::vector<std::u16string> EnumerateSkinFiles(std::u16string_view skinsFolder)
-{
+std::vector<std::u16string> EnumerateSkinFiles(std::u16string_view skinsFolder) {
     std::vector<std::u16string> names;
     const std::u16string pattern = std::u16string(skinsFolder) + u"*.xml";
     WIN32_FIND_DATAW data{};

@@ -2,8 +2,7 @@
 
 SkinLayout::SkinLayout() : dom(std::make_unique<CdomImplementation>()) {}
 
-void ReleaseSkinImages(SkinLayout& layout)
-{
+void ReleaseSkinImages(SkinLayout& layout) {
     layout.skinBitmap.reset();
     layout.background.image.reset();
     for (SkinElement& e : layout.elements) {
@@ -14,8 +13,7 @@ void ReleaseSkinImages(SkinLayout& layout)
     layout.titleFont.font.reset();
 }
 
-void ReleaseSkin(SkinLayout& layout)
-{
+void ReleaseSkin(SkinLayout& layout) {
     layout.dom.reset();
     ReleaseSkinImages(layout);
 }

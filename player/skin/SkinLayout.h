@@ -33,8 +33,7 @@ constexpr int SKIN_ELEMENT_COUNT = 12;
 // Widths and heights of rectangles read from a file can exceed 32 bits.
 inline long long RectWidth(const RECT& r) { return (long long)r.right - r.left; }
 inline long long RectHeight(const RECT& r) { return (long long)r.bottom - r.top; }
-inline LONG ClampToLong(long long v)
-{
+inline LONG ClampToLong(long long v) {
     return LONG(v < INT32_MIN ? INT32_MIN : (v > INT32_MAX ? INT32_MAX : v));
 }
 
@@ -50,7 +49,7 @@ struct SkinElement {
     RECT onRect = {};
     RECT offRect = {};
     RECT hitRect = {};
-    gfx::UniqueBitmap onImage;   // null when the role has none or the bitmap is missing
+    gfx::UniqueBitmap onImage;  // null when the role has none or the bitmap is missing
     gfx::UniqueBitmap offImage;
 };
 

@@ -12,8 +12,7 @@ namespace {
 
 constexpr char16_t kOtherFailureText[] = u".\n Standard processing of Windows exceptions is needed.\n";
 
-LONG Saturate(long long v)
-{
+LONG Saturate(long long v) {
     if (v > std::numeric_limits<LONG>::max()) {
         return std::numeric_limits<LONG>::max();
     }
@@ -23,8 +22,7 @@ LONG Saturate(long long v)
     return LONG(v);
 }
 
-RECT MakeRect(LONG x, LONG y, LONG width, LONG height)
-{
+RECT MakeRect(LONG x, LONG y, LONG width, LONG height) {
     return RECT{x, y, Saturate((long long)x + width), Saturate((long long)y + height)};
 }
 
@@ -32,13 +30,10 @@ RECT MakeRect(LONG x, LONG y, LONG width, LONG height)
 class PropertyReader {
 public:
     PropertyReader(const CdomImplementation& dom, std::u16string_view element, int id)
-        : dom_(dom), element_(element), id_(id)
-    {
-    }
+        : dom_(dom), element_(element), id_(id) {}
 
     // A missing number reads as 0: the buffer is cleared before each read.
-    LONG Number(std::u16string_view property) const
-    {
+    LONG Number(std::u16string_view property) const {
         WCHAR buffer[MAX_PATH] = {};
         ReadSkinProperty(dom_, element_, id_, property, buffer, MAX_PATH);
         return ParseSkinNumber(buffer);
@@ -46,8 +41,7 @@ public:
 
     // A missing text reads as empty, so nothing of the skin loaded before lingers (a new skin
     // without "bmp" must not show the old skin's bitmap).
-    void Text(std::u16string_view property, WCHAR (&field)[MAX_PATH]) const
-    {
+    void Text(std::u16string_view property, WCHAR (&field)[MAX_PATH]) const {
         field[0] = 0;
         ReadSkinProperty(dom_, element_, id_, property, field, MAX_PATH);
     }
@@ -60,8 +54,7 @@ private:
     int id_;
 };
 
-void ReadElement(const CdomImplementation& dom, int id, SkinElement& e)
-{
+void ReadElement(const CdomImplementation& dom, int id, SkinElement& e) {
     const PropertyReader p(dom, u"Button", id);
     const LONG xOff = p.Number(u"xResOff");
     const LONG yOff = p.Number(u"yResOff");
@@ -82,8 +75,7 @@ void ReadElement(const CdomImplementation& dom, int id, SkinElement& e)
     p.Text(u"name", e.name);
 }
 
-void ReadFont(const CdomImplementation& dom, int id, SkinFont& f)
-{
+void ReadFont(const CdomImplementation& dom, int id, SkinFont& f) {
     const PropertyReader p(dom, u"Font", id);
     const LONG x = p.Number(u"x");
     const LONG y = p.Number(u"y");
@@ -97,13 +89,11 @@ void ReadFont(const CdomImplementation& dom, int id, SkinFont& f)
     f.font.reset(CreateSkinFont(f));
 }
 
-gfx::UniqueBitmap Crop(HBITMAP source, const RECT& r)
-{
+gfx::UniqueBitmap Crop(HBITMAP source, const RECT& r) {
     return gfx::UniqueBitmap(CropBitmap(source, r.left, r.top, RectWidth(r), RectHeight(r)));
 }
 
-void CutImages(SkinLayout& layout)
-{
+void CutImages(SkinLayout& layout) {
     HBITMAP source = layout.skinBitmap.get();
     layout.background.image = Crop(source, layout.background.rect);
     for (int id = 0; id < SKIN_ELEMENT_COUNT; ++id) {
@@ -113,8 +103,7 @@ void CutImages(SkinLayout& layout)
     }
 }
 
-void ShowLoadError(const SkinLayout& layout, CdomImplementation::Result result)
-{
+void ShowLoadError(const SkinLayout& layout, CdomImplementation::Result result) {
     const std::u16string text = result == CdomImplementation::Result::ParseError
                                     ? layout.dom->rbGetMsgErrUNICODE()
                                     : std::u16string(kOtherFailureText);
@@ -123,24 +112,16 @@ void ShowLoadError(const SkinLayout& layout, CdomImplementation::Result result)
 
 }  // namespace
 
-bool SkinElementHasOnImage(int id)
-{
-    return id >= PlayButton && id <= VolumeKnob;
-}
+bool SkinElementHasOnImage(int id) { return id >= PlayButton && id <= VolumeKnob; }
 
-bool SkinElementHasOffImage(int id)
-{
+bool SkinElementHasOffImage(int id) {
     return id == PlayButton || id == PositionThumb || id == VolumeKnob || id == PlaylistButton;
 }
 
-LONG ParseSkinNumber(std::u16string_view s)
-{
-    return Saturate(text::ParseIntPrefix(s));
-}
+LONG ParseSkinNumber(std::u16string_view s) { return Saturate(text::ParseIntPrefix(s)); }
 
 void ReadSkinProperty(const CdomImplementation& dom, std::u16string_view element, int id,
-                      std::u16string_view property, WCHAR* buffer, std::size_t count)
-{
+                      std::u16string_view property, WCHAR* buffer, std::size_t count) {
     if (buffer == nullptr || count == 0) {
         return;
     }
@@ -160,8 +141,7 @@ void ReadSkinProperty(const CdomImplementation& dom, std::u16string_view element
     }
 }
 
-HBITMAP CropBitmap(HBITMAP bitmap, int left, int top, int width, int height)
-{
+HBITMAP CropBitmap(HBITMAP bitmap, int left, int top, int width, int height) {
     BITMAP info{};
     if (bitmap == nullptr || GetObjectW(bitmap, sizeof info, &info) == 0) {
         return nullptr;
@@ -186,8 +166,7 @@ HBITMAP CropBitmap(HBITMAP bitmap, int left, int top, int width, int height)
     return crop.release();
 }
 
-HFONT CreateSkinFont(const SkinFont& font)
-{
+HFONT CreateSkinFont(const SkinFont& font) {
     gfx::UniqueDC screen(CreateCompatibleDC(nullptr));
     const int resolution = GetDeviceCaps(screen.get(), LOGPIXELSY);
     // Tenths of a pixel, cut toward zero, then rounded to whole pixels. Sizes beyond any
@@ -206,8 +185,7 @@ HFONT CreateSkinFont(const SkinFont& font)
     return CreateFontIndirectW(&lf);
 }
 
-bool LoadSkin(SkinLayout& layout, std::u16string_view skinsFolder, std::u16string_view skinFile)
-{
+bool LoadSkin(SkinLayout& layout, std::u16string_view skinsFolder, std::u16string_view skinFile) {
     text::Copy(layout.skinsFolder, MAX_PATH, skinsFolder);
     text::Copy(layout.skinFile, MAX_PATH, skinFile);
     text::Copy(layout.skinPath, MAX_PATH, skinsFolder);

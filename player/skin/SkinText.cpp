@@ -1,7 +1,6 @@
 #include "skin/SkinText.h"
 
-std::u16string DecodeSkinText(const unsigned char* bytes, std::size_t size)
-{
+std::u16string DecodeSkinText(const unsigned char* bytes, std::size_t size) {
     std::u16string text;
     if (size >= 2 && bytes[0] == 0xFF && bytes[1] == 0xFE) {
         text.reserve((size - 2) / 2);

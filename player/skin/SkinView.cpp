@@ -7,26 +7,20 @@
 
 const char16_t DefaultCaption[] = u"Tovrel Player \u00A9 2026";
 
-SkinView::SkinView()
-{
+SkinView::SkinView() {
     SetElapsed(0);
     ResetTitle();
 }
 
-SkinView::~SkinView()
-{
-    ReleaseBackgroundCache();
-}
+SkinView::~SkinView() { ReleaseBackgroundCache(); }
 
-void SkinView::Bind(const SkinLayout& boundLayout, CommandCallback onCommand, SeekCallback onSeek)
-{
+void SkinView::Bind(const SkinLayout& boundLayout, CommandCallback onCommand, SeekCallback onSeek) {
     layout = &boundLayout;
     commandCallback = std::move(onCommand);
     seekCallback = std::move(onSeek);
 }
 
-void SkinView::SetLevels(int channel, int level)
-{
+void SkinView::SetLevels(int channel, int level) {
     if (channel == 0) {
         leftLevel = level;
     } else if (channel == 1) {
@@ -34,8 +28,7 @@ void SkinView::SetLevels(int channel, int level)
     }
 }
 
-void SkinView::SetElapsed(int seconds)
-{
+void SkinView::SetElapsed(int seconds) {
     elapsedSeconds = seconds;
     const int h = seconds / 3600;
     const int m = (seconds - 3600 * h) / 60;
@@ -58,14 +51,12 @@ void SkinView::SetDuration(int milliseconds) { duration = milliseconds; }
 void SkinView::SetScrollOffset(int index) { scrollOffset = std::max(index, 0); }
 void SkinView::SetPlayState(int state) { playState = state; }
 
-void SkinView::ResetTitle()
-{
+void SkinView::ResetTitle() {
     text::Copy(titleText, MAX_PATH, DefaultCaption);
     scrolling = false;
 }
 
-void SkinView::SetScrollingTitle(const WCHAR* title)
-{
+void SkinView::SetScrollingTitle(const WCHAR* title) {
     if (title == nullptr) {
         return;
     }
@@ -96,15 +87,13 @@ void SkinView::SetScrollingTitle(const WCHAR* title)
     scrolling = true;
 }
 
-void SkinView::StoreBackgroundCache(HDC memoryDc, HBITMAP bitmap)
-{
+void SkinView::StoreBackgroundCache(HDC memoryDc, HBITMAP bitmap) {
     ReleaseBackgroundCache();
     backgroundDc.reset(memoryDc);
     backgroundBitmap.reset(bitmap);
 }
 
-void SkinView::ReleaseBackgroundCache()
-{
+void SkinView::ReleaseBackgroundCache() {
     // The context goes first so that the bitmap is no longer selected when it is deleted.
     backgroundDc.reset();
     backgroundBitmap.reset();

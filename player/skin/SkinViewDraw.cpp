@@ -10,16 +10,14 @@
 namespace {
 
 // An int for drawing calls, or nothing when the value does not fit.
-std::optional<int> Fit(long long v)
-{
+std::optional<int> Fit(long long v) {
     if (v < INT32_MIN || v > INT32_MAX) {
         return std::nullopt;
     }
     return int(v);
 }
 
-void Fill(HDC dc, long long left, long long top, long long right, long long bottom, COLORREF color)
-{
+void Fill(HDC dc, long long left, long long top, long long right, long long bottom, COLORREF color) {
     const RECT r{ClampToLong(left), ClampToLong(top), ClampToLong(right), ClampToLong(bottom)};
     gfx::UniqueBrush brush(CreateSolidBrush(color));
     FillRect(dc, &r, brush.get());
@@ -27,8 +25,7 @@ void Fill(HDC dc, long long left, long long top, long long right, long long bott
 
 }  // namespace
 
-void SkinView::DrawImage(HDC dc, const gfx::UniqueBitmap& image, const RECT& placement) const
-{
+void SkinView::DrawImage(HDC dc, const gfx::UniqueBitmap& image, const RECT& placement) const {
     const auto w = Fit(RectWidth(placement));
     const auto h = Fit(RectHeight(placement));
     if (!image || !w || !h) {
@@ -38,8 +35,7 @@ void SkinView::DrawImage(HDC dc, const gfx::UniqueBitmap& image, const RECT& pla
                      layout->transparentColor);
 }
 
-void SkinView::DrawLevels(HDC dc) const
-{
+void SkinView::DrawLevels(HDC dc) const {
     const RECT& leftBar = layout->elements[LeftLevelBar].placement;
     const RECT& rightBar = layout->elements[RightLevelBar].placement;
     const long long length = RectWidth(layout->elements[LevelArea].placement);
@@ -50,8 +46,7 @@ void SkinView::DrawLevels(HDC dc) const
     Fill(dc, rightBar.right - r, rightBar.top, rightBar.right, rightBar.top + height, layout->peakRightColor);
 }
 
-void SkinView::DrawTime(HDC dc) const
-{
+void SkinView::DrawTime(HDC dc) const {
     const SkinFont& f = layout->timeFont;
     gfx::Selection font(dc, f.font.get());
     SetTextColor(dc, f.color);
@@ -59,8 +54,7 @@ void SkinView::DrawTime(HDC dc) const
     DrawTextW(dc, timeText, -1, &r, DT_CENTER | DT_NOPREFIX);
 }
 
-void SkinView::DrawTitle(HDC dc)
-{
+void SkinView::DrawTitle(HDC dc) {
     const SkinFont& f = layout->titleFont;
     gfx::Selection font(dc, f.font.get());
     SetTextColor(dc, f.color);
@@ -79,8 +73,7 @@ void SkinView::DrawTitle(HDC dc)
     }
 }
 
-void SkinView::DrawSlider(HDC dc)
-{
+void SkinView::DrawSlider(HDC dc) {
     const SkinElement& thumb = layout->elements[PositionThumb];
     const long long tw = RectWidth(thumb.placement);
     const long long th = RectHeight(thumb.placement);
@@ -88,8 +81,8 @@ void SkinView::DrawSlider(HDC dc)
         // Dragged: the thumb follows the pen (thumbRect), without the elapsed fill.
         const auto w = Fit(tw), h = Fit(th);
         if (thumb.onImage && w && h) {
-            TransparentImage(dc, thumbRect.left, thumbRect.top, *w, *h, thumb.onImage.get(), 0, 0,
-                             *w, *h, layout->transparentColor);
+            TransparentImage(dc, thumbRect.left, thumbRect.top, *w, *h, thumb.onImage.get(), 0, 0, *w, *h,
+                             layout->transparentColor);
         }
         return;
     }
@@ -114,8 +107,7 @@ void SkinView::DrawSlider(HDC dc)
     Fill(dc, track.left, track.top, left, track.bottom, layout->timeFont.color);
 }
 
-void SkinView::DrawKnob(HDC dc)
-{
+void SkinView::DrawKnob(HDC dc) {
     const SkinVolumeDial& dial = layout->volumeDial;
     const SkinElement& knob = layout->elements[VolumeKnob];
     const long long kw = RectWidth(knob.placement);
@@ -148,8 +140,7 @@ void SkinView::DrawKnob(HDC dc)
     }
 }
 
-void SkinView::DrawItem(HDC dc, const RECT& rect)
-{
+void SkinView::DrawItem(HDC dc, const RECT& rect) {
     const auto width = Fit(RectWidth(rect));
     const auto height = Fit(RectHeight(rect));
     if (!width || !height || *width <= 0 || *height <= 0) {
@@ -171,8 +162,8 @@ void SkinView::DrawItem(HDC dc, const RECT& rect)
             const SkinLayout& s = *layout;
             const COLORREF key = s.transparentColor;
             if (s.background.image) {
-                TransparentImage(m, 0, 0, *width, *height, s.background.image.get(), rect.left,
-                                 rect.top, *width, *height, key);
+                TransparentImage(m, 0, 0, *width, *height, s.background.image.get(), rect.left, rect.top,
+                                 *width, *height, key);
             }
             DrawImage(m, s.elements[PlaylistButton].offImage, s.elements[PlaylistButton].placement);
             DrawLevels(m);
@@ -186,7 +177,8 @@ void SkinView::DrawItem(HDC dc, const RECT& rect)
                 DrawImage(m, s.elements[stateElement].onImage, s.elements[stateElement].placement);
             }
             if (pressedControl == PRESSED_PREVIOUS || pressedControl == PRESSED_NEXT) {
-                const SkinElement& held = s.elements[pressedControl == PRESSED_PREVIOUS ? PreviousButton : NextButton];
+                const SkinElement& held =
+                    s.elements[pressedControl == PRESSED_PREVIOUS ? PreviousButton : NextButton];
                 DrawImage(m, held.onImage, held.placement);
             }
         }

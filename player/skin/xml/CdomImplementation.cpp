@@ -8,8 +8,7 @@
 
 namespace {
 
-bool ReadFileBytes(std::u16string_view devicePath, std::vector<unsigned char>& bytes, bool& tooLarge)
-{
+bool ReadFileBytes(std::u16string_view devicePath, std::vector<unsigned char>& bytes, bool& tooLarge) {
     tooLarge = false;
     const std::u16string path(devicePath);
     HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
@@ -38,8 +37,7 @@ bool ReadFileBytes(std::u16string_view devicePath, std::vector<unsigned char>& b
 CdomImplementation::CdomImplementation() = default;
 CdomImplementation::~CdomImplementation() = default;
 
-CdomImplementation::Result CdomImplementation::Fail(int status, std::u16string message, Result result)
-{
+CdomImplementation::Result CdomImplementation::Fail(int status, std::u16string message, Result result) {
     document_.reset();
     status_ = status;
     error_ = std::move(message);
@@ -47,8 +45,7 @@ CdomImplementation::Result CdomImplementation::Fail(int status, std::u16string m
     return result;
 }
 
-CdomImplementation::Result CdomImplementation::createDocument(std::u16string_view devicePath)
-{
+CdomImplementation::Result CdomImplementation::createDocument(std::u16string_view devicePath) {
     std::vector<unsigned char> bytes;
     bool tooLarge = false;
     if (!ReadFileBytes(devicePath, bytes, tooLarge)) {
@@ -61,8 +58,7 @@ CdomImplementation::Result CdomImplementation::createDocument(std::u16string_vie
     return createDocumentFromText(DecodeSkinText(bytes.data(), bytes.size()));
 }
 
-CdomImplementation::Result CdomImplementation::createDocumentFromText(std::u16string_view text)
-{
+CdomImplementation::Result CdomImplementation::createDocumentFromText(std::u16string_view text) {
     document_.reset();
     utf8_ = text::Utf16ToUtf8(text);
     auto document = std::make_unique<pugi::xml_document>();
@@ -87,8 +83,7 @@ CdomImplementation::Result CdomImplementation::createDocumentFromText(std::u16st
     return Result::Ok;
 }
 
-CdomNode CdomImplementation::rbGetRootElement() const
-{
+CdomNode CdomImplementation::rbGetRootElement() const {
     if (!document_) {
         return {};
     }
@@ -96,13 +91,11 @@ CdomNode CdomImplementation::rbGetRootElement() const
     return root ? CdomNode(root) : CdomNode();
 }
 
-CdomImplementation::Location CdomImplementation::locate(const CdomNode& node) const
-{
+CdomImplementation::Location CdomImplementation::locate(const CdomNode& node) const {
     return locateOffset(node.sourceOffset());
 }
 
-CdomImplementation::Location CdomImplementation::locateOffset(long long offset) const
-{
+CdomImplementation::Location CdomImplementation::locateOffset(long long offset) const {
     Location at{1, 1};
     if (offset < 0) {
         return {};

@@ -5,8 +5,7 @@
 namespace {
 
 // The node after n in document order (pre-order), not leaving below `limit` when given.
-pugi::xml_node NextInDocumentOrder(pugi::xml_node n, pugi::xml_node limit)
-{
+pugi::xml_node NextInDocumentOrder(pugi::xml_node n, pugi::xml_node limit) {
     if (pugi::xml_node child = n.first_child()) {
         return child;
     }
@@ -21,8 +20,7 @@ pugi::xml_node NextInDocumentOrder(pugi::xml_node n, pugi::xml_node limit)
 
 }  // namespace
 
-CdomNode CdomNode::rbFindNode(std::u16string_view name, bool childrenOnly) const
-{
+CdomNode CdomNode::rbFindNode(std::u16string_view name, bool childrenOnly) const {
     if (!node_) {
         return {};
     }
@@ -36,13 +34,11 @@ CdomNode CdomNode::rbFindNode(std::u16string_view name, bool childrenOnly) const
     return {};
 }
 
-CdomNamedNodeMap CdomNode::getAttributes() const
-{
+CdomNamedNodeMap CdomNode::getAttributes() const {
     return CdomNamedNodeMap(node_.type() == pugi::node_element ? node_ : pugi::xml_node());
 }
 
-std::u16string CdomNode::getNodeValue() const
-{
+std::u16string CdomNode::getNodeValue() const {
     if (attribute_) {
         return text::Utf8ToUtf16(attribute_.value());
     }
@@ -52,8 +48,7 @@ std::u16string CdomNode::getNodeValue() const
     return {};
 }
 
-CdomNode CdomNode::getFirstChild() const
-{
+CdomNode CdomNode::getFirstChild() const {
     if (!node_) {
         return {};
     }
@@ -61,18 +56,13 @@ CdomNode CdomNode::getFirstChild() const
     return child ? CdomNode(child) : CdomNode();
 }
 
-std::u16string CdomNode::getNodeName() const
-{
+std::u16string CdomNode::getNodeName() const {
     return text::Utf8ToUtf16(attribute_ ? attribute_.name() : node_.name());
 }
 
-long long CdomNode::sourceOffset() const
-{
-    return node_ ? static_cast<long long>(node_.offset_debug()) : -1;
-}
+long long CdomNode::sourceOffset() const { return node_ ? static_cast<long long>(node_.offset_debug()) : -1; }
 
-CdomNode CdomNamedNodeMap::getNamedItem(std::u16string_view name) const
-{
+CdomNode CdomNamedNodeMap::getNamedItem(std::u16string_view name) const {
     if (!element_) {
         return {};
     }

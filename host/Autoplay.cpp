@@ -6,9 +6,9 @@
 #include <chrono>
 #include <cstdio>
 
+#include "../player/shell/ItemAutomation.h"
 #include "platform/text.h"
 #include "platform/ui.h"
-#include "../player/shell/ItemAutomation.h"
 
 namespace host {
 namespace {
@@ -19,8 +19,7 @@ using Clock = std::chrono::steady_clock;
 // The process's start, for the time to the first frame.
 const Clock::time_point g_started = Clock::now();
 
-long MsSince(Clock::time_point from)
-{
+long MsSince(Clock::time_point from) {
     return long(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - from).count());
 }
 
@@ -32,8 +31,7 @@ struct Automated {
 
 // The item window of an automatable library is the one its status function accepts; the
 // screen's items are the children of one window, so the search is short.
-bool FindAutomated(const std::vector<ItemSpec>& items, Automated& found)
-{
+bool FindAutomated(const std::vector<ItemSpec>& items, Automated& found) {
     for (const ItemSpec& spec : items) {
         // Already loaded by the screen; this only finds the handle.
         void* library = dlopen(spec.path.c_str(), RTLD_NOW | RTLD_NOLOAD);
@@ -50,8 +48,7 @@ bool FindAutomated(const std::vector<ItemSpec>& items, Automated& found)
     return false;
 }
 
-fs::path ShotsFolder(const AutoplayOptions& options)
-{
+fs::path ShotsFolder(const AutoplayOptions& options) {
     std::error_code ec;
     if (!options.shotsDir.empty()) {
         fs::create_directories(options.shotsDir, ec);
@@ -66,8 +63,7 @@ fs::path ShotsFolder(const AutoplayOptions& options)
 
 }  // namespace
 
-std::string TakeAutoplayArguments(std::vector<std::string>& args, AutoplayOptions& options)
-{
+std::string TakeAutoplayArguments(std::vector<std::string>& args, AutoplayOptions& options) {
     for (std::size_t i = 0; i < args.size(); ++i) {
         if (args[i] == "--shots") {
             if (i + 1 >= args.size()) {
@@ -81,8 +77,7 @@ std::string TakeAutoplayArguments(std::vector<std::string>& args, AutoplayOption
     return {};
 }
 
-int RunAutoplay(const std::vector<ItemSpec>& items, const AutoplayOptions& options)
-{
+int RunAutoplay(const std::vector<ItemSpec>& items, const AutoplayOptions& options) {
     Automated item;
     if (!FindAutomated(items, item)) {
         std::fprintf(stderr, "tovrel-today: no item can be played without a script\n");

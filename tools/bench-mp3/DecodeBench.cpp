@@ -33,7 +33,9 @@ private:
 
 using Clock = std::chrono::steady_clock;
 
-double Seconds(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
+double Seconds(Clock::time_point start) {
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
 
 bool PlayerDecode(const std::u16string& path, DigestSink& sink) {
     if (!IsMp3File(path.c_str())) return false;

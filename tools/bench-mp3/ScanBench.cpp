@@ -29,7 +29,8 @@ bool MakeSparseStream(const std::filesystem::path& path, std::int64_t size) {
     std::filesystem::resize_file(path, static_cast<std::uintmax_t>(size), error);
     if (error) return false;
     std::vector<char> frames(kWindow, 0);
-    for (std::int64_t at = 0; at + kFrame <= kWindow; at += kFrame) std::copy(kHeader, kHeader + 4, frames.begin() + at);
+    for (std::int64_t at = 0; at + kFrame <= kWindow; at += kFrame)
+        std::copy(kHeader, kHeader + 4, frames.begin() + at);
     std::fstream out(path, std::ios::binary | std::ios::in | std::ios::out);
     for (int i = 0; i <= 8; ++i) {
         const std::int64_t probe = size * i / 9;
@@ -48,7 +49,8 @@ bool TimeScan(const std::filesystem::path& path, int rounds, double& best, Mp3St
         const auto start = std::chrono::steady_clock::now();
         FileSource file;
         if (!file.Open(device.c_str()) || !ScanMp3Duration(file, info)) return false;
-        best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        best =
+            std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     }
     return true;
 }
@@ -76,10 +78,11 @@ bool RunScanBench(const std::filesystem::path& folder, int rounds) {
             std::fprintf(stderr, "bench-mp3: the scan failed on the %s file\n", s.name);
             return false;
         }
-        std::printf("  %-6s %10.6f s   (%u samples, %.0f s estimated)\n", s.name, times[index], info.totalSamples,
-                    info.totalSamples / 48000.0);
+        std::printf("  %-6s %10.6f s   (%u samples, %.0f s estimated)\n", s.name, times[index],
+                    info.totalSamples, info.totalSamples / 48000.0);
         ++index;
     }
-    std::printf("  ratio (1 GB / 10 MB): %.2f   (the scan's time must not grow with the size)\n", times[1] / times[0]);
+    std::printf("  ratio (1 GB / 10 MB): %.2f   (the scan's time must not grow with the size)\n",
+                times[1] / times[0]);
     return true;
 }

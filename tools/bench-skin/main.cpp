@@ -19,15 +19,15 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 template <typename F>
-double BestMicroseconds(int rounds, int iterations, F&& body)
-{
+double BestMicroseconds(int rounds, int iterations, F&& body) {
     double best = 1e300;
     for (int r = 0; r < rounds; ++r) {
         const auto start = Clock::now();
         for (int i = 0; i < iterations; ++i) {
             body();
         }
-        const double us = std::chrono::duration<double, std::micro>(Clock::now() - start).count() / iterations;
+        const double us =
+            std::chrono::duration<double, std::micro>(Clock::now() - start).count() / iterations;
         best = std::min(best, us);
     }
     return best;
@@ -35,17 +35,17 @@ double BestMicroseconds(int rounds, int iterations, F&& body)
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     std::string skin = "midnight.xml";
     std::filesystem::path folder = std::filesystem::path(TOVREL_SOURCE_DIR) / "data" / "skins";
     int iterations = 2000;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         if (a == "-h" || a == "--help") {
-            std::printf("Usage: bench-skin [--skin FILE.xml] [--folder DIR] [--iterations N]\n"
-                        "Times DrawItem of a skin (default data/skins/midnight.xml) against a plain block\n"
-                        "copy of a bitmap of the item's size, and prints the ratio.\n");
+            std::printf(
+                "Usage: bench-skin [--skin FILE.xml] [--folder DIR] [--iterations N]\n"
+                "Times DrawItem of a skin (default data/skins/midnight.xml) against a plain block\n"
+                "copy of a bitmap of the item's size, and prints the ratio.\n");
             return 0;
         }
         if (a == "--skin" && i + 1 < argc) {

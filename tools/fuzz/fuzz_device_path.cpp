@@ -13,8 +13,7 @@
 
 namespace {
 
-const std::filesystem::path& Root()
-{
+const std::filesystem::path& Root() {
     static const std::filesystem::path root = [] {
         std::string pattern = (std::filesystem::temp_directory_path() / "tovrel-fuzz-XXXXXX").string();
         if (mkdtemp(pattern.data()) == nullptr) {
@@ -22,14 +21,16 @@ const std::filesystem::path& Root()
         }
         std::filesystem::create_directories(std::filesystem::path(pattern) / "Music" / "Sub");
         files::SetDeviceRoot(pattern);
-        std::atexit([] { std::error_code ignored; std::filesystem::remove_all(files::DeviceRoot(), ignored); });
+        std::atexit([] {
+            std::error_code ignored;
+            std::filesystem::remove_all(files::DeviceRoot(), ignored);
+        });
         return files::DeviceRoot();
     }();
     return root;
 }
 
-bool Inside(const std::filesystem::path& path, const std::filesystem::path& root)
-{
+bool Inside(const std::filesystem::path& path, const std::filesystem::path& root) {
     auto p = path.begin();
     for (auto r = root.begin(); r != root.end(); ++r, ++p) {
         if (p == path.end() || *p != *r) {
@@ -46,8 +47,7 @@ bool Inside(const std::filesystem::path& path, const std::filesystem::path& root
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::filesystem::path& root = Root();
     std::u16string path(size / 2, u'\0');
     std::memcpy(path.data(), data, path.size() * 2);

@@ -37,25 +37,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         std::uint32_t produced = 99, consumed = 99;
         const auto length = static_cast<std::uint32_t>(input.size() - p);
-        const Mp3DecodeResult r = decoder.DecodeFrame(input.data() + p, length, output.data(), capacity, &produced,
-                                                      &consumed, 16);
+        const Mp3DecodeResult r =
+            decoder.DecodeFrame(input.data() + p, length, output.data(), capacity, &produced, &consumed, 16);
         if (r != Mp3Ok) Check(produced == 0 && consumed == 0);
         switch (r) {
-        case Mp3Ok:
-            Check(produced <= capacity && consumed > 0 && consumed <= length);
-            p += consumed;
-            break;
-        case Mp3NeedMoreData:
-            p = input.size();
-            break;
-        case Mp3OutputTooSmall:
-        case Mp3RecoverableError:
-            ++p;
-            break;
-        case Mp3FatalError:
-            decoder.Reset();
-            ++p;
-            break;
+            case Mp3Ok:
+                Check(produced <= capacity && consumed > 0 && consumed <= length);
+                p += consumed;
+                break;
+            case Mp3NeedMoreData:
+                p = input.size();
+                break;
+            case Mp3OutputTooSmall:
+            case Mp3RecoverableError:
+                ++p;
+                break;
+            case Mp3FatalError:
+                decoder.Reset();
+                ++p;
+                break;
         }
     }
     for (std::size_t i = capacity; i < output.size(); ++i) Check(output[i] == 0xA5);

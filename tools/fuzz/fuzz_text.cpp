@@ -10,8 +10,7 @@
 
 namespace {
 
-void Check(bool condition)
-{
+void Check(bool condition) {
     if (!condition) {
         __builtin_trap();
     }
@@ -19,8 +18,7 @@ void Check(bool condition)
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size == 0) {
         return 0;
     }
@@ -59,8 +57,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::vector<char> back(static_cast<std::size_t>(dstLen) + 1, '\x5A');
     BOOL usedDefault = FALSE;
     if (!units.empty()) {
-        WideCharToMultiByte(page, 0, units.data(), static_cast<int>(units.size()), dstLen ? back.data() : nullptr,
-                            dstLen, nullptr, page == CP_UTF8 ? nullptr : &usedDefault);
+        WideCharToMultiByte(page, 0, units.data(), static_cast<int>(units.size()),
+                            dstLen ? back.data() : nullptr, dstLen, nullptr,
+                            page == CP_UTF8 ? nullptr : &usedDefault);
         Check(back[static_cast<std::size_t>(dstLen)] == '\x5A');
     }
     return 0;

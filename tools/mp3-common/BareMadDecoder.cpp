@@ -14,7 +14,8 @@ inline std::int16_t ToPcm16(mad_fixed_t sample, std::int32_t& residual) {
     std::int32_t clipped = wrapped;
     if ((wrapped >> 28) != 0 && (wrapped >> 28) != -1) clipped = wrapped < 0 ? -0x10000000 : 0x0FFFFFFF;
     const std::int32_t kept = clipped - (clipped & 0x1FFF);
-    residual = static_cast<std::int32_t>(static_cast<std::uint32_t>(wrapped) - static_cast<std::uint32_t>(kept));
+    residual =
+        static_cast<std::int32_t>(static_cast<std::uint32_t>(wrapped) - static_cast<std::uint32_t>(kept));
     return static_cast<std::int16_t>(kept / 8192);
 }
 

@@ -14,7 +14,7 @@
 struct BareMadStats {
     std::size_t frames = 0;
     std::size_t recoverableErrors = 0;
-    int channels = 0;     // of the last frame decoded
+    int channels = 0;  // of the last frame decoded
     int sampleRate = 0;
 };
 

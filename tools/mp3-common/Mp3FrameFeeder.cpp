@@ -13,7 +13,10 @@ constexpr std::uint32_t kGuard = 8;  // libmad's MAD_BUFFER_GUARD
 class FrameLoop {
 public:
     FrameLoop(const MpegFrameHeader& format, PcmSink& sink, Mp3FeedStats& stats)
-        : format_(format), sink_(sink), stats_(stats), block_(Mp3BlockSize(format)),
+        : format_(format),
+          sink_(sink),
+          stats_(stats),
+          block_(Mp3BlockSize(format)),
           free_(static_cast<std::uint32_t>(block_.size())) {}
 
     bool OpenDecoder() {
@@ -43,32 +46,32 @@ public:
             std::uint32_t produced = 0, consumed = 0;
             std::uint8_t* out = block_.data() + (block_.size() - free_);
             switch (decoder_.DecodeFrame(buffer + p, length - p, out, free_, &produced, &consumed, 16)) {
-            case Mp3Ok:
-                p += consumed;
-                free_ -= produced;
-                stats_.pcmBytes += produced;
-                ++stats_.frames;
-                break;
-            case Mp3NeedMoreData:
-                return p;
-            case Mp3OutputTooSmall:
-                // A frame bigger than the stream's (a stray stereo frame in a mono stream) may not
-                // fit even an empty block: skip it rather than retry for ever.
-                if (free_ == block_.size()) {
+                case Mp3Ok:
+                    p += consumed;
+                    free_ -= produced;
+                    stats_.pcmBytes += produced;
+                    ++stats_.frames;
+                    break;
+                case Mp3NeedMoreData:
+                    return p;
+                case Mp3OutputTooSmall:
+                    // A frame bigger than the stream's (a stray stereo frame in a mono stream) may not
+                    // fit even an empty block: skip it rather than retry for ever.
+                    if (free_ == block_.size()) {
+                        ++p;
+                    } else {
+                        SendBlock();
+                    }
+                    break;
+                case Mp3RecoverableError:
+                    ++stats_.recoverableErrors;
                     ++p;
-                } else {
-                    SendBlock();
-                }
-                break;
-            case Mp3RecoverableError:
-                ++stats_.recoverableErrors;
-                ++p;
-                break;
-            case Mp3FatalError:
-                ++stats_.fatalErrors;
-                decoder_.Reset();
-                ++p;
-                break;
+                    break;
+                case Mp3FatalError:
+                    ++stats_.fatalErrors;
+                    decoder_.Reset();
+                    ++p;
+                    break;
             }
         }
     }

@@ -13,8 +13,7 @@ namespace {
 const QColor kCyan(90, 210, 255);
 const QColor kIconRest(143, 163, 189);
 
-void Key(QPainter& p, const QRect& r, Icon icon, bool lit, const QColor& accent)
-{
+void Key(QPainter& p, const QRect& r, Icon icon, bool lit, const QColor& accent) {
     const QRectF f(r);
     if (lit) {
         Panel(p, f, 4, accent.darker(260), accent.darker(380), accent);
@@ -28,8 +27,7 @@ void Key(QPainter& p, const QRect& r, Icon icon, bool lit, const QColor& accent)
     }
 }
 
-void Dial(QPainter& p, QPoint c, int radius, int degStart, int degEnd)
-{
+void Dial(QPainter& p, QPoint c, int radius, int degStart, int degEnd) {
     QRadialGradient face(c, radius + 8);
     face.setColorAt(0, QColor(30, 40, 56));
     face.setColorAt(1, QColor(12, 17, 24));
@@ -69,8 +67,7 @@ void Dial(QPainter& p, QPoint c, int radius, int degStart, int degEnd)
 
 }  // namespace
 
-SkinDesign Midnight()
-{
+SkinDesign Midnight() {
     SkinDesign d;
     d.fileStem = "midnight";
     d.title = "Midnight";

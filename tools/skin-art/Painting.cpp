@@ -7,8 +7,7 @@
 namespace art {
 
 void Panel(QPainter& p, const QRectF& r, qreal radius, const QColor& top, const QColor& bottom,
-           const QColor& border)
-{
+           const QColor& border) {
     QLinearGradient g(r.topLeft(), r.bottomLeft());
     g.setColorAt(0, top);
     g.setColorAt(1, bottom);
@@ -17,8 +16,7 @@ void Panel(QPainter& p, const QRectF& r, qreal radius, const QColor& top, const 
     p.drawRoundedRect(r.adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
 }
 
-void Groove(QPainter& p, const QRectF& r, const QColor& fill, const QColor& edge)
-{
+void Groove(QPainter& p, const QRectF& r, const QColor& fill, const QColor& edge) {
     p.setPen(Qt::NoPen);
     p.setBrush(edge);
     p.drawRect(r.adjusted(-1, -1, 1, 1));
@@ -26,8 +24,7 @@ void Groove(QPainter& p, const QRectF& r, const QColor& fill, const QColor& edge
     p.drawRect(r);
 }
 
-void DrawIcon(QPainter& p, Icon icon, const QRectF& box, const QColor& color)
-{
+void DrawIcon(QPainter& p, Icon icon, const QRectF& box, const QColor& color) {
     const qreal s = std::min(box.width(), box.height());
     const QPointF c = box.center();
     p.setPen(Qt::NoPen);
@@ -48,38 +45,37 @@ void DrawIcon(QPainter& p, Icon icon, const QRectF& box, const QColor& color)
         p.drawPath(path);
     };
     switch (icon) {
-    case Icon::Play:
-        triangle(c.x() - s * 0.28, s * 0.62, s * 0.68, true);
-        break;
-    case Icon::Pause:
-        p.drawRoundedRect(QRectF(c.x() - s * 0.30, c.y() - s * 0.32, s * 0.22, s * 0.64), 1, 1);
-        p.drawRoundedRect(QRectF(c.x() + s * 0.08, c.y() - s * 0.32, s * 0.22, s * 0.64), 1, 1);
-        break;
-    case Icon::Stop:
-        p.drawRoundedRect(QRectF(c.x() - s * 0.29, c.y() - s * 0.29, s * 0.58, s * 0.58), 1.5, 1.5);
-        break;
-    case Icon::Previous:
-        p.drawRect(QRectF(c.x() - s * 0.40, c.y() - s * 0.30, s * 0.12, s * 0.60));
-        triangle(c.x() - s * 0.28, s * 0.34, s * 0.60, false);
-        triangle(c.x() + s * 0.04, s * 0.34, s * 0.60, false);
-        break;
-    case Icon::Next:
-        triangle(c.x() - s * 0.38, s * 0.34, s * 0.60, true);
-        triangle(c.x() - s * 0.06, s * 0.34, s * 0.60, true);
-        p.drawRect(QRectF(c.x() + s * 0.28, c.y() - s * 0.30, s * 0.12, s * 0.60));
-        break;
-    case Icon::List:
-        for (int i = -1; i <= 1; ++i) {
-            const qreal y = c.y() + i * s * 0.28;
-            p.drawEllipse(QPointF(c.x() - s * 0.34, y), s * 0.07, s * 0.07);
-            p.drawRoundedRect(QRectF(c.x() - s * 0.20, y - s * 0.06, s * 0.58, s * 0.12), 1, 1);
-        }
-        break;
+        case Icon::Play:
+            triangle(c.x() - s * 0.28, s * 0.62, s * 0.68, true);
+            break;
+        case Icon::Pause:
+            p.drawRoundedRect(QRectF(c.x() - s * 0.30, c.y() - s * 0.32, s * 0.22, s * 0.64), 1, 1);
+            p.drawRoundedRect(QRectF(c.x() + s * 0.08, c.y() - s * 0.32, s * 0.22, s * 0.64), 1, 1);
+            break;
+        case Icon::Stop:
+            p.drawRoundedRect(QRectF(c.x() - s * 0.29, c.y() - s * 0.29, s * 0.58, s * 0.58), 1.5, 1.5);
+            break;
+        case Icon::Previous:
+            p.drawRect(QRectF(c.x() - s * 0.40, c.y() - s * 0.30, s * 0.12, s * 0.60));
+            triangle(c.x() - s * 0.28, s * 0.34, s * 0.60, false);
+            triangle(c.x() + s * 0.04, s * 0.34, s * 0.60, false);
+            break;
+        case Icon::Next:
+            triangle(c.x() - s * 0.38, s * 0.34, s * 0.60, true);
+            triangle(c.x() - s * 0.06, s * 0.34, s * 0.60, true);
+            p.drawRect(QRectF(c.x() + s * 0.28, c.y() - s * 0.30, s * 0.12, s * 0.60));
+            break;
+        case Icon::List:
+            for (int i = -1; i <= 1; ++i) {
+                const qreal y = c.y() + i * s * 0.28;
+                p.drawEllipse(QPointF(c.x() - s * 0.34, y), s * 0.07, s * 0.07);
+                p.drawRoundedRect(QRectF(c.x() - s * 0.20, y - s * 0.06, s * 0.58, s * 0.12), 1, 1);
+            }
+            break;
     }
 }
 
-void Glow(QPainter& p, const QRectF& r, const QColor& color)
-{
+void Glow(QPainter& p, const QRectF& r, const QColor& color) {
     QRadialGradient g(r.center(), std::max(r.width(), r.height()) * 0.6);
     QColor inner = color, outer = color;
     inner.setAlpha(150);

@@ -15,8 +15,7 @@ const QRgb kKey = qRgb(255, 0, 255);
 
 // Flattens a transparent drawing onto the key colour: clear pixels become the key, partly
 // covered ones are blended over matte (what usually lies beneath) and made opaque.
-QImage Flatten(const QImage& drawn, QColor matte)
-{
+QImage Flatten(const QImage& drawn, QColor matte) {
     QImage out(drawn.size(), QImage::Format_RGB32);
     const QImage src = drawn.convertToFormat(QImage::Format_ARGB32);
     for (int y = 0; y < src.height(); ++y) {
@@ -28,7 +27,8 @@ QImage Flatten(const QImage& drawn, QColor matte)
                 continue;
             }
             auto mix = [&](int v, int m) { return (v * a + m * (255 - a)) / 255; };
-            QRgb v = qRgb(mix(qRed(c), matte.red()), mix(qGreen(c), matte.green()), mix(qBlue(c), matte.blue()));
+            QRgb v =
+                qRgb(mix(qRed(c), matte.red()), mix(qGreen(c), matte.green()), mix(qBlue(c), matte.blue()));
             if (v == kKey) {
                 v = qRgb(254, 0, 254);  // never the key by accident
             }
@@ -38,8 +38,7 @@ QImage Flatten(const QImage& drawn, QColor matte)
     return out;
 }
 
-QImage Paint(QSize size, const std::function<void(QPainter&)>& paint)
-{
+QImage Paint(QSize size, const std::function<void(QPainter&)>& paint) {
     QImage image(size, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     QPainter p(&image);
@@ -53,13 +52,15 @@ struct Slot {
     QImage image;
 };
 
-bool WriteBmp24(const QImage& image, const QString& path)
-{
+bool WriteBmp24(const QImage& image, const QString& path) {
     const int w = image.width(), h = image.height();
     const int stride = (w * 3 + 3) & ~3;
     QByteArray bytes;
     auto u16 = [&](int v) { bytes.append(char(v & 0xFF)).append(char((v >> 8) & 0xFF)); };
-    auto u32 = [&](quint32 v) { u16(int(v & 0xFFFF)); u16(int(v >> 16)); };
+    auto u32 = [&](quint32 v) {
+        u16(int(v & 0xFFFF));
+        u16(int(v >> 16));
+    };
     bytes.append("BM");
     u32(54 + stride * h);
     u32(0);
@@ -89,16 +90,14 @@ bool WriteBmp24(const QImage& image, const QString& path)
     return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
 }
 
-QString Prop(const QString& name, const QString& value)
-{
+QString Prop(const QString& name, const QString& value) {
     return QStringLiteral("<%1>%2</%1>").arg(name, value);
 }
 QString Prop(const QString& name, int value) { return Prop(name, QString::number(value)); }
 
 }  // namespace
 
-bool WriteSkin(const SkinDesign& d, const QString& folder)
-{
+bool WriteSkin(const SkinDesign& d, const QString& folder) {
     const QColor matte(60, 70, 85);
     const QImage background = Flatten(Paint(d.size, [&](QPainter& p) { d.paintItem(p, -1); }), matte);
 
@@ -118,7 +117,8 @@ bool WriteSkin(const SkinDesign& d, const QString& folder)
     place(off, Playlist, background.copy(d.buttons[Playlist]));
     for (bool lit : {false, true}) {
         const QSize ts = d.buttons[Thumb].size(), ks = d.buttons[Knob].size();
-        place(lit ? on : off, Thumb, Flatten(Paint(ts, [&](QPainter& p) { d.paintThumb(p, ts, lit); }), matte));
+        place(lit ? on : off, Thumb,
+              Flatten(Paint(ts, [&](QPainter& p) { d.paintThumb(p, ts, lit); }), matte));
         place(lit ? on : off, Knob, Flatten(Paint(ks, [&](QPainter& p) { d.paintKnob(p, ks, lit); }), matte));
     }
     QImage atlas(std::max(d.size.width(), x), d.size.height() + stripHeight, QImage::Format_RGB32);
@@ -141,20 +141,21 @@ bool WriteSkin(const SkinDesign& d, const QString& folder)
     out << "<?xml version=\"1.0\"?>\n"
         << "<!-- Made by tools/skin-art; change the design there and rerun data/skins/make-skins.sh. -->\n"
         << "<Skin>\n";
-    out << "  <Header id=\"100\">" << Prop("name", d.title) << Prop("bmp", d.fileStem + ".bmp") << "</Header>\n";
+    out << "  <Header id=\"100\">" << Prop("name", d.title) << Prop("bmp", d.fileStem + ".bmp")
+        << "</Header>\n";
     out << "  <Background id=\"200\">" << Prop("x", 0) << Prop("y", 0) << Prop("width", d.size.width())
         << Prop("height", d.size.height()) << Prop("name", "Background") << "</Background>\n";
-    const char* names[12] = {"Play", "Stop", "Pause", "Previous", "Next", "Position", "Volume",
-                             "Playlists", "Track", "Levels", "Left level", "Right level"};
+    const char* names[12] = {"Play",   "Stop",      "Pause", "Previous", "Next",       "Position",
+                             "Volume", "Playlists", "Track", "Levels",   "Left level", "Right level"};
     for (int id = 0; id < 12; ++id) {
         const QRect r = d.buttons[id];
         const QPoint onAt = on.count(id) ? on[id].at : QPoint(0, 0);
         const QPoint offAt = off.count(id) ? off[id].at : onAt;
-        out << "  <Button id=\"" << id << "\">" << Prop("x", r.x()) << Prop("y", r.y()) << Prop("width", r.width())
-            << Prop("height", r.height()) << Prop("xResOn", onAt.x()) << Prop("yResOn", onAt.y())
-            << Prop("xResOff", offAt.x()) << Prop("yResOff", offAt.y()) << Prop("xClick", r.x())
-            << Prop("yClick", r.y()) << Prop("widthClick", r.width()) << Prop("heightClick", r.height())
-            << Prop("name", names[id]) << "</Button>\n";
+        out << "  <Button id=\"" << id << "\">" << Prop("x", r.x()) << Prop("y", r.y())
+            << Prop("width", r.width()) << Prop("height", r.height()) << Prop("xResOn", onAt.x())
+            << Prop("yResOn", onAt.y()) << Prop("xResOff", offAt.x()) << Prop("yResOff", offAt.y())
+            << Prop("xClick", r.x()) << Prop("yClick", r.y()) << Prop("widthClick", r.width())
+            << Prop("heightClick", r.height()) << Prop("name", names[id]) << "</Button>\n";
     }
     auto colour = [&](const char* element, int id, QColor c) {
         out << "  <" << element << " id=\"" << id << "\">" << Prop("R", c.red()) << Prop("G", c.green())

@@ -13,8 +13,7 @@ namespace {
 const QColor kOrange(224, 110, 60);
 const QColor kInk(98, 66, 44);
 
-void RoundKey(QPainter& p, const QRect& r, Icon icon, bool lit)
-{
+void RoundKey(QPainter& p, const QRect& r, Icon icon, bool lit) {
     const QRectF f = QRectF(r).adjusted(0.5, 0.5, -0.5, -0.5);
     QLinearGradient g(f.topLeft(), f.bottomLeft());
     if (lit) {
@@ -32,8 +31,7 @@ void RoundKey(QPainter& p, const QRect& r, Icon icon, bool lit)
     DrawIcon(p, icon, f.adjusted(inset, inset, -inset, -inset), lit ? QColor(255, 250, 240) : kInk);
 }
 
-void Dial(QPainter& p, QPoint c, int radius, int degStart, int degEnd)
-{
+void Dial(QPainter& p, QPoint c, int radius, int degStart, int degEnd) {
     QRadialGradient face(QPointF(c) - QPointF(6, 8), radius + 14);
     face.setColorAt(0, QColor(255, 253, 248));
     face.setColorAt(1, QColor(233, 214, 190));
@@ -59,8 +57,7 @@ void Dial(QPainter& p, QPoint c, int radius, int degStart, int degEnd)
 
 }  // namespace
 
-SkinDesign Sunrise()
-{
+SkinDesign Sunrise() {
     SkinDesign d;
     d.fileStem = "sunrise";
     d.title = "Sunrise";
@@ -87,7 +84,8 @@ SkinDesign Sunrise()
     d.peakRight = QColor(225, 95, 90);
 
     d.paintItem = [d](QPainter& p, int lit) {
-        Panel(p, QRectF(0, 0, 240, 104), 12, QColor(255, 249, 239), QColor(241, 221, 196), QColor(214, 180, 146));
+        Panel(p, QRectF(0, 0, 240, 104), 12, QColor(255, 249, 239), QColor(241, 221, 196),
+              QColor(214, 180, 146));
         // A soft sun in the corner behind the dial.
         QRadialGradient sun(QPointF(226, 8), 90);
         sun.setColorAt(0, QColor(255, 196, 120, 120));

@@ -4,8 +4,7 @@
 
 #include "SkinDesign.h"
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     if (argc != 2) {
         std::fprintf(stderr, "usage: skin-art OUTPUT_FOLDER\n");
         return 2;

@@ -4,8 +4,8 @@
 #include "engine/Mp3Duration.h"
 #include "engine/Mp3Probe.h"
 
-bool DecodeMp3ToWav(const std::u16string& devicePath, const std::filesystem::path& wavPath, std::string& error,
-                    Mp3FeedStats* stats) {
+bool DecodeMp3ToWav(const std::u16string& devicePath, const std::filesystem::path& wavPath,
+                    std::string& error, Mp3FeedStats* stats) {
     FileSource file;
     Mp3StreamInfo info{};
     if (!IsMp3File(devicePath.c_str()) || !file.Open(devicePath.c_str()) || !ScanMp3Duration(file, info)) {

@@ -14,8 +14,7 @@ namespace {
 
 // The skin's folder becomes the device root, so the skin is "\NAME.xml" and its bitmap sits
 // beside it as the player expects.
-std::u16string MountSkinFolder(const std::filesystem::path& skin)
-{
+std::u16string MountSkinFolder(const std::filesystem::path& skin) {
     const std::filesystem::path absolute = std::filesystem::absolute(skin);
     files::SetDeviceRoot(absolute.parent_path());
     return text::Utf8ToUtf16(absolute.filename().string());
@@ -23,8 +22,7 @@ std::u16string MountSkinFolder(const std::filesystem::path& skin)
 
 }  // namespace
 
-int RunCheck(const std::filesystem::path& skin)
-{
+int RunCheck(const std::filesystem::path& skin) {
     if (!std::filesystem::is_regular_file(skin)) {
         std::cerr << skin.string() << ": no such file\n";
         return 2;
@@ -46,8 +44,7 @@ int RunCheck(const std::filesystem::path& skin)
     return 1;
 }
 
-int RunRender(const RenderOptions& o)
-{
+int RunRender(const RenderOptions& o) {
     if (!std::filesystem::is_regular_file(o.skin)) {
         std::cerr << o.skin.string() << ": no such file\n";
         return 2;
@@ -84,7 +81,8 @@ int RunRender(const RenderOptions& o)
         }
         SelectObject(cache, pixels);
         const RECT all{0, 0, r.right, r.bottom};
-        gfx::UniqueBrush brush(CreateSolidBrush(RGB(int(o.backdrop >> 16), int(o.backdrop >> 8), int(o.backdrop))));
+        gfx::UniqueBrush brush(
+            CreateSolidBrush(RGB(int(o.backdrop >> 16), int(o.backdrop >> 8), int(o.backdrop))));
         FillRect(cache, &all, brush.get());
         view.StoreBackgroundCache(cache, pixels);
     }

@@ -34,14 +34,12 @@ const char kHelp[] =
     "      --backdrop RRGGBB                colour behind the item (default 3A6EA5)\n"
     "Exit codes: 0 success, 1 problems found or rendering failed, 2 bad usage.\n";
 
-int Usage(const std::string& why)
-{
+int Usage(const std::string& why) {
     std::cerr << "tovrel-skin: " << why << "\n\n" << kHelp;
     return 2;
 }
 
-bool ToInt(const char* s, int& out)
-{
+bool ToInt(const char* s, int& out) {
     char* end = nullptr;
     errno = 0;
     const long v = std::strtol(s, &end, 10);
@@ -54,8 +52,7 @@ bool ToInt(const char* s, int& out)
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     if (argc < 2 || !std::strcmp(argv[1], "--help") || !std::strcmp(argv[1], "-h")) {
         std::cout << kHelp;
         return argc < 2 ? 2 : 0;
@@ -87,10 +84,14 @@ int main(int argc, char** argv)
         } else if (a == "--state") {
             if (!needValue()) return Usage("--state needs a value");
             const std::string s = value;
-            if (s == "stopped") o.playState = 0;
-            else if (s == "playing") o.playState = 1;
-            else if (s == "paused") o.playState = 2;
-            else return Usage("--state is stopped, playing or paused");
+            if (s == "stopped")
+                o.playState = 0;
+            else if (s == "playing")
+                o.playState = 1;
+            else if (s == "paused")
+                o.playState = 2;
+            else
+                return Usage("--state is stopped, playing or paused");
         } else if (a == "--elapsed") {
             if (!intOption(o.elapsedSeconds, 0, INT32_MAX)) return Usage("--elapsed needs seconds");
         } else if (a == "--title") {

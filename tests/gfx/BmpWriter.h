@@ -11,31 +11,28 @@ namespace bmptest {
 struct Format {
     int bpp = 24;
     bool topDown = false;
-    bool coreHeader = false;    // the 12-byte header with 3-byte colour table entries
+    bool coreHeader = false;        // the 12-byte header with 3-byte colour table entries
     std::uint32_t compression = 0;  // 0 plain, 3 bit fields (16/32 bpp)
     std::uint32_t masks[3] = {};    // red, green, blue for bit fields
-    int paletteSize = 0;        // indexed: entries written (colours used)
+    int paletteSize = 0;            // indexed: entries written (colours used)
 };
 
 // pixel(x, y) is the colour index (indexed formats) or the raw value written (16 and 32 bpp)
 // or 0x00RRGGBB (24 bpp), for the top row y = 0.
 using PixelFn = std::function<std::uint32_t(int x, int y)>;
 
-inline void Put16(std::vector<std::uint8_t>& b, std::uint32_t v)
-{
+inline void Put16(std::vector<std::uint8_t>& b, std::uint32_t v) {
     b.push_back(std::uint8_t(v));
     b.push_back(std::uint8_t(v >> 8));
 }
-inline void Put32(std::vector<std::uint8_t>& b, std::uint32_t v)
-{
+inline void Put32(std::vector<std::uint8_t>& b, std::uint32_t v) {
     Put16(b, v & 0xFFFF);
     Put16(b, v >> 16);
 }
 
 // palette entries are 0x00RRGGBB.
 inline std::vector<std::uint8_t> Write(const Format& f, int width, int height, const PixelFn& pixel,
-                                       const std::vector<std::uint32_t>& palette = {})
-{
+                                       const std::vector<std::uint32_t>& palette = {}) {
     std::vector<std::uint8_t> b;
     const int headerSize = f.coreHeader ? 12 : 40;
     const int maskBytes = (!f.coreHeader && f.compression == 3) ? 12 : 0;
@@ -83,25 +80,28 @@ inline std::vector<std::uint8_t> Write(const Format& f, int width, int height, c
         for (int x = 0; x < width; ++x) {
             const std::uint32_t v = pixel(x, y);
             switch (f.bpp) {
-            case 1: case 2: case 4: case 8: {
-                const int bit = x * f.bpp;
-                line[bit / 8] |= std::uint8_t(v << (8 - f.bpp - bit % 8));
-                break;
-            }
-            case 16:
-                line[2 * x] = std::uint8_t(v);
-                line[2 * x + 1] = std::uint8_t(v >> 8);
-                break;
-            case 24:
-                line[3 * x] = std::uint8_t(v);
-                line[3 * x + 1] = std::uint8_t(v >> 8);
-                line[3 * x + 2] = std::uint8_t(v >> 16);
-                break;
-            case 32:
-                for (int k = 0; k < 4; ++k) {
-                    line[4 * x + k] = std::uint8_t(v >> (8 * k));
+                case 1:
+                case 2:
+                case 4:
+                case 8: {
+                    const int bit = x * f.bpp;
+                    line[bit / 8] |= std::uint8_t(v << (8 - f.bpp - bit % 8));
+                    break;
                 }
-                break;
+                case 16:
+                    line[2 * x] = std::uint8_t(v);
+                    line[2 * x + 1] = std::uint8_t(v >> 8);
+                    break;
+                case 24:
+                    line[3 * x] = std::uint8_t(v);
+                    line[3 * x + 1] = std::uint8_t(v >> 8);
+                    line[3 * x + 2] = std::uint8_t(v >> 16);
+                    break;
+                case 32:
+                    for (int k = 0; k < 4; ++k) {
+                        line[4 * x + k] = std::uint8_t(v >> (8 * k));
+                    }
+                    break;
             }
         }
         b.insert(b.end(), line.begin(), line.end());
@@ -110,8 +110,7 @@ inline std::vector<std::uint8_t> Write(const Format& f, int width, int height, c
 }
 
 // A plain 24-bit bottom-up file of 0x00RRGGBB pixels.
-inline std::vector<std::uint8_t> Write24(int width, int height, const PixelFn& rgb)
-{
+inline std::vector<std::uint8_t> Write24(int width, int height, const PixelFn& rgb) {
     return Write(Format{}, width, height, rgb);
 }
 

@@ -24,8 +24,7 @@ constexpr int kH = 3;
 const std::vector<std::uint32_t> kPalette = {0xFF0000, 0x00FF00, 0x0000FF, 0xFFFFFF,
                                              0x123456, 0x808000, 0x00FFFF, 0x7F7F7F};
 
-std::uint32_t Expand(std::uint32_t v, int bits)
-{
+std::uint32_t Expand(std::uint32_t v, int bits) {
     const std::uint32_t max = (1u << bits) - 1;
     return (v * 255 + max / 2) / max;
 }
@@ -41,8 +40,7 @@ struct Case {
 
 std::uint32_t Index(int x, int y, int colours) { return std::uint32_t((x + 2 * y) % colours); }
 
-std::vector<Case> Cases()
-{
+std::vector<Case> Cases() {
     std::vector<Case> cases;
     for (bool topDown : {false, true}) {
         const std::string o = topDown ? "_topdown" : "_bottomup";
@@ -82,19 +80,19 @@ std::vector<Case> Cases()
                                  return RGB(Expand(r5(x, y), 5), Expand(g6(x, y), 6), Expand(b5(x, y), 5));
                              }});
         }
-        auto rgb = [](int x, int y) { return std::uint32_t((x * 40) << 16 | (y * 70) << 8 | (200 - x * 10)); };
+        auto rgb = [](int x, int y) {
+            return std::uint32_t((x * 40) << 16 | (y * 70) << 8 | (200 - x * 10));
+        };
         {
             Format f;
             f.topDown = topDown;
-            cases.push_back({"rgb24" + o, f, 0, rgb,
-                             [=](int x, int y) { return FromRrggbb(rgb(x, y)); }});
+            cases.push_back({"rgb24" + o, f, 0, rgb, [=](int x, int y) { return FromRrggbb(rgb(x, y)); }});
         }
         {
             Format f;
             f.bpp = 32;
             f.topDown = topDown;
-            cases.push_back({"xrgb32" + o, f, 0,
-                             [=](int x, int y) { return rgb(x, y) | 0xAB000000u; },
+            cases.push_back({"xrgb32" + o, f, 0, [=](int x, int y) { return rgb(x, y) | 0xAB000000u; },
                              [=](int x, int y) { return FromRrggbb(rgb(x, y)); }});
         }
         {
@@ -126,8 +124,7 @@ std::vector<Case> Cases()
     return cases;
 }
 
-std::vector<std::uint8_t> Encode(const Case& c)
-{
+std::vector<std::uint8_t> Encode(const Case& c) {
     std::vector<std::uint32_t> palette;
     if (c.colours > 0) {
         palette.assign(kPalette.begin(), kPalette.begin() + c.colours);
@@ -135,8 +132,7 @@ std::vector<std::uint8_t> Encode(const Case& c)
     return bmptest::Write(c.format, kW, kH, c.raw, palette);
 }
 
-TEST(BmpLoader, ReadsEveryDepthAndOrientation)
-{
+TEST(BmpLoader, ReadsEveryDepthAndOrientation) {
     for (const Case& c : Cases()) {
         SCOPED_TRACE(c.name);
         const std::vector<std::uint8_t> file = Encode(c);
@@ -154,12 +150,11 @@ TEST(BmpLoader, ReadsEveryDepthAndOrientation)
     }
 }
 
-TEST(BmpLoader, ReadsRunLengthEncodedEightBit)
-{
+TEST(BmpLoader, ReadsRunLengthEncodedEightBit) {
     // 4 x 2: bottom row "run of 3 x index 1, one absolute pixel index 2", top row "end of
     // line at once" (left black), then end of bitmap.
-    std::vector<std::uint8_t> file = bmptest::Write(Format{8}, 4, 2, [](int, int) { return 0u; },
-                                                    {0x000000, 0xFF0000, 0x00FF00});
+    std::vector<std::uint8_t> file =
+        bmptest::Write(Format{8}, 4, 2, [](int, int) { return 0u; }, {0x000000, 0xFF0000, 0x00FF00});
     const std::uint8_t rle[] = {3, 1, 1, 2, 0, 0, 0, 0, 0, 1};
     file[30] = 1;  // compression RLE8
     const std::size_t off = file[10];
@@ -173,8 +168,7 @@ TEST(BmpLoader, ReadsRunLengthEncodedEightBit)
     EXPECT_EQ(BitmapPixel(bitmap.get(), 0, 0), RGB(0, 0, 0));
 }
 
-TEST(BmpLoader, RefusesMalformedFiles)
-{
+TEST(BmpLoader, RefusesMalformedFiles) {
     const std::vector<std::uint8_t> good = bmptest::Write24(3, 2, [](int, int) { return 0x102030u; });
     auto with = [&](std::size_t at, std::vector<std::uint8_t> bytes) {
         std::vector<std::uint8_t> f = good;
@@ -218,8 +212,7 @@ TEST(BmpLoader, RefusesMalformedFiles)
 
 // Random damage to valid files of each kind: the loader may accept or refuse, never crash.
 // TOVREL_STRESS=1 runs longer.
-TEST(BmpLoader, SurvivesRandomDamage)
-{
+TEST(BmpLoader, SurvivesRandomDamage) {
     const int rounds = std::getenv("TOVREL_STRESS") ? 20000 : 400;
     std::mt19937 random(1234);
     const std::vector<Case> cases = Cases();
@@ -240,14 +233,15 @@ TEST(BmpLoader, SurvivesRandomDamage)
     }
 }
 
-TEST(BmpLoader, LoadsFromADevicePathAndFailsQuietlyWhenMissing)
-{
+TEST(BmpLoader, LoadsFromADevicePathAndFailsQuietlyWhenMissing) {
     const std::filesystem::path root =
         std::filesystem::temp_directory_path() / ("tovrel-gfx-" + std::to_string(getpid()));
     std::filesystem::create_directories(root / "skins");
     files::SetDeviceRoot(root);
-    const std::vector<std::uint8_t> file = bmptest::Write24(2, 2, [](int x, int) { return x ? 0xFF0000u : 0x0000FFu; });
-    std::ofstream(root / "skins" / "a.bmp", std::ios::binary).write(reinterpret_cast<const char*>(file.data()), file.size());
+    const std::vector<std::uint8_t> file =
+        bmptest::Write24(2, 2, [](int x, int) { return x ? 0xFF0000u : 0x0000FFu; });
+    std::ofstream(root / "skins" / "a.bmp", std::ios::binary)
+        .write(reinterpret_cast<const char*>(file.data()), file.size());
 
     gfx::UniqueBitmap bitmap(SHLoadDIBitmap(u"\\skins\\a.bmp"));
     ASSERT_TRUE(bitmap);

@@ -18,15 +18,13 @@ const COLORREF kKey = RGB(255, 0, 255);
 const COLORREF kGrey = RGB(9, 9, 9);
 
 // A 4 x 2 source: left half red, right half magenta (the key), bottom-right pixel blue.
-void PaintSource(Canvas& c)
-{
+void PaintSource(Canvas& c) {
     c.Fill({0, 0, 2, 2}, kRed);
     c.Fill({2, 0, 4, 2}, kKey);
     SetPixel(c.dc(), 3, 1, kBlue);
 }
 
-TEST(Drawing, BitBltCopiesAndClipsAtEveryEdge)
-{
+TEST(Drawing, BitBltCopiesAndClipsAtEveryEdge) {
     Canvas src(4, 2);
     PaintSource(src);
     Canvas dst(6, 6, kGrey);
@@ -42,8 +40,7 @@ TEST(Drawing, BitBltCopiesAndClipsAtEveryEdge)
     EXPECT_FALSE(BitBlt(dst.dc(), 0, 0, 1, 1, nullptr, 0, 0, SRCCOPY));
 }
 
-TEST(Drawing, BitBltWithinOneSurfaceReadsTheOldPixels)
-{
+TEST(Drawing, BitBltWithinOneSurfaceReadsTheOldPixels) {
     Canvas c(4, 1);
     c.Fill({0, 0, 1, 1}, kRed);
     c.Fill({1, 0, 2, 1}, kBlue);
@@ -52,8 +49,7 @@ TEST(Drawing, BitBltWithinOneSurfaceReadsTheOldPixels)
     EXPECT_EQ(c.At(2, 0), kBlue);
 }
 
-TEST(Drawing, TransparentImageLeavesOutTheKeyAndStretches)
-{
+TEST(Drawing, TransparentImageLeavesOutTheKeyAndStretches) {
     Canvas src(4, 2);
     PaintSource(src);
     Canvas dst(8, 4, kGrey);
@@ -72,8 +68,7 @@ TEST(Drawing, TransparentImageLeavesOutTheKeyAndStretches)
     EXPECT_EQ(big.At(6, 1), kGrey);
 }
 
-TEST(Drawing, TransparentImageTakesABitmapAsSource)
-{
+TEST(Drawing, TransparentImageTakesABitmapAsSource) {
     gfx::UniqueBitmap image(CreateCompatibleBitmap(nullptr, 2, 1));
     {
         gfx::UniqueDC dc(CreateCompatibleDC(nullptr));
@@ -88,8 +83,7 @@ TEST(Drawing, TransparentImageTakesABitmapAsSource)
     EXPECT_FALSE(TransparentImage(dst.dc(), 0, 0, 2, 1, image.get(), 0, 0, -2, 1, kKey));
 }
 
-TEST(Drawing, FillRectFillsHalfOpenRectanglesAndIgnoresInvertedOnes)
-{
+TEST(Drawing, FillRectFillsHalfOpenRectanglesAndIgnoresInvertedOnes) {
     Canvas c(5, 5, kGrey);
     gfx::UniqueBrush red(CreateSolidBrush(kRed));
     RECT r{1, 1, 3, 3};
@@ -106,8 +100,7 @@ TEST(Drawing, FillRectFillsHalfOpenRectanglesAndIgnoresInvertedOnes)
     EXPECT_EQ(c.At(4, 1), kGrey);
 }
 
-TEST(Drawing, ObjectsAreCountedAndDeletedWhenFreed)
-{
+TEST(Drawing, ObjectsAreCountedAndDeletedWhenFreed) {
     const gfx::LiveObjects before = gfx::LiveObjectCounts();
     HBITMAP b = CreateCompatibleBitmap(nullptr, 3, 3);
     HBRUSH br = CreateSolidBrush(kRed);
@@ -136,8 +129,7 @@ TEST(Drawing, ObjectsAreCountedAndDeletedWhenFreed)
     EXPECT_EQ(after.dcs, before.dcs);
 }
 
-TEST(Drawing, ABitmapIsSelectedIntoOneContextAtATime)
-{
+TEST(Drawing, ABitmapIsSelectedIntoOneContextAtATime) {
     gfx::UniqueBitmap b(CreateCompatibleBitmap(nullptr, 2, 2));
     gfx::UniqueDC one(CreateCompatibleDC(nullptr));
     gfx::UniqueDC two(CreateCompatibleDC(one.get()));
@@ -146,8 +138,7 @@ TEST(Drawing, ABitmapIsSelectedIntoOneContextAtATime)
     EXPECT_EQ(SelectObject(two.get(), b.get()), nullptr);
 }
 
-TEST(Drawing, BitmapSizesAndLimits)
-{
+TEST(Drawing, BitmapSizesAndLimits) {
     gfx::UniqueBitmap b(CreateBitmap(7, 3, 1, 16, nullptr));
     BITMAP info{};
     ASSERT_EQ(GetObjectW(b.get(), sizeof info, &info), int(sizeof info));
@@ -165,13 +156,13 @@ TEST(Drawing, BitmapSizesAndLimits)
     EXPECT_EQ(c.At(0, 0), kGrey);
 }
 
-TEST(Drawing, DeviceCapsAndPng)
-{
+TEST(Drawing, DeviceCapsAndPng) {
     Canvas c(3, 2, kRed);
     EXPECT_EQ(GetDeviceCaps(nullptr, LOGPIXELSY), 96);
     EXPECT_EQ(GetDeviceCaps(c.dc(), LOGPIXELSY), 96);
     EXPECT_EQ(GetDeviceCaps(c.dc(), HORZRES), 3);
-    const auto path = std::filesystem::temp_directory_path() / ("tovrel-gfx-" + std::to_string(::getpid()) + ".png");
+    const auto path =
+        std::filesystem::temp_directory_path() / ("tovrel-gfx-" + std::to_string(::getpid()) + ".png");
     EXPECT_TRUE(gfx::SaveDCAsPng(c.dc(), path));
     EXPECT_GT(std::filesystem::file_size(path), 0u);
     std::filesystem::remove(path);

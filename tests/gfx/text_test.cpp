@@ -12,8 +12,7 @@ namespace {
 const COLORREF kBack = RGB(0, 0, 0);
 const COLORREF kInk = RGB(255, 255, 255);
 
-gfx::UniqueFont MakeFont(LONG height, const char16_t* face = u"DejaVu Sans", LONG weight = FW_NORMAL)
-{
+gfx::UniqueFont MakeFont(LONG height, const char16_t* face = u"DejaVu Sans", LONG weight = FW_NORMAL) {
     LOGFONTW lf{};
     lf.lfHeight = height;
     lf.lfWeight = weight;
@@ -26,8 +25,8 @@ gfx::UniqueFont MakeFont(LONG height, const char16_t* face = u"DejaVu Sans", LON
 }
 
 // Draws text in rect with format on a fresh canvas; returns the box of inked pixels.
-RECT Ink(const char16_t* text, RECT rect, UINT format, LONG height = -16, const char16_t* face = u"DejaVu Sans")
-{
+RECT Ink(const char16_t* text, RECT rect, UINT format, LONG height = -16,
+         const char16_t* face = u"DejaVu Sans") {
     Canvas c(200, 60, kBack);
     gfx::UniqueFont font = MakeFont(height, face);
     gfx::Selection s(c.dc(), font.get());
@@ -37,8 +36,7 @@ RECT Ink(const char16_t* text, RECT rect, UINT format, LONG height = -16, const 
     return c.BoundsNot(kBack, {0, 0, 200, 60});
 }
 
-TEST(Text, NegativeHeightIsTheCharacterHeight)
-{
+TEST(Text, NegativeHeightIsTheCharacterHeight) {
     const RECT small = Ink(u"H", {0, 0, 200, 60}, DT_SINGLELINE, -10);
     const RECT large = Ink(u"H", {0, 0, 200, 60}, DT_SINGLELINE, -30);
     const int hs = small.bottom - small.top, hl = large.bottom - large.top;
@@ -51,8 +49,7 @@ TEST(Text, NegativeHeightIsTheCharacterHeight)
     EXPECT_EQ(back.lfHeight, -11);
 }
 
-TEST(Text, AlignmentFlagsPlaceTheText)
-{
+TEST(Text, AlignmentFlagsPlaceTheText) {
     const RECT area{20, 10, 180, 50};
     const RECT left = Ink(u"Hi", area, DT_SINGLELINE | DT_LEFT);
     const RECT centre = Ink(u"Hi", area, DT_SINGLELINE | DT_CENTER);
@@ -65,8 +62,7 @@ TEST(Text, AlignmentFlagsPlaceTheText)
     EXPECT_NEAR((middle.top + middle.bottom) / 2, (area.top + area.bottom) / 2, 3);
 }
 
-TEST(Text, ClipsToTheRectangleUnlessToldNotTo)
-{
+TEST(Text, ClipsToTheRectangleUnlessToldNotTo) {
     const RECT area{10, 10, 30, 30};
     const RECT clipped = Ink(u"WWWWWWWW", area, DT_SINGLELINE);
     EXPECT_GE(clipped.left, area.left);
@@ -75,8 +71,7 @@ TEST(Text, ClipsToTheRectangleUnlessToldNotTo)
     EXPECT_GT(unclipped.right, area.right + 20);
 }
 
-TEST(Text, CalcRectMeasuresWithoutDrawing)
-{
+TEST(Text, CalcRectMeasuresWithoutDrawing) {
     Canvas c(50, 50, kBack);
     gfx::UniqueFont font = MakeFont(-12);
     gfx::Selection s(c.dc(), font.get());
@@ -93,8 +88,7 @@ TEST(Text, CalcRectMeasuresWithoutDrawing)
     EXPECT_EQ(extent.cx, three.right - three.left);
 }
 
-TEST(Text, PrefixMarksAreHiddenUnlessNoPrefix)
-{
+TEST(Text, PrefixMarksAreHiddenUnlessNoPrefix) {
     Canvas c(10, 10);
     gfx::UniqueFont font = MakeFont(-12);
     gfx::Selection s(c.dc(), font.get());
@@ -106,8 +100,7 @@ TEST(Text, PrefixMarksAreHiddenUnlessNoPrefix)
     EXPECT_GT(raw.right, amp.right);
 }
 
-TEST(Text, OpaqueModeFillsBehindTheText)
-{
+TEST(Text, OpaqueModeFillsBehindTheText) {
     Canvas c(100, 30, kBack);
     gfx::UniqueFont font = MakeFont(-12);
     gfx::Selection s(c.dc(), font.get());
@@ -119,15 +112,13 @@ TEST(Text, OpaqueModeFillsBehindTheText)
     EXPECT_EQ(c.At(90, 1), kBack);
 }
 
-TEST(Text, AMissingFaceFallsBackToAnotherFont)
-{
+TEST(Text, AMissingFaceFallsBackToAnotherFont) {
     const RECT drawn = Ink(u"Hello", {0, 0, 200, 60}, DT_SINGLELINE, -16, u"No Such Face 42");
     EXPECT_GT(drawn.right - drawn.left, 20);
     EXPECT_GT(drawn.bottom - drawn.top, 8);
 }
 
-TEST(Text, ContextStateSettersReturnThePreviousValues)
-{
+TEST(Text, ContextStateSettersReturnThePreviousValues) {
     Canvas c(1, 1);
     EXPECT_EQ(SetTextColor(c.dc(), RGB(1, 2, 3)), RGB(0, 0, 0));
     EXPECT_EQ(SetTextColor(c.dc(), RGB(4, 5, 6)), RGB(1, 2, 3));

@@ -21,7 +21,9 @@ TempDevice::~TempDevice() {
     std::filesystem::remove_all(root_, ignored);
 }
 
-std::u16string TempDevice::DevicePath(const std::string& name) const { return u"\\" + text::Utf8ToUtf16(name); }
+std::u16string TempDevice::DevicePath(const std::string& name) const {
+    return u"\\" + text::Utf8ToUtf16(name);
+}
 
 std::u16string TempDevice::Write(const std::string& name, const Bytes& bytes) const {
     std::ofstream out(root_ / name, std::ios::binary | std::ios::trunc);
@@ -49,9 +51,16 @@ std::vector<std::string> AllFixtureNames() {
 }
 
 Bytes Id3v2Tag(std::uint32_t bodySize, bool footer) {
-    Bytes tag = {'I', 'D', '3', 3, 0, static_cast<std::uint8_t>(footer ? 0x10 : 0),
-                 static_cast<std::uint8_t>((bodySize >> 21) & 0x7F), static_cast<std::uint8_t>((bodySize >> 14) & 0x7F),
-                 static_cast<std::uint8_t>((bodySize >> 7) & 0x7F), static_cast<std::uint8_t>(bodySize & 0x7F)};
+    Bytes tag = {'I',
+                 'D',
+                 '3',
+                 3,
+                 0,
+                 static_cast<std::uint8_t>(footer ? 0x10 : 0),
+                 static_cast<std::uint8_t>((bodySize >> 21) & 0x7F),
+                 static_cast<std::uint8_t>((bodySize >> 14) & 0x7F),
+                 static_cast<std::uint8_t>((bodySize >> 7) & 0x7F),
+                 static_cast<std::uint8_t>(bodySize & 0x7F)};
     tag.resize(tag.size() + bodySize + (footer ? 10 : 0), 0);
     return tag;
 }
@@ -80,9 +89,10 @@ Bytes Concat(std::initializer_list<Bytes> parts) {
 
 Bytes FrameHeaderBytes(int version, int layer, int bitrateIndex, int rateIndex, bool mono, bool padding) {
     const std::uint32_t versionBits = version == 1 ? 3 : version == 2 ? 2 : 0;
-    const std::uint32_t word = 0xFFE00000u | (versionBits << 19) | (std::uint32_t(4 - layer) << 17) | (1u << 16) |
-                               (std::uint32_t(bitrateIndex) << 12) | (std::uint32_t(rateIndex) << 10) |
-                               (padding ? 1u << 9 : 0u) | (mono ? 3u << 6 : 0u);
+    const std::uint32_t word = 0xFFE00000u | (versionBits << 19) | (std::uint32_t(4 - layer) << 17) |
+                               (1u << 16) | (std::uint32_t(bitrateIndex) << 12) |
+                               (std::uint32_t(rateIndex) << 10) | (padding ? 1u << 9 : 0u) |
+                               (mono ? 3u << 6 : 0u);
     return {static_cast<std::uint8_t>(word >> 24), static_cast<std::uint8_t>(word >> 16),
             static_cast<std::uint8_t>(word >> 8), static_cast<std::uint8_t>(word)};
 }

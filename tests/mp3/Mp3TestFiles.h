@@ -41,4 +41,5 @@ Bytes Id3v1Tag(const std::string& title, const std::string& artist, const std::s
 Bytes Concat(std::initializer_list<Bytes> parts);
 
 // The four header bytes of a frame with the given fields (no CRC, padding as given).
-Bytes FrameHeaderBytes(int version, int layer, int bitrateIndex, int rateIndex, bool mono, bool padding = false);
+Bytes FrameHeaderBytes(int version, int layer, int bitrateIndex, int rateIndex, bool mono,
+                       bool padding = false);

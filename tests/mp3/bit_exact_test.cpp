@@ -8,17 +8,19 @@
 #include "Mp3FrameFeeder.h"
 #include "Mp3TestFiles.h"
 #include "WavExport.h"
-#include "platform/files.h"
-#include "platform/text.h"
 #include "decoders/Mp3PcmConversion.h"
 #include "engine/FileSource.h"
 #include "engine/Mp3Duration.h"
+#include "platform/files.h"
+#include "platform/text.h"
 
 namespace {
 
 class VectorSink : public PcmSink {
 public:
-    void Write(const std::uint8_t* pcm, std::size_t bytes) override { data.insert(data.end(), pcm, pcm + bytes); }
+    void Write(const std::uint8_t* pcm, std::size_t bytes) override {
+        data.insert(data.end(), pcm, pcm + bytes);
+    }
     Bytes data;
 };
 
@@ -46,14 +48,16 @@ Wav ReadWav(const std::filesystem::path& path) {
     wav.channels = b[22] | (b[23] << 8);
     wav.sampleRate = b[24] | (b[25] << 8) | (b[26] << 16) | (b[27] << 24);
     const std::size_t dataBytes = b[40] | (b[41] << 8) | (b[42] << 16) | (std::size_t{b[43]} << 24);
-    wav.pcm.assign(b.begin() + 44, b.begin() + 44 + static_cast<std::ptrdiff_t>(std::min(dataBytes, b.size() - 44)));
+    wav.pcm.assign(b.begin() + 44,
+                   b.begin() + 44 + static_cast<std::ptrdiff_t>(std::min(dataBytes, b.size() - 44)));
     return wav;
 }
 
 // The first sample index where two PCM byte strings differ, for a readable failure.
 std::string FirstDifference(const Bytes& a, const Bytes& b) {
     for (std::size_t i = 0; i + 1 < std::min(a.size(), b.size()); i += 2) {
-        if (a[i] != b[i] || a[i + 1] != b[i + 1]) return "first difference at sample " + std::to_string(i / 2);
+        if (a[i] != b[i] || a[i + 1] != b[i + 1])
+            return "first difference at sample " + std::to_string(i / 2);
     }
     return "sizes " + std::to_string(a.size()) + " and " + std::to_string(b.size());
 }
@@ -86,8 +90,8 @@ TEST(BitExact, ToolExecutableWritesTheSamePcm) {
     const std::string name = "mpeg1_l3_stereo.mp3";
     const std::filesystem::path input = std::filesystem::path(TOVREL_TEST_DATA) / "mp3" / name;
     const std::filesystem::path output = scratch.HostPath("out.wav");
-    const std::string command = std::string("\"") + TOVREL_BIN_DIR + "/tovrel-play\" \"" + input.string() + "\" -o \"" +
-                                output.string() + "\" > /dev/null";
+    const std::string command = std::string("\"") + TOVREL_BIN_DIR + "/tovrel-play\" \"" + input.string() +
+                                "\" -o \"" + output.string() + "\" > /dev/null";
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
     const std::int32_t zero[2] = {0, 0};
     const Bytes expected = Reference(ReadFixture(name), zero);
@@ -104,7 +108,8 @@ TEST(BitExact, TagsAndJunkAroundTheFramesAreSkipped) {
         SCOPED_TRACE(name);
         const Bytes audio = ReadFixture(name);
         const Bytes junk = {'j', 'u', 'n', 'k', 0xFF, 0x00, 0xFF, 0x12, 'x'};
-        const Bytes file = Concat({Id3v2Tag(3000), junk, audio, Id3v1Tag("Song", "Band", "Record", "1997", "", 9), {1, 2}});
+        const Bytes file =
+            Concat({Id3v2Tag(3000), junk, audio, Id3v1Tag("Song", "Band", "Record", "1997", "", 9), {1, 2}});
 
         FileSource source;
         ASSERT_TRUE(source.Open(device.Write("wrapped.mp3", file).c_str()));

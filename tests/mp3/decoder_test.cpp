@@ -31,8 +31,8 @@ struct Call {
     std::uint32_t consumed;
 };
 
-Call Decode(Mp3Decoder& decoder, const std::uint8_t* input, std::size_t length, std::vector<std::uint8_t>& out,
-            std::size_t capacity) {
+Call Decode(Mp3Decoder& decoder, const std::uint8_t* input, std::size_t length,
+            std::vector<std::uint8_t>& out, std::size_t capacity) {
     out.assign(capacity + 16, 0xAB);
     Call c{};
     c.produced = c.consumed = 77;
@@ -46,8 +46,9 @@ TEST(Mp3Decoder, DecodesOneFrameAndReportsItsLengthAndPcmSize) {
         const char* fixture;
         std::uint32_t pcmBytes;
     };
-    for (const SizeCase s : {SizeCase{"mpeg1_l3_stereo.mp3", 1152 * 2 * 2}, SizeCase{"mpeg2_l3_mono.mp3", 576 * 2},
-                             SizeCase{"mpeg1_l1_stereo.mp3", 384 * 2 * 2}, SizeCase{"mpeg25_l2_mono.mp3", 1152 * 2}}) {
+    for (const SizeCase s :
+         {SizeCase{"mpeg1_l3_stereo.mp3", 1152 * 2 * 2}, SizeCase{"mpeg2_l3_mono.mp3", 576 * 2},
+          SizeCase{"mpeg1_l1_stereo.mp3", 384 * 2 * 2}, SizeCase{"mpeg25_l2_mono.mp3", 1152 * 2}}) {
         SCOPED_TRACE(s.fixture);
         const Bytes stream = ReadFixture(s.fixture);
         const std::vector<Frame> frames = Frames(stream);
@@ -56,7 +57,8 @@ TEST(Mp3Decoder, DecodesOneFrameAndReportsItsLengthAndPcmSize) {
         decoder.Open();
         std::vector<std::uint8_t> out;
         for (int i = 0; i < 2; ++i) {
-            const Call c = Decode(decoder, stream.data() + frames[i].offset, stream.size() - frames[i].offset, out, 4608);
+            const Call c = Decode(decoder, stream.data() + frames[i].offset, stream.size() - frames[i].offset,
+                                  out, 4608);
             ASSERT_EQ(c.result, Mp3Ok);
             EXPECT_EQ(c.produced, s.pcmBytes);
             EXPECT_EQ(c.consumed, static_cast<std::uint32_t>(frames[i].header.frameLength));
@@ -135,8 +137,10 @@ TEST(Mp3Decoder, AfterResetAFrameThatLeansOnTheReservoirIsRecoverable) {
     decoder.Open();
     std::vector<std::uint8_t> out;
     for (std::size_t i = 0; i <= leaning; ++i) {
-        ASSERT_EQ(Decode(decoder, stream.data() + frames[i].offset, stream.size() - frames[i].offset, out, 4608).result,
-                  Mp3Ok);
+        ASSERT_EQ(
+            Decode(decoder, stream.data() + frames[i].offset, stream.size() - frames[i].offset, out, 4608)
+                .result,
+            Mp3Ok);
     }
     decoder.Reset();
     EXPECT_TRUE(decoder.IsOpen());
@@ -177,7 +181,11 @@ TEST(ConvertMadPcm, TruncatesWithErrorFeedbackAndClips) {
         {"clipped excess feeds the next sample", {0x10000005, 0}, 0, {32767, 1}, 5},
         {"negative clip", {-0x10000001}, 0, {-32768}, -1},
         {"residual lifts a sample", {0x1000}, 0x1000, {1}, 0},
-        {"wrap-around of the sum", {0x7FFFFFFF}, 1, {-32768}, static_cast<std::int32_t>(0x80000000u + 0x10000000u)},
+        {"wrap-around of the sum",
+         {0x7FFFFFFF},
+         1,
+         {-32768},
+         static_cast<std::int32_t>(0x80000000u + 0x10000000u)},
     };
     for (const ConversionCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -199,7 +207,8 @@ TEST(ConvertMadPcm, StereoInterleavesWithOneResidualPerChannel) {
     std::uint8_t out[8];
     ConvertMadPcm(left, right, 2, out, residual);
     const std::int16_t expected[] = {-1, 16384, 0, 32767};
-    for (int i = 0; i < 4; ++i) EXPECT_EQ(static_cast<std::int16_t>(out[2 * i] | (out[2 * i + 1] << 8)), expected[i]);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(static_cast<std::int16_t>(out[2 * i] | (out[2 * i + 1] << 8)), expected[i]);
     EXPECT_EQ(residual[0], 8190);  // -1 + 8191 quantises to 0 and keeps 8190
     EXPECT_EQ(residual[1], 8197);
 }
@@ -210,7 +219,8 @@ TEST(Mp3Decoder, ResidualsOutliveCloseAndOpen) {
     Mp3Decoder decoder;
     decoder.Open();
     std::vector<std::uint8_t> out;
-    for (std::size_t i = 0; i < 4; ++i) Decode(decoder, stream.data() + frames[i].offset, stream.size() - frames[i].offset, out, 4608);
+    for (std::size_t i = 0; i < 4; ++i)
+        Decode(decoder, stream.data() + frames[i].offset, stream.size() - frames[i].offset, out, 4608);
     const std::int32_t before[2] = {Mp3Residuals()[0], Mp3Residuals()[1]};
     EXPECT_TRUE(before[0] != 0 || before[1] != 0) << "a tone leaves residuals behind";
     decoder.Close();

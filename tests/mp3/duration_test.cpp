@@ -102,7 +102,8 @@ TEST(ScanMp3Duration, TakesTheLengthFromAPlausibleVbrFrameCount) {
 }
 
 TEST(ReadVbrFrameCount, FindsXingInfoAndVbriWhereEncodersWriteThem) {
-    auto frameWith = [](const Bytes& header, std::size_t at, const char* tag, std::uint32_t flags, std::uint32_t frames) {
+    auto frameWith = [](const Bytes& header, std::size_t at, const char* tag, std::uint32_t flags,
+                        std::uint32_t frames) {
         Bytes f = header;
         f.resize(200, 0);
         std::memcpy(f.data() + at, tag, 4);
@@ -126,8 +127,10 @@ TEST(ReadVbrFrameCount, FindsXingInfoAndVbriWhereEncodersWriteThem) {
         {"Xing, MPEG-2 stereo", frameWith(FrameHeaderBytes(2, 3, 9, 0, false), 21, "Xing", 0x3, 500), 500},
         {"Xing, MPEG-2.5 mono", frameWith(FrameHeaderBytes(3, 3, 9, 0, true), 13, "Xing", 0x1, 77), 77},
         {"Xing in a frame with a CRC", frameWith(withCrc, 36, "Xing", 0x1, 42), 42},
-        {"Xing without a frame count", frameWith(FrameHeaderBytes(1, 3, 9, 0, false), 36, "Xing", 0x2, 1234), 0},
-        {"Xing at the wrong offset", frameWith(FrameHeaderBytes(1, 3, 9, 0, false), 38, "Xing", 0x1, 1234), 0},
+        {"Xing without a frame count", frameWith(FrameHeaderBytes(1, 3, 9, 0, false), 36, "Xing", 0x2, 1234),
+         0},
+        {"Xing at the wrong offset", frameWith(FrameHeaderBytes(1, 3, 9, 0, false), 38, "Xing", 0x1, 1234),
+         0},
         {"VBRI", frameWith(FrameHeaderBytes(1, 3, 9, 0, true), 36, "VBRI", 0, 321), 321},
         {"Xing in Layer II", frameWith(FrameHeaderBytes(1, 2, 9, 0, false), 36, "Xing", 0x1, 5), 0},
         {"plain frame", Concat({FrameHeaderBytes(1, 3, 9, 0, false), Bytes(196, 0)}), 0},

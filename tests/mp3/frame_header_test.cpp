@@ -22,7 +22,10 @@ TEST(ParseFrameHeader, ReadsTheStandardTablesAndFrameLengths) {
         {"MPEG-1 L2 96k", FrameHeaderBytes(1, 2, 6, 0, false), true, {1, 2, 2, 44100, 96, 313, 1152}},
         {"MPEG-2 L2 24k 16k", FrameHeaderBytes(2, 2, 3, 2, true), true, {2, 2, 1, 16000, 24, 216, 1152}},
         {"MPEG-1 L1 128k", FrameHeaderBytes(1, 1, 4, 0, false), true, {1, 1, 2, 44100, 128, 136, 384}},
-        {"MPEG-1 L1 padded", FrameHeaderBytes(1, 1, 4, 0, false, true), true, {1, 1, 2, 44100, 128, 140, 384}},
+        {"MPEG-1 L1 padded",
+         FrameHeaderBytes(1, 1, 4, 0, false, true),
+         true,
+         {1, 1, 2, 44100, 128, 140, 384}},
         {"MPEG-2 L1 64k", FrameHeaderBytes(2, 1, 4, 0, false), true, {2, 1, 2, 22050, 64, 136, 384}},
         {"MPEG-2.5 L2 160k 8k", FrameHeaderBytes(3, 2, 14, 2, false), true, {3, 2, 2, 8000, 160, 2880, 1152}},
         {"free format", FrameHeaderBytes(1, 3, 0, 0, false), false, {}},
@@ -80,8 +83,8 @@ TEST(ParseFrameHeader, QuickTestsAgreeWithTheParserOnTheFieldsTheyCheck) {
 }
 
 TEST(ParseFrameHeader, PossibleFrameLengthsSpanTheBitrateTable) {
-    EXPECT_EQ(PossibleFrameLengths(1, 3, 44100).shortest, 104);   // 32 kbps
-    EXPECT_EQ(PossibleFrameLengths(1, 3, 44100).longest, 1045);   // 320 kbps, padded
+    EXPECT_EQ(PossibleFrameLengths(1, 3, 44100).shortest, 104);  // 32 kbps
+    EXPECT_EQ(PossibleFrameLengths(1, 3, 44100).longest, 1045);  // 320 kbps, padded
     EXPECT_EQ(PossibleFrameLengths(3, 3, 8000).shortest, 72);
     EXPECT_EQ(PossibleFrameLengths(1, 1, 48000).longest, (12000 * 448 / 48000 + 1) * 4);
     EXPECT_EQ(PossibleFrameLengths(1, 3, 22050).longest, 0) << "not an MPEG-1 rate";

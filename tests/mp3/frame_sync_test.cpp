@@ -84,7 +84,8 @@ TEST(FrameSync, MatchingSearchWantsVersionAndLayer) {
         int version, layer;
         std::int64_t expected;
     };
-    for (const Want w : {Want{2, 3, 100}, Want{1, 3, 300}, Want{1, 2, FILE_SOURCE_FAILED}, Want{3, 3, FILE_SOURCE_FAILED}}) {
+    for (const Want w :
+         {Want{2, 3, 100}, Want{1, 3, 300}, Want{1, 2, FILE_SOURCE_FAILED}, Want{3, 3, FILE_SOURCE_FAILED}}) {
         file.Seek(0, FILE_BEGIN);
         EXPECT_EQ(FindMatchingFrameSync(file, w.version, w.layer), w.expected) << w.version << "/" << w.layer;
     }

@@ -33,14 +33,16 @@ TEST(IsMp3File, AnswersFromTheFirst4096Bytes) {
         {"WAVE format 0x55", WaveWithFormatTag(0x55), true},
         {"WAVE format 0x50", WaveWithFormatTag(0x50), true},
         {"WAVE format PCM", WaveWithFormatTag(1), false},
-        {"WAVE cut before the format tag", Concat({Text("RIFF"), Bytes(4, 0), Text("WAVEfmt "), Bytes(5, 0)}), false},
+        {"WAVE cut before the format tag", Concat({Text("RIFF"), Bytes(4, 0), Text("WAVEfmt "), Bytes(5, 0)}),
+         false},
         {"RIFF of another form", Concat({Text("RIFF"), Bytes(4, 0), Text("AVI "), frame, frame}), false},
         {"two frames", Concat({frame, frame, Bytes(1, 0)}), true},
         {"two frames, second header at the very end", Concat({frame, {0xFF, 0xFB, 0x90, 0x00}}), false},
         {"one frame", Concat({frame, Bytes(100, 0)}), false},
         {"frames after junk", Concat({Bytes(1000, 0x20), frame, frame, Bytes(8, 0)}), true},
         {"frames only past 4096 bytes", Concat({Bytes(4000, 0), frame, frame}), false},
-        {"second frame of another rate", Concat({frame, FrameHeaderBytes(1, 3, 9, 1, false), Bytes(400, 0)}), false},
+        {"second frame of another rate", Concat({frame, FrameHeaderBytes(1, 3, 9, 1, false), Bytes(400, 0)}),
+         false},
         {"all 0xFF", Bytes(4096, 0xFF), false},
     };
     TempDevice device;

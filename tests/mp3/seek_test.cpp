@@ -47,7 +47,8 @@ TEST_F(Mp3SeekTest, JumpsProportionallyFromTheStartOfTheAudioToTheNextFrame) {
         ASSERT_TRUE(FindMp3SeekTarget(file_, info_, ms, target));
         const std::uint32_t frame = static_cast<std::uint32_t>(44100.0 * ms * 0.001);
         EXPECT_EQ(target.frame, frame);
-        EXPECT_EQ(target.computedOffset, info_.audioStart + std::int64_t{frame / 1152} * info_.format.frameLength);
+        EXPECT_EQ(target.computedOffset,
+                  info_.audioStart + std::int64_t{frame / 1152} * info_.format.frameLength);
         const auto next = std::lower_bound(starts.begin(), starts.end(), target.computedOffset);
         ASSERT_NE(next, starts.end());
         EXPECT_EQ(target.frameOffset, *next);

@@ -25,8 +25,7 @@ public:
     Handle& operator=(const Handle&) = delete;
     HANDLE get() const { return h_; }
     bool valid() const { return h_ != INVALID_HANDLE_VALUE && h_ != nullptr; }
-    void Reset()
-    {
+    void Reset() {
         if (valid()) {
             CloseHandle(h_);
         }
@@ -40,8 +39,7 @@ private:
 // A fresh device root for each test.
 class FilesTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         std::string pattern = (fs::temp_directory_path() / "tovrel-files-XXXXXX").string();
         ASSERT_NE(mkdtemp(pattern.data()), nullptr);
         root_ = pattern;
@@ -49,18 +47,15 @@ protected:
     }
     void TearDown() override { fs::remove_all(root_); }
 
-    void MakeFile(const fs::path& relative, const std::string& content = "data")
-    {
+    void MakeFile(const fs::path& relative, const std::string& content = "data") {
         fs::create_directories((root_ / relative).parent_path());
         std::ofstream(root_ / relative, std::ios::binary) << content;
     }
-    std::string Content(const fs::path& relative)
-    {
+    std::string Content(const fs::path& relative) {
         std::ifstream in(root_ / relative, std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(in), {});
     }
-    static HANDLE Open(const char16_t* path, DWORD access, DWORD share, DWORD disposition = OPEN_EXISTING)
-    {
+    static HANDLE Open(const char16_t* path, DWORD access, DWORD share, DWORD disposition = OPEN_EXISTING) {
         return CreateFileW(path, access, share, nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
     }
 
@@ -73,23 +68,22 @@ constexpr DWORD SR = FILE_SHARE_READ;
 constexpr DWORD SW = FILE_SHARE_WRITE;
 constexpr DWORD SD = FILE_SHARE_DELETE;
 
-TEST_F(FilesTest, SharingModesBetweenHandles)
-{
+TEST_F(FilesTest, SharingModesBetweenHandles) {
     struct Case {
         DWORD firstAccess, firstShare, secondAccess, secondShare;
         bool secondOpens;
     } cases[] = {
-        {R, SR, R, SR, true},            // the player's own source open, twice
-        {R, 0, R, SR, false},            // "sharing denied" holds the file alone
-        {R, SR, R, 0, false},            // ... and cannot join a reader either
-        {R, SR, W, SR, false},           // a writer needs the reader to share writing
+        {R, SR, R, SR, true},   // the player's own source open, twice
+        {R, 0, R, SR, false},   // "sharing denied" holds the file alone
+        {R, SR, R, 0, false},   // ... and cannot join a reader either
+        {R, SR, W, SR, false},  // a writer needs the reader to share writing
         {R, SR | SW, W, SR, true},
-        {W, SR, R, SR, false},           // the reader must share the writer's writing
+        {W, SR, R, SR, false},  // the reader must share the writer's writing
         {W, SR, R, SR | SW, true},
         {R | W, SR | SW, R | W, SR | SW, true},
         {R | W, SR, R, SR | SW, true},
         {R | W, SR, R | W, SR | SW, false},
-        {0, 0, R | W, 0, true},          // a handle without access does not take part
+        {0, 0, R | W, 0, true},  // a handle without access does not take part
         {R, SR | SW | SD, R | W, 0, false},
     };
     MakeFile("f.bin");
@@ -97,8 +91,8 @@ TEST_F(FilesTest, SharingModesBetweenHandles)
         Handle first(Open(u"\\f.bin", c.firstAccess, c.firstShare));
         ASSERT_TRUE(first.valid());
         Handle second(Open(u"\\f.bin", c.secondAccess, c.secondShare));
-        EXPECT_EQ(second.valid(), c.secondOpens)
-            << std::hex << c.firstAccess << "/" << c.firstShare << " then " << c.secondAccess << "/" << c.secondShare;
+        EXPECT_EQ(second.valid(), c.secondOpens) << std::hex << c.firstAccess << "/" << c.firstShare
+                                                 << " then " << c.secondAccess << "/" << c.secondShare;
         if (!c.secondOpens) {
             EXPECT_EQ(GetLastError(), ERROR_SHARING_VIOLATION);
         }
@@ -108,8 +102,7 @@ TEST_F(FilesTest, SharingModesBetweenHandles)
     EXPECT_TRUE(reopened.valid());
 }
 
-TEST_F(FilesTest, SharingSeesTheSameFileThroughAnotherCase)
-{
+TEST_F(FilesTest, SharingSeesTheSameFileThroughAnotherCase) {
     MakeFile("Music/Song.mp3");
     Handle first(Open(u"\\Music\\Song.mp3", R, 0));
     ASSERT_TRUE(first.valid());
@@ -118,8 +111,7 @@ TEST_F(FilesTest, SharingSeesTheSameFileThroughAnotherCase)
     EXPECT_EQ(GetLastError(), ERROR_SHARING_VIOLATION);
 }
 
-TEST_F(FilesTest, RefusedCreateAlwaysLeavesTheDataAlone)
-{
+TEST_F(FilesTest, RefusedCreateAlwaysLeavesTheDataAlone) {
     MakeFile("keep.txt", "precious");
     Handle reader(Open(u"\\keep.txt", R, SR));
     Handle writer(Open(u"\\keep.txt", W, SR, CREATE_ALWAYS));
@@ -127,8 +119,7 @@ TEST_F(FilesTest, RefusedCreateAlwaysLeavesTheDataAlone)
     EXPECT_EQ(Content("keep.txt"), "precious");
 }
 
-TEST_F(FilesTest, CreationDispositionsAndErrors)
-{
+TEST_F(FilesTest, CreationDispositionsAndErrors) {
     MakeFile("there.txt", "old");
     struct Case {
         const char16_t* path;
@@ -167,8 +158,7 @@ TEST_F(FilesTest, CreationDispositionsAndErrors)
     }
 }
 
-TEST_F(FilesTest, ReadWriteAndAccessChecks)
-{
+TEST_F(FilesTest, ReadWriteAndAccessChecks) {
     Handle h(Open(u"\\rw.bin", R | W, 0, CREATE_ALWAYS));
     ASSERT_TRUE(h.valid());
     DWORD n = 0;
@@ -200,8 +190,7 @@ TEST_F(FilesTest, ReadWriteAndAccessChecks)
     EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
 }
 
-TEST_F(FilesTest, ClosedAndBogusHandlesFailCleanly)
-{
+TEST_F(FilesTest, ClosedAndBogusHandlesFailCleanly) {
     MakeFile("a.txt");
     HANDLE h = Open(u"\\a.txt", R, SR);
     ASSERT_NE(h, INVALID_HANDLE_VALUE);
@@ -217,8 +206,7 @@ TEST_F(FilesTest, ClosedAndBogusHandlesFailCleanly)
     EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE);
 }
 
-TEST_F(FilesTest, SeeksBeyondFourGigabytesInASparseFile)
-{
+TEST_F(FilesTest, SeeksBeyondFourGigabytesInASparseFile) {
     Handle h(Open(u"\\big.bin", R | W, 0, CREATE_ALWAYS));
     ASSERT_TRUE(h.valid());
     // 5 GiB + 16: high half 1, low half 0x40000010.
@@ -260,8 +248,7 @@ TEST_F(FilesTest, SeeksBeyondFourGigabytesInASparseFile)
     EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
 }
 
-TEST_F(FilesTest, DeleteRespectsSharing)
-{
+TEST_F(FilesTest, DeleteRespectsSharing) {
     MakeFile("d.txt");
     {
         Handle open(Open(u"\\d.txt", R, SR | SW));
@@ -281,8 +268,7 @@ TEST_F(FilesTest, DeleteRespectsSharing)
     EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
 }
 
-TEST_F(FilesTest, MoveReplacesAtomicallyAndRespectsSharing)
-{
+TEST_F(FilesTest, MoveReplacesAtomicallyAndRespectsSharing) {
     MakeFile("new.pl", "new");
     MakeFile("list.pl", "old");
     EXPECT_FALSE(MoveFileExW(u"\\new.pl", u"\\list.pl", 0));
@@ -309,8 +295,7 @@ TEST_F(FilesTest, MoveReplacesAtomicallyAndRespectsSharing)
     EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
 }
 
-TEST_F(FilesTest, DirectoriesAndAttributes)
-{
+TEST_F(FilesTest, DirectoriesAndAttributes) {
     EXPECT_TRUE(CreateDirectoryW(u"\\playlists", nullptr));
     EXPECT_FALSE(CreateDirectoryW(u"\\Playlists", nullptr));
     EXPECT_EQ(GetLastError(), ERROR_ALREADY_EXISTS);
@@ -339,8 +324,7 @@ TEST_F(FilesTest, DirectoriesAndAttributes)
     }
 }
 
-std::vector<std::string> FindAll(const char16_t* pattern, DWORD& error)
-{
+std::vector<std::string> FindAll(const char16_t* pattern, DWORD& error) {
     std::vector<std::string> names;
     WIN32_FIND_DATAW data{};
     HANDLE find = FindFirstFileW(pattern, &data);
@@ -360,8 +344,7 @@ std::vector<std::string> FindAll(const char16_t* pattern, DWORD& error)
     return names;
 }
 
-TEST_F(FilesTest, FindMatchesPatternsWithoutRegardToCase)
-{
+TEST_F(FilesTest, FindMatchesPatternsWithoutRegardToCase) {
     for (const char* name : {"Song.MP3", "song2.mp3", "Notes.txt", "a.b.mp3", "noext", "Sub/inner.mp3"}) {
         MakeFile(name);
     }
@@ -390,8 +373,7 @@ TEST_F(FilesTest, FindMatchesPatternsWithoutRegardToCase)
     }
 }
 
-TEST_F(FilesTest, FindReportsSizes)
-{
+TEST_F(FilesTest, FindReportsSizes) {
     MakeFile("five.bin", "12345");
     WIN32_FIND_DATAW data{};
     Handle find(FindFirstFileW(u"\\five.bin", &data));
@@ -401,17 +383,24 @@ TEST_F(FilesTest, FindReportsSizes)
     EXPECT_NE(data.ftLastWriteTime.dwHighDateTime, 0u);
 }
 
-TEST(FilesMatchPattern, WildcardsAsTheDeviceDoes)
-{
+TEST(FilesMatchPattern, WildcardsAsTheDeviceDoes) {
     struct Case {
         const char16_t* pattern;
         const char16_t* name;
         bool matches;
     } cases[] = {
-        {u"*", u"anything", true},       {u"*.*", u"noext", true},        {u"*.mp3", u"A.MP3", true},
-        {u"*.mp3", u"a.mp3.txt", false}, {u"?", u"ab", false},            {u"a?c", u"AbC", true},
-        {u"*a*a*", u"banana", true},     {u"*a*a*b", u"banana", false},   {u"", u"", true},
-        {u"\u00C9*", u"\u00E9t\u00E9", true}, {u"**x", u"x", true},       {u"abc", u"ab", false},
+        {u"*", u"anything", true},
+        {u"*.*", u"noext", true},
+        {u"*.mp3", u"A.MP3", true},
+        {u"*.mp3", u"a.mp3.txt", false},
+        {u"?", u"ab", false},
+        {u"a?c", u"AbC", true},
+        {u"*a*a*", u"banana", true},
+        {u"*a*a*b", u"banana", false},
+        {u"", u"", true},
+        {u"\u00C9*", u"\u00E9t\u00E9", true},
+        {u"**x", u"x", true},
+        {u"abc", u"ab", false},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(files::MatchPattern(c.pattern, c.name), c.matches)
@@ -419,8 +408,7 @@ TEST(FilesMatchPattern, WildcardsAsTheDeviceDoes)
     }
 }
 
-TEST_F(FilesTest, DevicePathsMapIntoTheRootAndNeverAbove)
-{
+TEST_F(FilesTest, DevicePathsMapIntoTheRootAndNeverAbove) {
     struct Case {
         const char16_t* device;
         fs::path host;

@@ -14,8 +14,7 @@ namespace {
 class Handle {
 public:
     explicit Handle(HANDLE h = nullptr) : h_(h) {}
-    ~Handle()
-    {
+    ~Handle() {
         if (h_ != nullptr) {
             CloseHandle(h_);
         }
@@ -29,16 +28,14 @@ private:
 };
 
 // Rounds for the stress cases: short by default, longer with TOVREL_STRESS_ROUNDS.
-int StressRounds(int fallback)
-{
+int StressRounds(int fallback) {
     const char* value = std::getenv("TOVREL_STRESS_ROUNDS");
     return value != nullptr && std::atoi(value) > 0 ? std::atoi(value) : fallback;
 }
 
 // Polls until `done` holds or about 5 seconds pass.
 template <typename F>
-bool Eventually(F done)
-{
+bool Eventually(F done) {
     for (int i = 0; i < 5000; ++i) {
         if (done()) {
             return true;
@@ -48,8 +45,7 @@ bool Eventually(F done)
     return done();
 }
 
-TEST(SyncLock, HoldCountAndStrayReleases)
-{
+TEST(SyncLock, HoldCountAndStrayReleases) {
     Lock lock;
     lock.Acquire();
     lock.Acquire();
@@ -76,8 +72,7 @@ TEST(SyncLock, HoldCountAndStrayReleases)
     EXPECT_EQ(lock.HoldCount(), 0);
 }
 
-TEST(SyncLock, GuardsACounterAcrossThreads)
-{
+TEST(SyncLock, GuardsACounterAcrossThreads) {
     Lock lock;
     long counter = 0;
     const int rounds = StressRounds(2000);
@@ -98,8 +93,7 @@ TEST(SyncLock, GuardsACounterAcrossThreads)
     EXPECT_EQ(lock.HoldCount(), 0);
 }
 
-TEST(SyncCriticalSection, IsRecursive)
-{
+TEST(SyncCriticalSection, IsRecursive) {
     CRITICAL_SECTION section;
     InitializeCriticalSection(&section);
     EnterCriticalSection(&section);
@@ -111,8 +105,7 @@ TEST(SyncCriticalSection, IsRecursive)
 
 // Starts `count` threads that each wait once on `event` and count their wake-ups.
 struct Waiters {
-    Waiters(HANDLE event, int count)
-    {
+    Waiters(HANDLE event, int count) {
         for (int i = 0; i < count; ++i) {
             threads.emplace_back([this, event] {
                 if (WaitForSingleObject(event, INFINITE) == WAIT_OBJECT_0) {
@@ -121,8 +114,7 @@ struct Waiters {
             });
         }
     }
-    ~Waiters()
-    {
+    ~Waiters() {
         for (auto& t : threads) {
             t.join();
         }
@@ -131,8 +123,7 @@ struct Waiters {
     std::vector<std::thread> threads;
 };
 
-TEST(SyncEvent, ManualResetReleasesEveryWaiter)
-{
+TEST(SyncEvent, ManualResetReleasesEveryWaiter) {
     Handle event(CreateEventW(nullptr, TRUE, FALSE, nullptr));
     ASSERT_NE(event.get(), nullptr);
     Waiters waiters(event.get(), 3);
@@ -143,8 +134,7 @@ TEST(SyncEvent, ManualResetReleasesEveryWaiter)
     EXPECT_EQ(WaitForSingleObject(event.get(), 0), WAIT_TIMEOUT);
 }
 
-TEST(SyncEvent, AutoResetReleasesOneWaiterPerSet)
-{
+TEST(SyncEvent, AutoResetReleasesOneWaiterPerSet) {
     Handle event(CreateEventW(nullptr, FALSE, FALSE, nullptr));
     Waiters waiters(event.get(), 3);
     for (int expected = 1; expected <= 3; ++expected) {
@@ -156,8 +146,7 @@ TEST(SyncEvent, AutoResetReleasesOneWaiterPerSet)
     EXPECT_EQ(WaitForSingleObject(event.get(), 0), WAIT_TIMEOUT);
 }
 
-TEST(SyncEvent, InitialStateAndTimeouts)
-{
+TEST(SyncEvent, InitialStateAndTimeouts) {
     Handle set(CreateEventW(nullptr, FALSE, TRUE, nullptr));
     EXPECT_EQ(WaitForSingleObject(set.get(), 0), WAIT_OBJECT_0);
     EXPECT_EQ(WaitForSingleObject(set.get(), 0), WAIT_TIMEOUT);  // the wait reset it
@@ -167,8 +156,7 @@ TEST(SyncEvent, InitialStateAndTimeouts)
     EXPECT_GE(GetTickCount() - start, 35u);
 }
 
-TEST(SyncEvent, NamedEventsAreSharedInTheProcess)
-{
+TEST(SyncEvent, NamedEventsAreSharedInTheProcess) {
     HANDLE first = CreateEventW(nullptr, TRUE, FALSE, u"ShellReady");
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(GetLastError(), ERROR_SUCCESS);
@@ -192,8 +180,7 @@ TEST(SyncEvent, NamedEventsAreSharedInTheProcess)
     EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
 }
 
-TEST(SyncWait, AnyTakesTheFirstSignalledAndConsumesOnlyIt)
-{
+TEST(SyncWait, AnyTakesTheFirstSignalledAndConsumesOnlyIt) {
     Handle a(CreateEventW(nullptr, FALSE, FALSE, nullptr));
     Handle b(CreateEventW(nullptr, FALSE, TRUE, nullptr));
     Handle c(CreateEventW(nullptr, FALSE, TRUE, nullptr));
@@ -203,8 +190,7 @@ TEST(SyncWait, AnyTakesTheFirstSignalledAndConsumesOnlyIt)
     EXPECT_EQ(WaitForMultipleObjects(3, all, FALSE, 20), WAIT_TIMEOUT);
 }
 
-TEST(SyncWait, AllConsumesNothingUntilEveryObjectIsSignalled)
-{
+TEST(SyncWait, AllConsumesNothingUntilEveryObjectIsSignalled) {
     Handle a(CreateEventW(nullptr, FALSE, TRUE, nullptr));
     Handle b(CreateEventW(nullptr, FALSE, FALSE, nullptr));
     Handle manual(CreateEventW(nullptr, TRUE, TRUE, nullptr));
@@ -224,8 +210,7 @@ TEST(SyncWait, AllConsumesNothingUntilEveryObjectIsSignalled)
     EXPECT_EQ(WaitForSingleObject(manual.get(), 0), WAIT_OBJECT_0);
 }
 
-TEST(SyncWait, RejectsBadHandlesAndArguments)
-{
+TEST(SyncWait, RejectsBadHandlesAndArguments) {
     Handle a(CreateEventW(nullptr, FALSE, TRUE, nullptr));
     const HANDLE twice[] = {a.get(), a.get()};
     EXPECT_EQ(WaitForMultipleObjects(2, twice, TRUE, 0), WAIT_FAILED);
@@ -240,14 +225,12 @@ TEST(SyncWait, RejectsBadHandlesAndArguments)
     EXPECT_EQ(WaitForSingleObject(a.get(), 0), WAIT_OBJECT_0);  // a failed wait consumed nothing
 }
 
-DWORD WaitThenReturn(void* parameter)
-{
+DWORD WaitThenReturn(void* parameter) {
     WaitForSingleObject(static_cast<HANDLE>(parameter), INFINITE);
     return 42;
 }
 
-TEST(SyncThread, HandleIsSignalledWithTheExitCode)
-{
+TEST(SyncThread, HandleIsSignalledWithTheExitCode) {
     Handle go(CreateEventW(nullptr, TRUE, FALSE, nullptr));
     DWORD id = 0;
     Handle thread(CreateThread(nullptr, 0, WaitThenReturn, go.get(), 0, &id));
@@ -269,14 +252,12 @@ TEST(SyncThread, HandleIsSignalledWithTheExitCode)
     EXPECT_EQ(WaitForSingleObject(thread.get(), 0), WAIT_OBJECT_0);  // stays signalled
 }
 
-DWORD ReportId(void* parameter)
-{
+DWORD ReportId(void* parameter) {
     *static_cast<DWORD*>(parameter) = GetCurrentThreadId();
     return 0;
 }
 
-TEST(SyncThread, IdsAndPriorities)
-{
+TEST(SyncThread, IdsAndPriorities) {
     DWORD seen = 0;
     DWORD id = 0;
     Handle thread(CreateThread(nullptr, 0, ReportId, &seen, 0, &id));
@@ -296,8 +277,7 @@ TEST(SyncThread, IdsAndPriorities)
     EXPECT_EQ(CreateThread(nullptr, 0, nullptr, nullptr, 0, nullptr), nullptr);
 }
 
-DWORD PingPong(void* parameter)
-{
+DWORD PingPong(void* parameter) {
     auto* events = static_cast<HANDLE*>(parameter);
     const int rounds = StressRounds(500);
     for (int i = 0; i < rounds; ++i) {
@@ -309,8 +289,7 @@ DWORD PingPong(void* parameter)
     return 0;
 }
 
-TEST(SyncStress, PingPongAndWaitAllLoseNoWakeUp)
-{
+TEST(SyncStress, PingPongAndWaitAllLoseNoWakeUp) {
     const int rounds = StressRounds(500);
     Handle ping(CreateEventW(nullptr, FALSE, FALSE, nullptr));
     Handle pong(CreateEventW(nullptr, FALSE, FALSE, nullptr));
@@ -356,8 +335,7 @@ TEST(SyncStress, PingPongAndWaitAllLoseNoWakeUp)
     EXPECT_EQ(taken, rounds);
 }
 
-TEST(SyncTime, TickCountIsMonotonicAndSleepWaits)
-{
+TEST(SyncTime, TickCountIsMonotonicAndSleepWaits) {
     const DWORD start = GetTickCount();
     Sleep(25);
     const DWORD later = GetTickCount();

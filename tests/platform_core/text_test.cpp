@@ -32,28 +32,27 @@ const std::vector<Utf8Case> kUtf8Cases = {
     {"invalid lead bytes", "\xF5\xFF", u"\uFFFD\uFFFD"},
 };
 
-TEST(TextUtf, DecodesAndReplacesIllFormedUtf8)
-{
+TEST(TextUtf, DecodesAndReplacesIllFormedUtf8) {
     for (const auto& c : kUtf8Cases) {
         EXPECT_EQ(text::Utf8ToUtf16(c.utf8), c.utf16) << c.name;
     }
 }
 
-TEST(TextUtf, EncodesUtf16WithPairsAndReplacesLoneSurrogates)
-{
+TEST(TextUtf, EncodesUtf16WithPairsAndReplacesLoneSurrogates) {
     EXPECT_EQ(text::Utf16ToUtf8(u"a\u00E9\u20AC\U0001F3B5"), "a\xC3\xA9\xE2\x82\xAC\xF0\x9F\x8E\xB5");
     const char16_t loneHigh[] = {u'a', 0xD83C, u'b', 0};
     const char16_t loneLow[] = {0xDFB5, 0};
     const char16_t reversed[] = {0xDFB5, 0xD83C, 0};
     const char16_t highAtEnd[] = {u'x', 0xD83C, 0};
-    EXPECT_EQ(text::Utf16ToUtf8(loneHigh), "a\xEF\xBF\xBD" "b");
+    EXPECT_EQ(text::Utf16ToUtf8(loneHigh),
+              "a\xEF\xBF\xBD"
+              "b");
     EXPECT_EQ(text::Utf16ToUtf8(loneLow), "\xEF\xBF\xBD");
     EXPECT_EQ(text::Utf16ToUtf8(reversed), "\xEF\xBF\xBD\xEF\xBF\xBD");
     EXPECT_EQ(text::Utf16ToUtf8(highAtEnd), "x\xEF\xBF\xBD");
 }
 
-TEST(TextUtf, EveryCodePointRoundTrips)
-{
+TEST(TextUtf, EveryCodePointRoundTrips) {
     for (char32_t cp = 0; cp <= 0x10FFFF; cp += (cp < 0x11000 ? 1 : 0x101)) {
         if (cp >= 0xD800 && cp <= 0xDFFF) {
             continue;
@@ -71,14 +70,12 @@ TEST(TextUtf, EveryCodePointRoundTrips)
 
 // Windows-1252 0x80-0x9F; the five unassigned bytes keep their C1 value.
 constexpr char16_t kCp1252High[32] = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
-    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
 };
 
-TEST(TextCp1252, EveryByteMapsAndRoundTrips)
-{
+TEST(TextCp1252, EveryByteMapsAndRoundTrips) {
     for (unsigned b = 0; b < 256; ++b) {
         const char16_t expected = (b >= 0x80 && b <= 0x9F) ? kCp1252High[b - 0x80] : static_cast<char16_t>(b);
         EXPECT_EQ(text::Cp1252ToUnit(static_cast<unsigned char>(b)), expected) << std::hex << b;
@@ -86,16 +83,14 @@ TEST(TextCp1252, EveryByteMapsAndRoundTrips)
     }
 }
 
-TEST(TextCp1252, UnitsOutsideTheCodePageBecomeQuestionMarks)
-{
-    for (char16_t unit : {char16_t{0x0100}, char16_t{0x0080}, char16_t{0x009F}, char16_t{0x4E2D}, char16_t{0xD83C},
-                          char16_t{0xFFFD}}) {
+TEST(TextCp1252, UnitsOutsideTheCodePageBecomeQuestionMarks) {
+    for (char16_t unit : {char16_t{0x0100}, char16_t{0x0080}, char16_t{0x009F}, char16_t{0x4E2D},
+                          char16_t{0xD83C}, char16_t{0xFFFD}}) {
         EXPECT_EQ(text::UnitToCp1252(unit), '?') << std::hex << static_cast<unsigned>(unit);
     }
 }
 
-TEST(TextMultiByteToWideChar, ConvertsEachCodePage)
-{
+TEST(TextMultiByteToWideChar, ConvertsEachCodePage) {
     struct Case {
         UINT codePage;
         const char* bytes;
@@ -115,8 +110,7 @@ TEST(TextMultiByteToWideChar, ConvertsEachCodePage)
     }
 }
 
-TEST(TextMultiByteToWideChar, ExplicitLengthWritesNoTerminator)
-{
+TEST(TextMultiByteToWideChar, ExplicitLengthWritesNoTerminator) {
     WCHAR out[4] = {u'#', u'#', u'#', u'#'};
     EXPECT_EQ(MultiByteToWideChar(CP_ACP, 0, "abc", 2, out, 4), 2);
     EXPECT_EQ(out[0], u'a');
@@ -124,8 +118,7 @@ TEST(TextMultiByteToWideChar, ExplicitLengthWritesNoTerminator)
     EXPECT_EQ(out[2], u'#');
 }
 
-TEST(TextMultiByteToWideChar, TooSmallBufferTruncatesTerminatesAndFails)
-{
+TEST(TextMultiByteToWideChar, TooSmallBufferTruncatesTerminatesAndFails) {
     // A 30-byte tag field into a 31-unit field fits exactly; one unit less does not.
     const std::string field(30, 'x');
     WCHAR tag[31];
@@ -145,8 +138,7 @@ TEST(TextMultiByteToWideChar, TooSmallBufferTruncatesTerminatesAndFails)
     EXPECT_EQ(std::u16string(pair), u"a");
 }
 
-TEST(TextMultiByteToWideChar, RejectsBadArguments)
-{
+TEST(TextMultiByteToWideChar, RejectsBadArguments) {
     WCHAR out[4];
     for (auto call : {+[](WCHAR* o) { return MultiByteToWideChar(437, 0, "a", -1, o, 4); },
                       +[](WCHAR* o) { return MultiByteToWideChar(CP_ACP, 0, nullptr, -1, o, 4); },
@@ -159,14 +151,15 @@ TEST(TextMultiByteToWideChar, RejectsBadArguments)
     }
 }
 
-TEST(TextWideCharToMultiByte, ConvertsEachCodePageWithDefaults)
-{
+TEST(TextWideCharToMultiByte, ConvertsEachCodePageWithDefaults) {
     const char16_t mixed[] = u"\u00E9\u20AC\u4E2D\U0001F3B5?";
     char out[32];
     BOOL usedDefault = FALSE;
     int n = WideCharToMultiByte(CP_ACP, 0, mixed, -1, out, sizeof out, nullptr, &usedDefault);
     ASSERT_EQ(n, 6);
-    EXPECT_STREQ(out, "\xE9\x80??" "?");
+    EXPECT_STREQ(out,
+                 "\xE9\x80??"
+                 "?");
     EXPECT_TRUE(usedDefault);
 
     const char star = '*';
@@ -184,8 +177,7 @@ TEST(TextWideCharToMultiByte, ConvertsEachCodePageWithDefaults)
     EXPECT_EQ(WideCharToMultiByte(CP_UTF8, 0, mixed, -1, nullptr, 0, nullptr, nullptr), n);
 }
 
-TEST(TextWideCharToMultiByte, TooSmallBufferKeepsWholeCharacters)
-{
+TEST(TextWideCharToMultiByte, TooSmallBufferKeepsWholeCharacters) {
     char out[8];
     std::fill(std::begin(out), std::end(out), '#');
     // "e-acute euro": 2 + 3 bytes; 5 bytes of room leave only the first character.
@@ -198,8 +190,7 @@ TEST(TextWideCharToMultiByte, TooSmallBufferKeepsWholeCharacters)
     EXPECT_STREQ(out, "abc");
 }
 
-TEST(TextWideHelpers, CopyAndAppendNeverOverflow)
-{
+TEST(TextWideHelpers, CopyAndAppendNeverOverflow) {
     WCHAR buffer[6] = {u'#', u'#', u'#', u'#', u'#', u'#'};
     EXPECT_EQ(text::Copy(buffer, 5, u"abcdefg"), 4u);
     EXPECT_EQ(std::u16string(buffer), u"abcd");
@@ -219,8 +210,7 @@ TEST(TextWideHelpers, CopyAndAppendNeverOverflow)
     EXPECT_EQ(std::u16string(full), u"xy");
 }
 
-TEST(TextWideHelpers, CompareNoCaseFoldsAsciiAndLatin1)
-{
+TEST(TextWideHelpers, CompareNoCaseFoldsAsciiAndLatin1) {
     EXPECT_EQ(text::CompareNoCase(u"Music.MP3", u"music.mp3"), 0);
     EXPECT_EQ(text::CompareNoCase(u"\u00C9T\u00C9", u"\u00E9t\u00E9"), 0);
     EXPECT_NE(text::CompareNoCase(u"\u00D7", u"\u00F7"), 0);  // signs, not letters
@@ -229,8 +219,7 @@ TEST(TextWideHelpers, CompareNoCaseFoldsAsciiAndLatin1)
     EXPECT_GT(text::CompareNoCase(u"b", u"A"), 0);
 }
 
-TEST(TextWideHelpers, FormatAndParseIntegers)
-{
+TEST(TextWideHelpers, FormatAndParseIntegers) {
     EXPECT_EQ(text::FormatInt(0), u"0");
     EXPECT_EQ(text::FormatInt(-42), u"-42");
     EXPECT_EQ(text::FormatInt(LLONG_MIN), u"-9223372036854775808");
@@ -238,9 +227,16 @@ TEST(TextWideHelpers, FormatAndParseIntegers)
         std::u16string_view input;
         long long value;
     } cases[] = {
-        {u"123abc", 123},   {u"  -17", -17},  {u"+5", 5},     {u"x12", 0},
-        {u"", 0},           {u"-", 0},        {u"\t\n9", 9},  {u"99999999999999999999", LLONG_MAX},
-        {u"-9223372036854775808", LLONG_MIN}, {u"-99999999999999999999", LLONG_MIN},
+        {u"123abc", 123},
+        {u"  -17", -17},
+        {u"+5", 5},
+        {u"x12", 0},
+        {u"", 0},
+        {u"-", 0},
+        {u"\t\n9", 9},
+        {u"99999999999999999999", LLONG_MAX},
+        {u"-9223372036854775808", LLONG_MIN},
+        {u"-99999999999999999999", LLONG_MIN},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(text::ParseIntPrefix(c.input), c.value) << text::Utf16ToUtf8(c.input);

@@ -20,19 +20,18 @@ namespace shelltest {
 namespace {
 
 // The screen: the home screen's watermark is a plain colour, the text colour a fixed one.
-LRESULT ScreenProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
-{
+LRESULT ScreenProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
-    case TODAYM_DRAWWATERMARK: {
-        auto* info = reinterpret_cast<TODAYDRAWWATERMARKINFO*>(lParam);
-        gfx::UniqueBrush brush(CreateSolidBrush(kWatermark));
-        FillRect(info->hdc, &info->rc, brush.get());
-        return TRUE;
-    }
-    case TODAYM_GETCOLOR:
-        return wParam == TODAYCOLOR_TEXT ? LRESULT(kTodayText) : LRESULT(RGB(0, 0, 0));
-    default:
-        return DefWindowProcW(window, message, wParam, lParam);
+        case TODAYM_DRAWWATERMARK: {
+            auto* info = reinterpret_cast<TODAYDRAWWATERMARKINFO*>(lParam);
+            gfx::UniqueBrush brush(CreateSolidBrush(kWatermark));
+            FillRect(info->hdc, &info->rc, brush.get());
+            return TRUE;
+        }
+        case TODAYM_GETCOLOR:
+            return wParam == TODAYCOLOR_TEXT ? LRESULT(kTodayText) : LRESULT(RGB(0, 0, 0));
+        default:
+            return DefWindowProcW(window, message, wParam, lParam);
     }
 }
 
@@ -43,22 +42,19 @@ WNDPROC g_itemProc = nullptr;
 std::filesystem::path g_captureFolder;
 int g_captureIndex = 0;
 
-void CaptureNextOpen()
-{
+void CaptureNextOpen() {
     const auto file = g_captureFolder / ("track" + std::to_string(g_captureIndex++) + ".wav");
     wave::SetBackend("file:" + file.string());
 }
 
-LRESULT CaptureProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
-{
+LRESULT CaptureProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == ENGINE_MSG_STATE && wParam == 0) {
         CaptureNextOpen();
     }
     return CallWindowProcW(g_itemProc, window, message, wParam, lParam);
 }
 
-std::filesystem::path NewRoot()
-{
+std::filesystem::path NewRoot() {
     static int serial = 0;
     auto root = std::filesystem::temp_directory_path() /
                 ("tovrel-shell-" + std::to_string(::getpid()) + "-" + std::to_string(serial++));
@@ -67,8 +63,7 @@ std::filesystem::path NewRoot()
     return root;
 }
 
-void WriteLatin1Lines(const std::filesystem::path& path, const std::vector<std::u16string>& lines)
-{
+void WriteLatin1Lines(const std::filesystem::path& path, const std::vector<std::u16string>& lines) {
     std::string bytes;
     for (std::size_t i = 0; i < lines.size(); ++i) {
         if (i > 0) {
@@ -83,20 +78,18 @@ void WriteLatin1Lines(const std::filesystem::path& path, const std::vector<std::
 
 }  // namespace
 
-std::vector<std::filesystem::path> DemoTracks()
-{
+std::vector<std::filesystem::path> DemoTracks() {
     const std::filesystem::path audio = std::filesystem::path(TOVREL_SOURCE_DIR) / "data" / "audio";
     return {audio / "Morning Chords.mp3", audio / "Little Melody.ogg", audio / "Bell Tones.wav"};
 }
 
-std::filesystem::path PluginPath()
-{
+std::filesystem::path PluginPath() {
     return std::filesystem::path(TOVREL_BIN_DIR) / ".." / "lib" / "libTovrelPlayer.so";
 }
 
-ItemHost::ItemHost(const std::vector<std::filesystem::path>& songs, const std::vector<std::u16string>& extraEntries)
-    : root_(NewRoot())
-{
+ItemHost::ItemHost(const std::vector<std::filesystem::path>& songs,
+                   const std::vector<std::u16string>& extraEntries)
+    : root_(NewRoot()) {
     files::SetDeviceRoot(root_);
     const auto folder = root_ / "player";
     WriteTestSkin(folder / "skins");
@@ -111,7 +104,8 @@ ItemHost::ItemHost(const std::vector<std::filesystem::path>& songs, const std::v
     WriteLatin1Lines(folder / "playlists" / "default.pl", playlist);
     WriteLatin1Lines(folder / "playlists" / "config", {u"default.pl", u"test.xml"});
     // What the host registers: the library's device path inside the player folder.
-    registry::SetString(HKEY_LOCAL_MACHINE, PlayerItemKey, PlayerItemValue, playerFolder() + u"libTovrelPlayer.so");
+    registry::SetString(HKEY_LOCAL_MACHINE, PlayerItemKey, PlayerItemValue,
+                        playerFolder() + u"libTovrelPlayer.so");
 
     ui::Initialize({});
     readyEvent_ = CreateEventW(nullptr, TRUE, TRUE, u"SYSTEM/ShellAPIReady");
@@ -136,8 +130,8 @@ ItemHost::ItemHost(const std::vector<std::filesystem::path>& songs, const std::v
         screenClass.lpszClassName = u"TestTodayScreen";
         registered = RegisterClassW(&screenClass) != 0;
     }
-    screen_ = CreateWindowExW(0, u"TestTodayScreen", u"", WS_VISIBLE, 0, 0, 240, 320, nullptr, nullptr, nullptr,
-                              nullptr);
+    screen_ = CreateWindowExW(0, u"TestTodayScreen", u"", WS_VISIBLE, 0, 0, 240, 320, nullptr, nullptr,
+                              nullptr, nullptr);
     record_.type = tlitCustom;
     record_.fEnabled = TRUE;
     text::Copy(record_.szName, 32, u"Tovrel Player");
@@ -145,8 +139,7 @@ ItemHost::ItemHost(const std::vector<std::filesystem::path>& songs, const std::v
     record_.hwndCustom = item_;
 }
 
-ItemHost::~ItemHost()
-{
+ItemHost::~ItemHost() {
     if (item_ != nullptr && IsWindow(item_)) {
         DestroyWindow(item_);
     }
@@ -165,8 +158,7 @@ ItemHost::~ItemHost()
     std::filesystem::remove_all(root_, ignored);
 }
 
-bool ItemHost::Query()
-{
+bool ItemHost::Query() {
     const bool refresh = SendMessageW(item_, WM_TODAYCUSTOM_QUERYREFRESHCACHE, WPARAM(&record_), 0) != 0;
     if (refresh) {
         MoveWindow(item_, 0, 0, 240, int(record_.cyp), FALSE);
@@ -176,23 +168,20 @@ bool ItemHost::Query()
     return refresh;
 }
 
-void ItemHost::Start()
-{
+void ItemHost::Start() {
     for (int i = 0; i < 3; ++i) {
         Query();
         Run(10);
     }
 }
 
-void ItemHost::Tap(int x, int y)
-{
+void ItemHost::Tap(int x, int y) {
     SendMessageW(item_, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(WORD(x), WORD(y)));
     SendMessageW(item_, WM_LBUTTONUP, 0, MAKELPARAM(WORD(x), WORD(y)));
     UpdateWindow(item_);
 }
 
-void ItemHost::Drag(int fromX, int fromY, int toX)
-{
+void ItemHost::Drag(int fromX, int fromY, int toX) {
     SendMessageW(item_, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(WORD(fromX), WORD(fromY)));
     UpdateWindow(item_);
     SendMessageW(item_, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(WORD(toX), WORD(fromY)));
@@ -201,13 +190,9 @@ void ItemHost::Drag(int fromX, int fromY, int toX)
     UpdateWindow(item_);
 }
 
-void ItemHost::Run(int milliseconds)
-{
-    ui::RunFor(milliseconds);
-}
+void ItemHost::Run(int milliseconds) { ui::RunFor(milliseconds); }
 
-TodayItemStatus ItemHost::Status() const
-{
+TodayItemStatus ItemHost::Status() const {
     TodayItemStatus status{};
     if (status_ != nullptr) {
         status_(item_, &status);
@@ -215,13 +200,9 @@ TodayItemStatus ItemHost::Status() const
     return status;
 }
 
-COLORREF ItemHost::Pixel(int x, int y) const
-{
-    return ui::WindowPixel(item_, x, y);
-}
+COLORREF ItemHost::Pixel(int x, int y) const { return ui::WindowPixel(item_, x, y); }
 
-bool ItemHost::AreaHas(const RECT& r, COLORREF color) const
-{
+bool ItemHost::AreaHas(const RECT& r, COLORREF color) const {
     for (int y = r.top; y < r.bottom; ++y) {
         for (int x = r.left; x < r.right; ++x) {
             if (Pixel(x, y) == color) {
@@ -232,8 +213,7 @@ bool ItemHost::AreaHas(const RECT& r, COLORREF color) const
     return false;
 }
 
-std::vector<COLORREF> ItemHost::Area(const RECT& r) const
-{
+std::vector<COLORREF> ItemHost::Area(const RECT& r) const {
     std::vector<COLORREF> pixels;
     for (int y = r.top; y < r.bottom; ++y) {
         for (int x = r.left; x < r.right; ++x) {
@@ -243,8 +223,7 @@ std::vector<COLORREF> ItemHost::Area(const RECT& r) const
     return pixels;
 }
 
-int ItemHost::FirstOnRow(int y, int fromX, int toX, COLORREF color) const
-{
+int ItemHost::FirstOnRow(int y, int fromX, int toX, COLORREF color) const {
     for (int x = fromX; x < toX; ++x) {
         if (Pixel(x, y) == color) {
             return x;
@@ -253,8 +232,7 @@ int ItemHost::FirstOnRow(int y, int fromX, int toX, COLORREF color) const
     return -1;
 }
 
-void ItemHost::CapturePerTrack(const std::filesystem::path& folder)
-{
+void ItemHost::CapturePerTrack(const std::filesystem::path& folder) {
     g_captureFolder = folder;
     g_captureIndex = 0;
     CaptureNextOpen();
@@ -262,15 +240,16 @@ void ItemHost::CapturePerTrack(const std::filesystem::path& folder)
     SetWindowLongPtrW(item_, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(&CaptureProc));
 }
 
-Pcm ReadWav(const std::filesystem::path& path)
-{
+Pcm ReadWav(const std::filesystem::path& path) {
     Pcm pcm;
     std::ifstream in(path, std::ios::binary);
     std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     if (bytes.size() < 44) {
         return pcm;
     }
-    auto u16 = [&](std::size_t at) { return unsigned(std::uint8_t(bytes[at])) | unsigned(std::uint8_t(bytes[at + 1])) << 8; };
+    auto u16 = [&](std::size_t at) {
+        return unsigned(std::uint8_t(bytes[at])) | unsigned(std::uint8_t(bytes[at + 1])) << 8;
+    };
     pcm.channels = int(u16(22));
     pcm.rate = int(u16(24) | u16(26) << 16);
     pcm.samples.resize((bytes.size() - 44) / 2);
@@ -278,8 +257,7 @@ Pcm ReadWav(const std::filesystem::path& path)
     return pcm;
 }
 
-Pcm DecodeWithEngine(const std::filesystem::path& song, const std::filesystem::path& scratchFolder)
-{
+Pcm DecodeWithEngine(const std::filesystem::path& song, const std::filesystem::path& scratchFolder) {
     const auto capture = scratchFolder / ("reference-" + song.filename().string() + ".wav");
     wave::SetBackend("file:" + capture.string());
     waveOutSetVolume(nullptr, 0xFFFF);  // the level outlives the player's devices

@@ -45,8 +45,7 @@ public:
     void Run(int milliseconds);
     // Runs until the predicate holds or the time is up; false on time-out.
     template <typename Predicate>
-    bool RunUntil(Predicate done, int timeoutMs)
-    {
+    bool RunUntil(Predicate done, int timeoutMs) {
         for (int waited = 0; !done(); waited += 10) {
             if (waited >= timeoutMs) {
                 return false;

@@ -11,29 +11,23 @@ namespace shelltest {
 namespace {
 
 // The length of the left level bar as drawn (it grows leftwards from the bar's right edge).
-int LeftBarLength(const ItemHost& host)
-{
+int LeftBarLength(const ItemHost& host) {
     const int x = host.FirstOnRow(kLeftBar.top + 1, kLeftBar.left, kLeftBar.right, kPeakLeft);
     return x < 0 ? 0 : int(kLeftBar.right) - x;
 }
 
-std::string Title(const TodayItemStatus& status)
-{
-    return text::Utf16ToUtf8(status.title);
-}
+std::string Title(const TodayItemStatus& status) { return text::Utf16ToUtf8(status.title); }
 
 class ControlsTest : public ::testing::Test {
 protected:
-    ControlsTest() : host(DemoTracks())
-    {
+    ControlsTest() : host(DemoTracks()) {
         wave::SetBackend("null");
         host.Start();
     }
     ItemHost host;
 };
 
-TEST_F(ControlsTest, PlayingShowsTitleTimeAndMovingLevels)
-{
+TEST_F(ControlsTest, PlayingShowsTitleTimeAndMovingLevels) {
     const auto stoppedTime = host.Area(kTimeRect);
     const auto stoppedTitle = host.Area(kTitleRect);
     host.Tap(kPlayRect);
@@ -55,15 +49,15 @@ TEST_F(ControlsTest, PlayingShowsTitleTimeAndMovingLevels)
     EXPECT_TRUE(host.RunUntil([&] { return host.Area(kTitleRect) != title; }, 3000));
     // The bars follow the sound: drawn, and not always the same length.
     EXPECT_GT(*std::max_element(levels.begin(), levels.end()), 0);
-    EXPECT_NE(*std::min_element(levels.begin(), levels.end()), *std::max_element(levels.begin(), levels.end()));
+    EXPECT_NE(*std::min_element(levels.begin(), levels.end()),
+              *std::max_element(levels.begin(), levels.end()));
     // The screenshot the host would save shows the same.
     const auto shot = host.root() / "playing.png";
     EXPECT_TRUE(ui::SaveScreenshot(shot.c_str()));
     EXPECT_GT(std::filesystem::file_size(shot), 0u);
 }
 
-TEST_F(ControlsTest, PauseHoldsTheClockAndResumeGoesOn)
-{
+TEST_F(ControlsTest, PauseHoldsTheClockAndResumeGoesOn) {
     host.Tap(kPlayRect);
     host.Run(700);
     host.Tap(kPauseRect);
@@ -83,8 +77,7 @@ TEST_F(ControlsTest, PauseHoldsTheClockAndResumeGoesOn)
     EXPECT_EQ(host.Status().entry, 0);
 }
 
-TEST_F(ControlsTest, StopResetsTheDisplay)
-{
+TEST_F(ControlsTest, StopResetsTheDisplay) {
     const auto stoppedTime = host.Area(kTimeRect);
     host.Tap(kPlayRect);
     host.Run(1300);
@@ -99,8 +92,7 @@ TEST_F(ControlsTest, StopResetsTheDisplay)
     EXPECT_EQ(host.Status().playState, 0);
 }
 
-TEST_F(ControlsTest, NextAndPreviousWhilePlayingPlayTheNewEntryAndOnlyMoveWhileStopped)
-{
+TEST_F(ControlsTest, NextAndPreviousWhilePlayingPlayTheNewEntryAndOnlyMoveWhileStopped) {
     host.Tap(kPlayRect);
     host.Run(200);
     host.Tap(kNextRect);
@@ -123,8 +115,7 @@ TEST_F(ControlsTest, NextAndPreviousWhilePlayingPlayTheNewEntryAndOnlyMoveWhileS
     EXPECT_EQ(host.Status().playState, 0);
 }
 
-TEST_F(ControlsTest, ThumbDragSeeks)
-{
+TEST_F(ControlsTest, ThumbDragSeeks) {
     host.Tap(kPlayRect);
     host.Run(300);
     const int thumbX = host.FirstOnRow(kTrackRect.top + 4, kTrackRect.left, kTrackRect.right, kThumbOff);
@@ -148,8 +139,7 @@ TEST_F(ControlsTest, ThumbDragSeeks)
     EXPECT_EQ(host.Pixel(kTrackRect.left + 10, kTrackRect.top + 4), kTimeColor);
 }
 
-TEST_F(ControlsTest, KnobDragSetsTheDeviceVolume)
-{
+TEST_F(ControlsTest, KnobDragSetsTheDeviceVolume) {
     host.Tap(kPlayRect);
     host.Run(200);
     const int knobX = host.FirstOnRow(kDialY + 8, kDialX - 20, 240, kKnobOff);

@@ -9,29 +9,25 @@
 namespace shelltest {
 namespace {
 
-int LeftBarLength(const ItemHost& host)
-{
+int LeftBarLength(const ItemHost& host) {
     const int x = host.FirstOnRow(kLeftBar.top + 1, kLeftBar.left, kLeftBar.right, kPeakLeft);
     return x < 0 ? 0 : int(kLeftBar.right) - x;
 }
-int RightBarLength(const ItemHost& host)
-{
+int RightBarLength(const ItemHost& host) {
     const int x = host.FirstOnRow(kRightBar.top + 1, kRightBar.left, kRightBar.right, kPeakRight);
     return x < 0 ? 0 : int(kRightBar.right) - x;
 }
 
 class EngineMessagesTest : public ::testing::Test {
 protected:
-    EngineMessagesTest() : host(DemoTracks())
-    {
+    EngineMessagesTest() : host(DemoTracks()) {
         wave::SetBackend("null");
         host.Start();
     }
     ItemHost host;
 };
 
-TEST_F(EngineMessagesTest, LevelsRepaintTheBarsOnlyWhilePlaying)
-{
+TEST_F(EngineMessagesTest, LevelsRepaintTheBarsOnlyWhilePlaying) {
     host.Tap(kPlayRect);
     host.Run(300);
     host.Tap(kPauseRect);  // paused: the engine sends no levels of its own
@@ -51,8 +47,7 @@ TEST_F(EngineMessagesTest, LevelsRepaintTheBarsOnlyWhilePlaying)
     EXPECT_EQ(LeftBarLength(host), 0);
 }
 
-TEST_F(EngineMessagesTest, EndOfATrackTheUserStoppedNeverStartsTheNext)
-{
+TEST_F(EngineMessagesTest, EndOfATrackTheUserStoppedNeverStartsTheNext) {
     host.Tap(kPlayRect);
     host.Run(300);
     // The track's end is already queued when the user's stop is handled.
@@ -64,8 +59,7 @@ TEST_F(EngineMessagesTest, EndOfATrackTheUserStoppedNeverStartsTheNext)
     EXPECT_EQ(status.entry, 0);
 }
 
-TEST_F(EngineMessagesTest, PlayingAndPausedStatesChangeNothing)
-{
+TEST_F(EngineMessagesTest, PlayingAndPausedStatesChangeNothing) {
     host.Tap(kPlayRect);
     host.Run(200);
     PostMessageW(host.item(), ENGINE_MSG_STATE, WPARAM(PlayState::Paused), 0);
@@ -79,8 +73,7 @@ TEST_F(EngineMessagesTest, PlayingAndPausedStatesChangeNothing)
     EXPECT_EQ(host.Status().playState, 0);
 }
 
-TEST_F(EngineMessagesTest, EndOfATrackPlaysTheNextEntry)
-{
+TEST_F(EngineMessagesTest, EndOfATrackPlaysTheNextEntry) {
     host.Tap(kPlayRect);
     host.Run(200);
     // What the engine posts at the end of a track's data.

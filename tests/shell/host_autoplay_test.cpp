@@ -15,8 +15,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-TEST(HostAutoplay, PlaysThePlaylistOnceThroughPrintingWhatPlays)
-{
+TEST(HostAutoplay, PlaysThePlaylistOnceThroughPrintingWhatPlays) {
     const fs::path root = fs::temp_directory_path() / ("tovrel-autoplay-" + std::to_string(::getpid()));
     fs::remove_all(root);
     // A data folder like the installed one, with the test skin as the only skin.
@@ -31,11 +30,12 @@ TEST(HostAutoplay, PlaysThePlaylistOnceThroughPrintingWhatPlays)
     fs::create_directories(root / "device");
 
     const fs::path output = root / "output.txt";
-    const std::string command = "QT_QPA_PLATFORM=offscreen '" + (fs::path(TOVREL_BIN_DIR) / "tovrel-today").string() +
-                                "' --headless --audio null --device-root '" + (root / "device").string() +
-                                "' --player-dir '" + (root / "device" / "player").string() + "' --data-dir '" +
-                                data.string() + "' --item 'Tovrel Player=" + PluginPath().string() + "' --shots '" +
-                                (root / "shots").string() + "' > '" + output.string() + "' 2>&1";
+    const std::string command =
+        "QT_QPA_PLATFORM=offscreen '" + (fs::path(TOVREL_BIN_DIR) / "tovrel-today").string() +
+        "' --headless --audio null --device-root '" + (root / "device").string() + "' --player-dir '" +
+        (root / "device" / "player").string() + "' --data-dir '" + data.string() +
+        "' --item 'Tovrel Player=" + PluginPath().string() + "' --shots '" + (root / "shots").string() +
+        "' > '" + output.string() + "' 2>&1";
     const int status = std::system(command.c_str());
     std::stringstream printed;
     printed << std::ifstream(output).rdbuf();

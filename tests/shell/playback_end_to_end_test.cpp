@@ -14,8 +14,7 @@ namespace shelltest {
 namespace {
 
 // Plays the whole playlist from a tap on play, capturing each track; returns the captures.
-std::vector<Pcm> PlayThrough(ItemHost& host, std::size_t tracks)
-{
+std::vector<Pcm> PlayThrough(ItemHost& host, std::size_t tracks) {
     const auto captures = host.root() / "captures";
     std::filesystem::create_directories(captures);
     host.CapturePerTrack(captures);
@@ -30,8 +29,7 @@ std::vector<Pcm> PlayThrough(ItemHost& host, std::size_t tracks)
     return played;
 }
 
-TEST(PlaybackEndToEnd, PlaysThePlaylistOnceThroughAndStopsOnTheFirstEntry)
-{
+TEST(PlaybackEndToEnd, PlaysThePlaylistOnceThroughAndStopsOnTheFirstEntry) {
     const auto tracks = DemoTracks();
     ItemHost host(tracks);
     host.Start();
@@ -47,18 +45,18 @@ TEST(PlaybackEndToEnd, PlaysThePlaylistOnceThroughAndStopsOnTheFirstEntry)
     EXPECT_FALSE(host.AreaHas(kLevelArea, kPeakLeft));
 
     for (std::size_t i = 0; i < tracks.size(); ++i) {
-        const Pcm reference = DecodeWithEngine(host.root() / "player" / "audio" / tracks[i].filename(), host.root());
+        const Pcm reference =
+            DecodeWithEngine(host.root() / "player" / "audio" / tracks[i].filename(), host.root());
         ASSERT_FALSE(reference.samples.empty()) << tracks[i];
         EXPECT_EQ(played[i].rate, reference.rate) << tracks[i];
         EXPECT_EQ(played[i].channels, reference.channels) << tracks[i];
         EXPECT_TRUE(played[i].samples == reference.samples)
-            << tracks[i] << ": " << played[i].samples.size() << " samples played, " << reference.samples.size()
-            << " decoded";
+            << tracks[i] << ": " << played[i].samples.size() << " samples played, "
+            << reference.samples.size() << " decoded";
     }
 }
 
-TEST(PlaybackEndToEnd, KnobVolumeScalesWhatIsPlayed)
-{
+TEST(PlaybackEndToEnd, KnobVolumeScalesWhatIsPlayed) {
     const auto tracks = DemoTracks();
     ItemHost host(tracks);
     host.Start();
@@ -74,7 +72,8 @@ TEST(PlaybackEndToEnd, KnobVolumeScalesWhatIsPlayed)
     EXPECT_EQ(device & 0xFFFF, level);
     // From the second track on, the device starts at the new level.
     for (std::size_t i = 1; i < tracks.size(); ++i) {
-        const Pcm reference = DecodeWithEngine(host.root() / "player" / "audio" / tracks[i].filename(), host.root());
+        const Pcm reference =
+            DecodeWithEngine(host.root() / "player" / "audio" / tracks[i].filename(), host.root());
         ASSERT_EQ(played[i].samples.size(), reference.samples.size()) << tracks[i];
         std::size_t differing = 0;
         for (std::size_t s = 0; s < reference.samples.size(); ++s) {
@@ -85,8 +84,7 @@ TEST(PlaybackEndToEnd, KnobVolumeScalesWhatIsPlayed)
     }
 }
 
-TEST(PlaybackEndToEnd, UnplayableEntryIsPassedOverWithoutAMessage)
-{
+TEST(PlaybackEndToEnd, UnplayableEntryIsPassedOverWithoutAMessage) {
     // The middle entry exists but is no audio; the last one is missing altogether.
     const auto tracks = DemoTracks();
     ItemHost host({tracks[0]}, {u"\\player\\playlists\\config", u"\\player\\audio\\missing.mp3"});
@@ -120,13 +118,12 @@ TEST(PlaybackEndToEnd, UnplayableEntryIsPassedOverWithoutAMessage)
 namespace shelltest {
 namespace {
 
-void WritePlaylist(const ItemHost& host, const std::string& text)
-{
-    std::ofstream(host.root() / "player" / "playlists" / "default.pl", std::ios::binary | std::ios::trunc) << text;
+void WritePlaylist(const ItemHost& host, const std::string& text) {
+    std::ofstream(host.root() / "player" / "playlists" / "default.pl", std::ios::binary | std::ios::trunc)
+        << text;
 }
 
-TEST(PlayCurrentEntry, NoPlayableEntryShowsOneMessageAndStaysStopped)
-{
+TEST(PlayCurrentEntry, NoPlayableEntryShowsOneMessageAndStaysStopped) {
     const struct {
         const char* name;
         std::string playlist;
@@ -156,13 +153,13 @@ TEST(PlayCurrentEntry, NoPlayableEntryShowsOneMessageAndStaysStopped)
     }
 }
 
-TEST(PlayCurrentEntry, MissingCurrentFilePlaysTheNextExistingEntry)
-{
+TEST(PlayCurrentEntry, MissingCurrentFilePlaysTheNextExistingEntry) {
     wave::SetBackend("null");
     ItemHost host(DemoTracks());
     // Current is entry 1, whose file is missing; entry 2 is the Ogg Vorbis demo track.
-    WritePlaylist(host, "1\r\n\\player\\audio\\Morning Chords.mp3\r\n\\player\\audio\\gone.mp3\r\n"
-                        "\\player\\audio\\Little Melody.ogg");
+    WritePlaylist(host,
+                  "1\r\n\\player\\audio\\Morning Chords.mp3\r\n\\player\\audio\\gone.mp3\r\n"
+                  "\\player\\audio\\Little Melody.ogg");
     host.Start();
     host.Tap(kPlayRect);
     const TodayItemStatus status = host.Status();

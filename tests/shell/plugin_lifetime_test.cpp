@@ -10,8 +10,7 @@
 namespace shelltest {
 namespace {
 
-TEST(PluginLifetime, LoadCreatePlayDestroyUnloadTwice)
-{
+TEST(PluginLifetime, LoadCreatePlayDestroyUnloadTwice) {
     wave::SetBackend("null");
     for (int round = 0; round < 2; ++round) {
         {
@@ -24,7 +23,8 @@ TEST(PluginLifetime, LoadCreatePlayDestroyUnloadTwice)
             EXPECT_EQ(host.Status().playState, 1) << round;
             EXPECT_GT(host.Status().elapsedMs, 0) << round;
         }  // the item window is destroyed while playing, then the library is unloaded
-        EXPECT_EQ(dlopen(PluginPath().c_str(), RTLD_NOW | RTLD_NOLOAD), nullptr) << "still loaded after round " << round;
+        EXPECT_EQ(dlopen(PluginPath().c_str(), RTLD_NOW | RTLD_NOLOAD), nullptr)
+            << "still loaded after round " << round;
     }
 }
 

@@ -11,8 +11,7 @@
 namespace shelltest {
 namespace {
 
-TEST(RefreshProtocol, FirstThreeQueriesStartTheItemThenOnlyRepaintsAnswerTrue)
-{
+TEST(RefreshProtocol, FirstThreeQueriesStartTheItemThenOnlyRepaintsAnswerTrue) {
     ItemHost host(DemoTracks());
     ASSERT_NE(host.item(), nullptr);
     EXPECT_EQ(host.record().cyp, 0u);
@@ -30,7 +29,8 @@ TEST(RefreshProtocol, FirstThreeQueriesStartTheItemThenOnlyRepaintsAnswerTrue)
         host.Run(10);
     }
     EXPECT_EQ(answers, (std::vector<bool>{true, false, true, false, false}));
-    EXPECT_EQ(heights, (std::vector<DWORD>{20, 20, DWORD(kItemHeight), DWORD(kItemHeight), DWORD(kItemHeight)}));
+    EXPECT_EQ(heights,
+              (std::vector<DWORD>{20, 20, DWORD(kItemHeight), DWORD(kItemHeight), DWORD(kItemHeight)}));
     // Started: the skin, stopped.
     EXPECT_EQ(host.Pixel(150, 50), kBackground);
     EXPECT_TRUE(host.AreaHas(kStopRect, kStopOn));
@@ -54,8 +54,7 @@ TEST(RefreshProtocol, FirstThreeQueriesStartTheItemThenOnlyRepaintsAnswerTrue)
     EXPECT_EQ(host.record().cyp, DWORD(kItemHeight));
 }
 
-TEST(RefreshProtocol, NothingChangesWhileTheShellIsNotReady)
-{
+TEST(RefreshProtocol, NothingChangesWhileTheShellIsNotReady) {
     ItemHost host(DemoTracks());
     HANDLE ready = OpenEventW(EVENT_ALL_ACCESS, FALSE, u"SYSTEM/ShellAPIReady");
     ASSERT_NE(ready, nullptr);
@@ -69,8 +68,7 @@ TEST(RefreshProtocol, NothingChangesWhileTheShellIsNotReady)
     EXPECT_EQ(host.record().cyp, 20u);
 }
 
-TEST(RefreshProtocol, StartUpWithoutSettingsReportsBothFilesAndStillStarts)
-{
+TEST(RefreshProtocol, StartUpWithoutSettingsReportsBothFilesAndStillStarts) {
     ItemHost host(DemoTracks());
     std::filesystem::remove(host.root() / "player" / "playlists" / "config");
     std::vector<msgbox::Box> boxes;
@@ -108,8 +106,7 @@ TEST(RefreshProtocol, StartUpWithoutSettingsReportsBothFilesAndStillStarts)
     EXPECT_EQ(host.Status().entryCount, 0);
 }
 
-TEST(RefreshProtocol, DisabledItemGetsNoWindow)
-{
+TEST(RefreshProtocol, DisabledItemGetsNoWindow) {
     ItemHost host(DemoTracks());
     void* library = dlopen(PluginPath().c_str(), RTLD_NOW | RTLD_NOLOAD);
     ASSERT_NE(library, nullptr);

@@ -15,9 +15,9 @@ struct Recorded {
 
 class PenTest : public ::testing::Test {
 protected:
-    PenTest()
-    {
-        const RECT buttons[] = {{0, 0, 10, 10}, {20, 0, 30, 10}, {40, 0, 50, 10}, {60, 0, 70, 10}, {80, 0, 90, 10}};
+    PenTest() {
+        const RECT buttons[] = {
+            {0, 0, 10, 10}, {20, 0, 30, 10}, {40, 0, 50, 10}, {60, 0, 70, 10}, {80, 0, 90, 10}};
         for (int id = PlayButton; id <= NextButton; ++id) {
             layout.elements[id].hitRect = buttons[id];
             layout.elements[id].placement = buttons[id];
@@ -33,8 +33,7 @@ protected:
         view.duration = 10000;
     }
     // As a draw leaves them.
-    void Drawn()
-    {
+    void Drawn() {
         view.thumbRect = {0, 40, 10, 50};
         view.knobRect = {120, 20, 128, 28};
     }
@@ -44,8 +43,7 @@ protected:
     Recorded got;
 };
 
-TEST_F(PenTest, TapsOnTheTransportAndHeldControls)
-{
+TEST_F(PenTest, TapsOnTheTransportAndHeldControls) {
     Drawn();
     const struct {
         const char* name;
@@ -84,16 +82,14 @@ TEST_F(PenTest, TapsOnTheTransportAndHeldControls)
     }
 }
 
-TEST_F(PenTest, PlayHitEndsTheSearchEvenWhenAnotherControlOverlaps)
-{
+TEST_F(PenTest, PlayHitEndsTheSearchEvenWhenAnotherControlOverlaps) {
     layout.elements[StopButton].hitRect = {0, 0, 10, 10};
     view.playState = 1;
     EXPECT_FALSE(OnPenDown(view, 5, 5));
     EXPECT_TRUE(got.commands.empty());
 }
 
-TEST_F(PenTest, PenUpSendsPreviousAndNextAndRedrawsOnlyAfterAHeldControl)
-{
+TEST_F(PenTest, PenUpSendsPreviousAndNextAndRedrawsOnlyAfterAHeldControl) {
     EXPECT_TRUE(OnPenDown(view, 65, 5));
     EXPECT_TRUE(got.commands.empty());
     EXPECT_TRUE(OnPenUp(view));
@@ -108,8 +104,7 @@ TEST_F(PenTest, PenUpSendsPreviousAndNextAndRedrawsOnlyAfterAHeldControl)
     EXPECT_EQ(got.commands.back(), CMD_PLAYLISTS);
 }
 
-TEST_F(PenTest, BeforeTheFirstDrawTheThumbAndKnobCannotBeHit)
-{
+TEST_F(PenTest, BeforeTheFirstDrawTheThumbAndKnobCannotBeHit) {
     // thumbRect and knobRect are all zero until a frame is drawn; (0, 0) is in no other control.
     layout.elements[PlayButton].hitRect = {300, 300, 310, 310};
     EXPECT_FALSE(OnPenDown(view, 0, 0));
@@ -118,8 +113,7 @@ TEST_F(PenTest, BeforeTheFirstDrawTheThumbAndKnobCannotBeHit)
     EXPECT_TRUE(got.seeks.empty());
 }
 
-TEST_F(PenTest, ThumbDragIsKeptOnTheTrackAndSeeksProportionally)
-{
+TEST_F(PenTest, ThumbDragIsKeptOnTheTrackAndSeeksProportionally) {
     Drawn();
     const struct {
         int moveTo;
@@ -139,8 +133,7 @@ TEST_F(PenTest, ThumbDragIsKeptOnTheTrackAndSeeksProportionally)
     }
 }
 
-TEST_F(PenTest, ThumbOnATrackNoWiderThanItSeeksToTheStart)
-{
+TEST_F(PenTest, ThumbOnATrackNoWiderThanItSeeksToTheStart) {
     layout.elements[PositionTrack].placement = {0, 40, 10, 50};
     Drawn();
     ASSERT_TRUE(OnPenDown(view, 5, 45));
@@ -150,8 +143,7 @@ TEST_F(PenTest, ThumbOnATrackNoWiderThanItSeeksToTheStart)
     EXPECT_EQ(ThumbSeekPosition(RECT{0, 0, 5, 0}, 10, 3, 10000), 0);
 }
 
-TEST_F(PenTest, KnobDragTurnsTheVolumeWithinItsRange)
-{
+TEST_F(PenTest, KnobDragTurnsTheVolumeWithinItsRange) {
     Drawn();
     view.volume = 50;
     ASSERT_TRUE(OnPenDown(view, 100 + 24, 24));

@@ -31,21 +31,19 @@ constexpr std::uint32_t kKnobOff = 0xC86400;
 constexpr std::uint32_t kKnobOn = 0x64C800;
 constexpr std::uint32_t kPlaylistOff = 0x323296;
 
-inline COLORREF Ref(std::uint32_t rrggbb)
-{
+inline COLORREF Ref(std::uint32_t rrggbb) {
     return RGB(int(rrggbb >> 16) & 0xFF, int(rrggbb >> 8) & 0xFF, int(rrggbb) & 0xFF);
 }
 
 // The item is 160 x 80; images sit in the strip below it (rows 80..99) of a 160 x 100 bitmap.
 // The background's bottom rows 76..79 hold the key colour, so the background capture shows
 // there.
-inline std::uint32_t TestPixel(int x, int y)
-{
+inline std::uint32_t TestPixel(int x, int y) {
     if (y < 80) {
         return y >= 76 ? kKey : kBackground;
     }
     const int slot = x / 10;
-    const std::uint32_t colours[] = {kPlayOn, kStopOn, kPauseOn, kPrevOn,    kNextOn,
+    const std::uint32_t colours[] = {kPlayOn,   kStopOn,  kPauseOn, kPrevOn, kNextOn,
                                      kThumbOff, kThumbOn, kKnobOff, kKnobOn, kPlaylistOff};
     if (slot < 10 && y < 90) {
         // Knob images have a keyed top-left pixel.
@@ -66,12 +64,12 @@ struct SkinSpec {
     std::string name = "Test skin";
     std::string bmp = "test.bmp";
     std::map<int, Element> buttons = {
-        {0, {0, 0, 10, 10, 0, 80, 0, 80}},      {1, {10, 0, 10, 10, 10, 80, 10, 80}},
-        {2, {20, 0, 10, 10, 20, 80, 20, 80}},   {3, {30, 0, 10, 10, 30, 80, 30, 80}},
-        {4, {40, 0, 10, 10, 40, 80, 40, 80}},   {5, {0, 30, 10, 8, 60, 80, 50, 80}},
-        {6, {0, 0, 8, 8, 80, 80, 70, 80}},      {7, {50, 0, 10, 10, 90, 80, 90, 80}},
-        {8, {0, 30, 100, 8, 0, 0, 0, 0}},       {9, {0, 45, 60, 4, 0, 0, 0, 0}},
-        {10, {0, 45, 60, 4, 0, 0, 0, 0}},       {11, {0, 52, 60, 2, 0, 0, 0, 0}},
+        {0, {0, 0, 10, 10, 0, 80, 0, 80}},    {1, {10, 0, 10, 10, 10, 80, 10, 80}},
+        {2, {20, 0, 10, 10, 20, 80, 20, 80}}, {3, {30, 0, 10, 10, 30, 80, 30, 80}},
+        {4, {40, 0, 10, 10, 40, 80, 40, 80}}, {5, {0, 30, 10, 8, 60, 80, 50, 80}},
+        {6, {0, 0, 8, 8, 80, 80, 70, 80}},    {7, {50, 0, 10, 10, 90, 80, 90, 80}},
+        {8, {0, 30, 100, 8, 0, 0, 0, 0}},     {9, {0, 45, 60, 4, 0, 0, 0, 0}},
+        {10, {0, 45, 60, 4, 0, 0, 0, 0}},     {11, {0, 52, 60, 2, 0, 0, 0, 0}},
     };
     std::string timeFace = "DejaVu Sans";
     std::string titleFace = "DejaVu Sans";
@@ -80,17 +78,14 @@ struct SkinSpec {
     std::string extra;  // more XML inside the root, after everything else
 };
 
-inline std::string Property(const std::string& name, const std::string& value)
-{
+inline std::string Property(const std::string& name, const std::string& value) {
     return "<" + name + ">" + value + "</" + name + ">";
 }
-inline std::string Property(const std::string& name, int value)
-{
+inline std::string Property(const std::string& name, int value) {
     return Property(name, std::to_string(value));
 }
 
-inline std::string SkinXml(const SkinSpec& s)
-{
+inline std::string SkinXml(const SkinSpec& s) {
     std::string x = "<?xml version=\"1.0\"?>\n<Skin>\n";
     x += "<Header id=\"100\">" + Property("name", s.name) + Property("bmp", s.bmp) + "</Header>\n";
     x += "<Background id=\"200\">" + Property("x", 0) + Property("y", 0) + Property("width", 160) +
@@ -121,8 +116,7 @@ inline std::string SkinXml(const SkinSpec& s)
 // A temporary device root with a "skins" folder; removed at the end of the test.
 class SkinFolder {
 public:
-    SkinFolder()
-    {
+    SkinFolder() {
         static int serial = 0;
         root_ = std::filesystem::temp_directory_path() /
                 ("tovrel-skin-" + std::to_string(::getpid()) + "-" + std::to_string(serial++));
@@ -131,21 +125,17 @@ public:
     }
     ~SkinFolder() { std::filesystem::remove_all(root_); }
 
-    void WriteBytes(const std::string& name, const std::vector<std::uint8_t>& bytes) const
-    {
+    void WriteBytes(const std::string& name, const std::vector<std::uint8_t>& bytes) const {
         std::ofstream(root_ / "skins" / name, std::ios::binary)
             .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
     }
-    void WriteText(const std::string& name, const std::string& text) const
-    {
+    void WriteText(const std::string& name, const std::string& text) const {
         WriteBytes(name, std::vector<std::uint8_t>(text.begin(), text.end()));
     }
-    void WriteBitmap(const std::string& name = "test.bmp") const
-    {
+    void WriteBitmap(const std::string& name = "test.bmp") const {
         WriteBytes(name, bmptest::Write24(160, 100, TestPixel));
     }
-    void WriteSkin(const std::string& name, const SkinSpec& spec = {}) const
-    {
+    void WriteSkin(const std::string& name, const SkinSpec& spec = {}) const {
         WriteText(name, SkinXml(spec));
     }
     const std::filesystem::path& root() const { return root_; }

@@ -16,22 +16,19 @@ using namespace skintest;
 
 namespace {
 
-std::string Replace(std::string s, const std::string& from, const std::string& to)
-{
+std::string Replace(std::string s, const std::string& from, const std::string& to) {
     const auto at = s.find(from);
     EXPECT_NE(at, std::string::npos) << from;
     return at == std::string::npos ? s : s.replace(at, from.size(), to);
 }
 
-int LineOf(const std::string& text, const std::string& needle, std::size_t from = 0)
-{
+int LineOf(const std::string& text, const std::string& needle, std::size_t from = 0) {
     const auto at = text.find(needle, from);
     return at == std::string::npos ? -1 : 1 + int(std::count(text.begin(), text.begin() + at, '\n'));
 }
 
 // Messages of the problems, each prefixed with its line.
-std::vector<std::string> Messages(const std::vector<SkinProblem>& problems)
-{
+std::vector<std::string> Messages(const std::vector<SkinProblem>& problems) {
     std::vector<std::string> out;
     for (const SkinProblem& p : problems) {
         out.push_back(std::to_string(p.line) + ": " + p.message);
@@ -39,30 +36,27 @@ std::vector<std::string> Messages(const std::vector<SkinProblem>& problems)
     return out;
 }
 
-bool Has(const std::vector<std::string>& messages, const std::string& piece)
-{
+bool Has(const std::vector<std::string>& messages, const std::string& piece) {
     return std::any_of(messages.begin(), messages.end(),
                        [&](const std::string& m) { return m.find(piece) != std::string::npos; });
 }
 
-TEST(SkinCheck, ACompleteSkinHasNoProblems)
-{
+TEST(SkinCheck, ACompleteSkinHasNoProblems) {
     SkinFolder folder;
     folder.WriteBitmap();
     folder.WriteSkin("ok.xml");
     EXPECT_TRUE(CheckSkin(kSkinsFolder, u"ok.xml").empty());
 }
 
-TEST(SkinCheck, ListsEveryKindOfProblemWithItsLine)
-{
+TEST(SkinCheck, ListsEveryKindOfProblemWithItsLine) {
     SkinFolder folder;
     folder.WriteBitmap();
     std::string x = SkinXml(SkinSpec{});
     x = Replace(x, "<Button id=\"7\">", "<Button id=\"07\">");
-    x = Replace(x, "<xClick>40</xClick>", "");                      // Button 4
+    x = Replace(x, "<xClick>40</xClick>", "");  // Button 4
     x = Replace(x, "<size>8</size><FontName>DejaVu Sans</FontName><name>time",
                 "<size>abc</size><FontName>DejaVu Sans</FontName><name>time");
-    x = Replace(x, "<xResOn>60</xResOn>", "<xResOn>155</xResOn>");   // Button 5 "on" image
+    x = Replace(x, "<xResOn>60</xResOn>", "<xResOn>155</xResOn>");  // Button 5 "on" image
     x = Replace(x, "<Volume id=\"15\">", "<Other id=\"15\">");
     x = Replace(x, "</Volume>", "</Other>");
     x = Replace(x, "</Skin>", "<Button id=\"3\"><x>1</x></Button>\n<Button><x>1</x></Button>\n</Skin>");
@@ -96,8 +90,7 @@ TEST(SkinCheck, ListsEveryKindOfProblemWithItsLine)
     EXPECT_EQ(problems.size(), 8u);
 }
 
-TEST(SkinCheck, ReportsTheBitmapAndParseErrors)
-{
+TEST(SkinCheck, ReportsTheBitmapAndParseErrors) {
     SkinFolder folder;
     SkinSpec spec;
     spec.bmp = "gone.bmp";
@@ -120,8 +113,7 @@ TEST(SkinCheck, ReportsTheBitmapAndParseErrors)
 }
 
 // The skins installed with the player are complete and load fully.
-TEST(ShippedSkins, AreCompleteAndLoad)
-{
+TEST(ShippedSkins, AreCompleteAndLoad) {
     const std::filesystem::path skins = std::filesystem::path(TOVREL_SOURCE_DIR) / "data";
     files::SetDeviceRoot(skins);
     const std::vector<std::u16string> names = EnumerateSkinFiles(u"\\skins\\");
@@ -152,8 +144,7 @@ TEST(ShippedSkins, AreCompleteAndLoad)
 // tovrel-skin as a user runs it.
 class ToolTest : public ::testing::Test {
 protected:
-    int Run(const std::string& args, std::string* output = nullptr)
-    {
+    int Run(const std::string& args, std::string* output = nullptr) {
         const std::string command = std::string(TOVREL_BIN_DIR) + "/tovrel-skin " + args + " 2>&1";
         FILE* pipe = popen(command.c_str(), "r");
         std::string text;
@@ -170,8 +161,7 @@ protected:
     SkinFolder folder;
 };
 
-TEST_F(ToolTest, CheckPrintsPlacesAndFailsOnProblems)
-{
+TEST_F(ToolTest, CheckPrintsPlacesAndFailsOnProblems) {
     folder.WriteBitmap();
     folder.WriteSkin("ok.xml");
     std::string x = Replace(SkinXml(SkinSpec{}), "<radius>15</radius>", "<radius>big</radius>");
@@ -180,12 +170,12 @@ TEST_F(ToolTest, CheckPrintsPlacesAndFailsOnProblems)
     std::string out;
     EXPECT_EQ(Run("check " + dir + "/ok.xml", &out), 0) << out;
     EXPECT_EQ(Run("check " + dir + "/bad.xml", &out), 1);
-    EXPECT_NE(out.find(dir + "/bad.xml:" + std::to_string(LineOf(x, "<radius>")) + ":"), std::string::npos) << out;
+    EXPECT_NE(out.find(dir + "/bad.xml:" + std::to_string(LineOf(x, "<radius>")) + ":"), std::string::npos)
+        << out;
     EXPECT_EQ(Run("check", &out), 2);
 }
 
-TEST_F(ToolTest, RenderWritesAnImageOfTheItemsSize)
-{
+TEST_F(ToolTest, RenderWritesAnImageOfTheItemsSize) {
     folder.WriteBitmap();
     folder.WriteSkin("ok.xml");
     const std::string dir = (folder.root() / "skins").string();

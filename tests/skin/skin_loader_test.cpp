@@ -20,8 +20,7 @@ namespace {
 // Records every message box instead of showing it.
 class BoxRecorder {
 public:
-    BoxRecorder()
-    {
+    BoxRecorder() {
         previous_ = msgbox::SetHook([this](const msgbox::Box& b) {
             boxes.push_back(b);
             return IDOK;
@@ -34,19 +33,16 @@ private:
     msgbox::Handler previous_;
 };
 
-bool SameRect(const RECT& a, const RECT& b)
-{
+bool SameRect(const RECT& a, const RECT& b) {
     return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
 }
 
-LONG FontHeight(const gfx::UniqueFont& f)
-{
+LONG FontHeight(const gfx::UniqueFont& f) {
     LOGFONTW lf{};
     return GetObjectW(f.get(), sizeof lf, &lf) ? lf.lfHeight : 12345;
 }
 
-TEST(SkinLoader, FillsTheLayoutFromTheFile)
-{
+TEST(SkinLoader, FillsTheLayoutFromTheFile) {
     SkinFolder folder;
     folder.WriteBitmap();
     folder.WriteSkin("a.xml");
@@ -99,21 +95,23 @@ struct LookupCase {
     const char16_t* expected;  // buffer starts as "unchanged"
 };
 
-TEST(SkinLoader, PropertyLookupRules)
-{
+TEST(SkinLoader, PropertyLookupRules) {
     const LookupCase cases[] = {
         {"plain", "<s><Button id='3'><x>5</x></Button></s>", "Button", 3, "x", u"5"},
-        {"first of two with one id wins", "<s><Button id='3'><x>1</x></Button><Button id='3'><x>2</x></Button></s>",
-         "Button", 3, "x", u"1"},
+        {"first of two with one id wins",
+         "<s><Button id='3'><x>1</x></Button><Button id='3'><x>2</x></Button></s>", "Button", 3, "x", u"1"},
         {"id 07 never matches 7", "<s><Button id='07'><x>1</x></Button></s>", "Button", 7, "x", u"unchanged"},
         {"no id never matches", "<s><Button><x>1</x></Button></s>", "Button", 0, "x", u"unchanged"},
         {"empty property is missing", "<s><Button id='1'><x/></Button></s>", "Button", 1, "x", u"unchanged"},
-        {"missing property borrows the next element's", "<s><Button id='3'><y>1</y></Button><Button id='4'><xClick>9</xClick></Button></s>",
-         "Button", 3, "xClick", u"9"},
+        {"missing property borrows the next element's",
+         "<s><Button id='3'><y>1</y></Button><Button id='4'><xClick>9</xClick></Button></s>", "Button", 3,
+         "xClick", u"9"},
         {"names match with case", "<s><button id='1'><x>1</x></button></s>", "Button", 1, "x", u"unchanged"},
-        {"the root itself is not searched", "<Button id='1'><x>1</x></Button>", "Button", 1, "x", u"unchanged"},
+        {"the root itself is not searched", "<Button id='1'><x>1</x></Button>", "Button", 1, "x",
+         u"unchanged"},
         {"nested deeper", "<s><g><Font id='13'><size>8</size></Font></g></s>", "Font", 13, "size", u"8"},
-        {"entities decoded", "<s><Header id='100'><name>A &amp; B</name></Header></s>", "Header", 100, "name", u"A & B"},
+        {"entities decoded", "<s><Header id='100'><name>A &amp; B</name></Header></s>", "Header", 100, "name",
+         u"A & B"},
         {"negative id", "<s><Button id='-1'><x>4</x></Button></s>", "Button", -1, "x", u"4"},
     };
     for (const LookupCase& c : cases) {
@@ -122,18 +120,25 @@ TEST(SkinLoader, PropertyLookupRules)
         ASSERT_EQ(dom.createDocumentFromText(text::Utf8ToUtf16(c.xml)), CdomImplementation::Result::Ok);
         WCHAR buffer[MAX_PATH];
         text::Copy(buffer, MAX_PATH, u"unchanged");
-        ReadSkinProperty(dom, text::Utf8ToUtf16(c.element), c.id, text::Utf8ToUtf16(c.property), buffer, MAX_PATH);
+        ReadSkinProperty(dom, text::Utf8ToUtf16(c.element), c.id, text::Utf8ToUtf16(c.property), buffer,
+                         MAX_PATH);
         EXPECT_EQ(std::u16string(buffer), c.expected);
     }
 }
 
-TEST(SkinLoader, NumbersAndColours)
-{
+TEST(SkinLoader, NumbersAndColours) {
     const struct {
         const char16_t* text;
         LONG value;
-    } numbers[] = {{u"12", 12},      {u"  -5", -5}, {u"+7", 7},        {u"12px", 12},  {u"px12", 0},
-                   {u"", 0},         {u"-", 0},     {u"\t\n 3", 3},    {u"99999999999", INT32_MAX},
+    } numbers[] = {{u"12", 12},
+                   {u"  -5", -5},
+                   {u"+7", 7},
+                   {u"12px", 12},
+                   {u"px12", 0},
+                   {u"", 0},
+                   {u"-", 0},
+                   {u"\t\n 3", 3},
+                   {u"99999999999", INT32_MAX},
                    {u"-99999999999", INT32_MIN}};
     for (const auto& n : numbers) {
         EXPECT_EQ(ParseSkinNumber(n.text), n.value) << text::Utf16ToUtf8(n.text);
@@ -152,8 +157,7 @@ TEST(SkinLoader, NumbersAndColours)
     EXPECT_EQ(layout.peakLeftColor, RGB(44, 128, 0));
 }
 
-TEST(SkinLoader, MissingNumbersReadAsZero)
-{
+TEST(SkinLoader, MissingNumbersReadAsZero) {
     SkinFolder folder;
     folder.WriteBitmap();
     SkinSpec spec;
@@ -168,12 +172,12 @@ TEST(SkinLoader, MissingNumbersReadAsZero)
     EXPECT_EQ(layout.volumeDial.startAngle, -45);
 }
 
-TEST(SkinLoader, DecodesUtf16AndEightBitFiles)
-{
+TEST(SkinLoader, DecodesUtf16AndEightBitFiles) {
     const unsigned char eightBit[] = {'<', 'a', '>', 0xC0, 0xFF, 0xE9, '<', '/', 'a', '>'};
     std::u16string t = DecodeSkinText(eightBit, sizeof eightBit);
     EXPECT_EQ(t, u"<a>\u0410\u044F\u0439</a>");
-    const unsigned char utf16[] = {0xFF, 0xFE, '<', 0, 'a', 0, '>', 0, 0x16, 0x04, '<', 0, '/', 0, 'a', 0, '>', 0, 'x'};
+    const unsigned char utf16[] = {0xFF, 0xFE, '<', 0, 'a', 0, '>', 0, 0x16, 0x04,
+                                   '<',  0,    '/', 0, 'a', 0, '>', 0, 'x'};
     EXPECT_EQ(DecodeSkinText(utf16, sizeof utf16), u"<a>\u0416</a>");
 
     // A whole skin in UTF-16 with a Cyrillic name.
@@ -197,8 +201,7 @@ TEST(SkinLoader, DecodesUtf16AndEightBitFiles)
     EXPECT_EQ(layout.Height(), 80);
 }
 
-TEST(SkinLoader, MalformedXmlShowsTheErrorAndKeepsThePreviousSkin)
-{
+TEST(SkinLoader, MalformedXmlShowsTheErrorAndKeepsThePreviousSkin) {
     SkinFolder folder;
     folder.WriteBitmap();
     folder.WriteSkin("good.xml");
@@ -231,8 +234,7 @@ TEST(SkinLoader, MalformedXmlShowsTheErrorAndKeepsThePreviousSkin)
     EXPECT_EQ(layout.elements[PlayButton].onImage.get(), image);
 }
 
-TEST(SkinLoader, AMissingBitmapLeavesEveryImageEmpty)
-{
+TEST(SkinLoader, AMissingBitmapLeavesEveryImageEmpty) {
     SkinFolder folder;
     SkinSpec spec;
     spec.bmp = "absent.bmp";
@@ -251,8 +253,7 @@ TEST(SkinLoader, AMissingBitmapLeavesEveryImageEmpty)
     EXPECT_FALSE(layout.elements[VolumeKnob].offImage);
 }
 
-TEST(SkinLoader, ReloadingKeepsTheNumberOfLiveObjects)
-{
+TEST(SkinLoader, ReloadingKeepsTheNumberOfLiveObjects) {
     SkinFolder folder;
     folder.WriteBitmap();
     folder.WriteSkin("a.xml");
@@ -281,8 +282,7 @@ TEST(SkinLoader, ReloadingKeepsTheNumberOfLiveObjects)
     EXPECT_EQ(gfx::LiveObjectCount(), baseline);
 }
 
-TEST(SkinLoader, CropAndFontHelpers)
-{
+TEST(SkinLoader, CropAndFontHelpers) {
     const std::vector<std::uint8_t> file =
         bmptest::Write24(4, 4, [](int x, int y) { return x == 3 && y == 3 ? 0x00FF00u : 0xFF0000u; });
     gfx::UniqueBitmap source(gfx::LoadBitmapFromMemory(file.data(), file.size()));
@@ -310,8 +310,7 @@ TEST(SkinLoader, CropAndFontHelpers)
     }
 }
 
-TEST(SkinLoader, EnumeratesSkinFiles)
-{
+TEST(SkinLoader, EnumeratesSkinFiles) {
     SkinFolder folder;
     folder.WriteText("one.xml", "<a/>");
     folder.WriteText("Two.XML", "<a/>");

@@ -23,8 +23,7 @@ class SkinViewTest : public ::testing::Test {
 protected:
     void SetUp() override { Load(SkinSpec{}); }
 
-    void Load(const SkinSpec& spec)
-    {
+    void Load(const SkinSpec& spec) {
         folder.WriteBitmap();
         folder.WriteSkin("t.xml", spec);
         LoadSkin(layout, kSkinsFolder, u"t.xml");
@@ -48,19 +47,17 @@ protected:
     Canvas canvas{160, 80, RGB(1, 1, 1)};
 };
 
-TEST_F(SkinViewTest, ComposesBackgroundButtonsAndCapture)
-{
+TEST_F(SkinViewTest, ComposesBackgroundButtonsAndCapture) {
     Draw();
     EXPECT_EQ(At(100, 70), kGrey);
-    EXPECT_EQ(At(5, 77), kBackdrop);               // keyed rows show the capture
-    EXPECT_EQ(At(55, 5), Ref(kPlaylistOff));        // playlist button always
-    EXPECT_EQ(At(15, 5), Ref(kStopOn));             // stopped at start
+    EXPECT_EQ(At(5, 77), kBackdrop);          // keyed rows show the capture
+    EXPECT_EQ(At(55, 5), Ref(kPlaylistOff));  // playlist button always
+    EXPECT_EQ(At(15, 5), Ref(kStopOn));       // stopped at start
     EXPECT_EQ(At(5, 5), kGrey);
     EXPECT_EQ(At(35, 5), kGrey);
 }
 
-TEST_F(SkinViewTest, PlayStateAndHeldButtonImages)
-{
+TEST_F(SkinViewTest, PlayStateAndHeldButtonImages) {
     // Columns of play, stop, pause, previous and next.
     const COLORREF lit[] = {Ref(kPlayOn), Ref(kStopOn), Ref(kPauseOn), Ref(kPrevOn), Ref(kNextOn)};
     const struct {
@@ -68,8 +65,8 @@ TEST_F(SkinViewTest, PlayStateAndHeldButtonImages)
         int pressed;
         int stateSlot;
         int heldSlot;  // -1 none
-    } cases[] = {{0, PRESSED_NONE, 1, -1}, {1, PRESSED_NONE, 0, -1}, {2, PRESSED_NONE, 2, -1},
-                 {1, PRESSED_PREVIOUS, 0, 3}, {0, PRESSED_NEXT, 1, 4}, {7, PRESSED_NONE, -1, -1}};
+    } cases[] = {{0, PRESSED_NONE, 1, -1},    {1, PRESSED_NONE, 0, -1}, {2, PRESSED_NONE, 2, -1},
+                 {1, PRESSED_PREVIOUS, 0, 3}, {0, PRESSED_NEXT, 1, 4},  {7, PRESSED_NONE, -1, -1}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.state * 100 + c.pressed);
         view.SetPlayState(c.state);
@@ -82,8 +79,7 @@ TEST_F(SkinViewTest, PlayStateAndHeldButtonImages)
     }
 }
 
-TEST_F(SkinViewTest, LevelBarsGrowLeftFromTheRightEdge)
-{
+TEST_F(SkinViewTest, LevelBarsGrowLeftFromTheRightEdge) {
     const COLORREF left = RGB(255, 128, 0), right = RGB(0, 128, 255);
     const struct {
         int l, r;
@@ -112,8 +108,7 @@ TEST_F(SkinViewTest, LevelBarsGrowLeftFromTheRightEdge)
     }
 }
 
-TEST_F(SkinViewTest, SliderAtStartEndAndMiddle)
-{
+TEST_F(SkinViewTest, SliderAtStartEndAndMiddle) {
     const struct {
         int position;
         LONG thumbLeft;
@@ -138,8 +133,7 @@ TEST_F(SkinViewTest, SliderAtStartEndAndMiddle)
     EXPECT_EQ(At(99, 31), kGrey);
 }
 
-TEST_F(SkinViewTest, DraggedThumbFollowsThePenWithoutFill)
-{
+TEST_F(SkinViewTest, DraggedThumbFollowsThePenWithoutFill) {
     view.SetDuration(1000);
     view.SetPosition(1000);
     Draw();
@@ -151,8 +145,7 @@ TEST_F(SkinViewTest, DraggedThumbFollowsThePenWithoutFill)
     EXPECT_EQ(At(85, 34), kGrey);
 }
 
-TEST_F(SkinViewTest, ZeroDurationDrawsNoSliderButEverythingElse)
-{
+TEST_F(SkinViewTest, ZeroDurationDrawsNoSliderButEverythingElse) {
     view.SetDuration(1000);
     view.SetPosition(500);
     Draw();
@@ -170,8 +163,7 @@ TEST_F(SkinViewTest, ZeroDurationDrawsNoSliderButEverythingElse)
     EXPECT_EQ(At(view.knobRect.left + 4, view.knobRect.top + 4), Ref(kKnobOff));
 }
 
-TEST_F(SkinViewTest, KnobMovesAlongTheDial)
-{
+TEST_F(SkinViewTest, KnobMovesAlongTheDial) {
     // Centre (135, 55), radius 15, full volume at -45 degrees, none at 225; knob 8 x 8.
     const struct {
         int volume;
@@ -203,8 +195,7 @@ TEST_F(SkinViewTest, KnobMovesAlongTheDial)
     EXPECT_EQ(view.GetVolume(), 0);
 }
 
-TEST_F(SkinViewTest, AClockwiseDialKeepsItsVolume)
-{
+TEST_F(SkinViewTest, AClockwiseDialKeepsItsVolume) {
     layout.volumeDial.startAngle = 225;
     layout.volumeDial.endAngle = -45;
     view.SetVolume(30);
@@ -216,8 +207,7 @@ TEST_F(SkinViewTest, AClockwiseDialKeepsItsVolume)
     EXPECT_EQ(view.knobRect.top, 36);
 }
 
-TEST_F(SkinViewTest, ScrollingTitleAdvancesOneCharacterPerDraw)
-{
+TEST_F(SkinViewTest, ScrollingTitleAdvancesOneCharacterPerDraw) {
     view.SetScrollingTitle(u"W");
     view.SetScrollOffset(0);
     ASSERT_TRUE(view.scrolling);
@@ -246,8 +236,7 @@ TEST_F(SkinViewTest, ScrollingTitleAdvancesOneCharacterPerDraw)
     }
 }
 
-TEST_F(SkinViewTest, StillTitleIsCentred)
-{
+TEST_F(SkinViewTest, StillTitleIsCentred) {
     text::Copy(view.titleText, MAX_PATH, u"II");
     Draw();
     const RECT area = layout.titleFont.rect;
@@ -258,13 +247,12 @@ TEST_F(SkinViewTest, StillTitleIsCentred)
     EXPECT_EQ(std::u16string(view.titleText), DefaultCaption);
 }
 
-TEST_F(SkinViewTest, TimeTextAndDisplay)
-{
+TEST_F(SkinViewTest, TimeTextAndDisplay) {
     const struct {
         int seconds;
         const char16_t* text;
-    } cases[] = {{0, u"00:00:00"}, {59, u"00:00:59"}, {3600, u"01:00:00"}, {3725, u"01:02:05"},
-                 {36000, u"10:00:00"}, {360000, u"100:00:00"}};
+    } cases[] = {{0, u"00:00:00"},    {59, u"00:00:59"},    {3600, u"01:00:00"},
+                 {3725, u"01:02:05"}, {36000, u"10:00:00"}, {360000, u"100:00:00"}};
     for (const auto& c : cases) {
         view.SetElapsed(c.seconds);
         EXPECT_EQ(std::u16string(view.timeText), c.text);
@@ -278,8 +266,7 @@ TEST_F(SkinViewTest, TimeTextAndDisplay)
     EXPECT_LT(ink.top - area.top, 5);  // at the top of its area
 }
 
-TEST_F(SkinViewTest, AMissingBitmapDrawsNoImagesButTheRest)
-{
+TEST_F(SkinViewTest, AMissingBitmapDrawsNoImagesButTheRest) {
     SkinSpec spec;
     spec.bmp = "none.bmp";
     Load(spec);
@@ -291,8 +278,7 @@ TEST_F(SkinViewTest, AMissingBitmapDrawsNoImagesButTheRest)
     EXPECT_EQ(At(10, 46), RGB(255, 128, 0));
 }
 
-TEST(SkinViewUnbound, DrawsOnlyTheCaptureBeforeAnySkin)
-{
+TEST(SkinViewUnbound, DrawsOnlyTheCaptureBeforeAnySkin) {
     SkinView view;
     Canvas target(20, 20, RGB(7, 7, 7));
     view.DrawItem(target.dc(), RECT{0, 0, 20, 20});
@@ -300,7 +286,7 @@ TEST(SkinViewUnbound, DrawsOnlyTheCaptureBeforeAnySkin)
     SkinLayout empty;
     view.Bind(empty, nullptr, nullptr);
     view.DrawItem(target.dc(), empty.BackgroundRect());  // empty rectangle: nothing at all
-    view.SetScrollingTitle(u"x");  // no title area: no spaces, still scrolls
+    view.SetScrollingTitle(u"x");                        // no title area: no spaces, still scrolls
     EXPECT_TRUE(view.scrolling);
     EXPECT_EQ(std::u16string(view.titleText), u"x");
 }

@@ -50,8 +50,8 @@ TestCard* Card(snd_pcm_ioplug_t* io) { return static_cast<TestCard*>(io->private
 bool Advance(TestCard* card) {
     if (!card->running) return true;
     auto elapsed = std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - card->started);
-    std::uint64_t due = card->consumedAtStart +
-                        static_cast<std::uint64_t>(elapsed.count()) * card->io.rate / 1000000;
+    std::uint64_t due =
+        card->consumedAtStart + static_cast<std::uint64_t>(elapsed.count()) * card->io.rate / 1000000;
     if (due > card->written) {
         card->consumed = card->written;
         return false;
@@ -90,8 +90,8 @@ snd_pcm_sframes_t Pointer(snd_pcm_ioplug_t* io) {
     return static_cast<snd_pcm_sframes_t>(card->consumed % card->boundary);
 }
 
-snd_pcm_sframes_t Transfer(snd_pcm_ioplug_t* io, const snd_pcm_channel_area_t* areas, snd_pcm_uframes_t offset,
-                           snd_pcm_uframes_t size) {
+snd_pcm_sframes_t Transfer(snd_pcm_ioplug_t* io, const snd_pcm_channel_area_t* areas,
+                           snd_pcm_uframes_t offset, snd_pcm_uframes_t size) {
     TestCard* card = Card(io);
     const std::size_t frameBytes = static_cast<std::size_t>(areas[0].step / 8);
     const auto* data = static_cast<const char*>(areas[0].addr) + areas[0].first / 8 + offset * frameBytes;

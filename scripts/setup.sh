@@ -10,7 +10,7 @@ packages=(
   qt6-base-dev qt6-qpa-plugins libqt6svg6 fontconfig fonts-dejavu-core fonts-liberation2
   libgtest-dev libgmock-dev
   # fixture and benchmark tools, sanitizer and fuzzer runtimes
-  lame vorbis-tools sox clang libclang-rt-14-dev
+  lame vorbis-tools sox clang libclang-rt-14-dev clang-format-14
 )
 
 missing=()

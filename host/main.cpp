@@ -29,6 +29,17 @@ fs::path ExecutableDir() {
     return ec ? fs::current_path() : self.parent_path();
 }
 
+// Whether Qt can open a window: a desktop display, or a platform named explicitly.
+bool HasDisplay() {
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
+        const char* value = std::getenv(name);
+        if (value != nullptr && *value != '\0') {
+            return true;
+        }
+    }
+    return false;
+}
+
 int Fail(const std::string& message) {
     std::fprintf(stderr, "tovrel-today: %s\n", message.c_str());
     return 1;
@@ -103,10 +114,18 @@ int main(int argc, char** argv) {
         }
     }
 
+    if (!options.headless && !HasDisplay()) {
+        std::fputs(
+            "tovrel-today: no display (DISPLAY and WAYLAND_DISPLAY are unset, QT_QPA_PLATFORM names "
+            "none); running headless\n",
+            stderr);
+        options.headless = true;
+    }
     if (options.headless) {
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
     }
     ui::ScreenOptions screen;
+    screen.onScreen = !options.headless;
     screen.width = options.screenWidth;
     screen.height = options.screenHeight;
     screen.scale = options.headless ? 1 : options.scale;

@@ -7,10 +7,12 @@ set -euo pipefail
 packages=(
   build-essential cmake pkg-config git
   libmad0-dev libvorbisidec-dev libpugixml-dev libasound2-dev
-  qt6-base-dev qt6-qpa-plugins libqt6svg6 fontconfig fonts-dejavu-core fonts-liberation2
+  qt6-base-dev qt6-qpa-plugins qt6-wayland libqt6svg6 fontconfig fonts-dejavu-core fonts-liberation2
   libgtest-dev libgmock-dev
   # fixture and benchmark tools, sanitizer and fuzzer runtimes
   lame vorbis-tools sox clang libclang-rt-14-dev clang-format-14
+  # a real window in the tests: an X server of their own, XTest clicks, window grabs
+  xvfb xdotool imagemagick
 )
 
 missing=()

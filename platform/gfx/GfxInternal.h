@@ -29,9 +29,11 @@ QImage* BitmapImage(HBITMAP bitmap);
 // A new bitmap holding a copy of image (converted to RGB32); null when image is too large.
 HBITMAP CreateBitmapFromImage(const QImage& image);
 
-// Creates a QApplication on the calling thread if there is no Qt application object yet,
-// with the offscreen platform unless QT_QPA_PLATFORM is set. Fonts need one.
-void EnsureGuiApplication();
+// Creates a QApplication on the calling thread if there is no Qt application object yet. Fonts
+// need one. Unless onScreen, or QT_QPA_PLATFORM is set, it uses Qt's offscreen platform, so
+// tools and tests draw without a display; onScreen lets Qt choose the desktop's (X11 or
+// Wayland).
+void EnsureGuiApplication(bool onScreen = false);
 
 // Bitmap size limits (see gfx.h).
 constexpr int kMaxBitmapSide = 16384;

@@ -1,5 +1,5 @@
-// The Qt application object that fonts need. A host with windows creates its QApplication
-// before drawing; tools and tests get one made here on first use.
+// The Qt application object that fonts need. A host with windows asks for it on screen before
+// drawing; tools and tests get an off-screen one made here on first use.
 #include <QApplication>
 #include <QCoreApplication>
 #include <cstdlib>
@@ -9,14 +9,14 @@
 
 namespace gfx::internal {
 
-void EnsureGuiApplication() {
+void EnsureGuiApplication(bool onScreen) {
     static std::once_flag once;
-    std::call_once(once, [] {
+    std::call_once(once, [onScreen] {
         if (QCoreApplication::instance() != nullptr) {
             return;
         }
         // Drawing needs no display: without an explicit choice, stay off screen.
-        if (std::getenv("QT_QPA_PLATFORM") == nullptr) {
+        if (!onScreen && std::getenv("QT_QPA_PLATFORM") == nullptr) {
             setenv("QT_QPA_PLATFORM", "offscreen", 0);
         }
         static int argc = 1;

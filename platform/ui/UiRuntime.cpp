@@ -37,7 +37,7 @@ void Initialize(const ScreenOptions& options) {
         const std::string factor = std::to_string(options.scale);
         setenv("QT_SCALE_FACTOR", factor.c_str(), 1);
     }
-    gfx::internal::EnsureGuiApplication();
+    gfx::internal::EnsureGuiApplication(options.onScreen);
     QApplication::setQuitOnLastWindowClosed(false);
     // Lives as long as the process, as the application object does: posting threads keep
     // pointers to it.

@@ -274,6 +274,10 @@ struct ScreenOptions {
     int scale = 1;
     // Title shown on the desktop window around the screen.
     const char* windowTitle = "Tovrel";
+    // Shown in a window on the desktop's display (X11 or Wayland, as Qt finds it). Otherwise
+    // Qt's offscreen platform, unless QT_QPA_PLATFORM names another. Takes effect only when
+    // Initialize creates the QApplication.
+    bool onScreen = false;
 };
 void Initialize(const ScreenOptions& options = {});
 bool IsInitialized();

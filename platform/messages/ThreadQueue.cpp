@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <unordered_map>
 
-#include "messages/Immortal.h"
+#include "core/NoDestructor.h"
 #include "messages/Window.h"
 #include "platform/sync.h"
 
@@ -19,7 +19,7 @@ struct QueueDirectory {
 };
 
 QueueDirectory& Directory() {
-    static Immortal<QueueDirectory> directory;
+    static platform::NoDestructor<QueueDirectory> directory;
     return directory.get();
 }
 

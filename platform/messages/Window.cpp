@@ -3,7 +3,7 @@
 #include <map>
 #include <mutex>
 
-#include "messages/Immortal.h"
+#include "core/NoDestructor.h"
 #include "platform/sync.h"
 
 namespace messages {
@@ -17,7 +17,7 @@ struct Registry {
 };
 
 Registry& TheRegistry() {
-    static Immortal<Registry> registry;
+    static platform::NoDestructor<Registry> registry;
     return registry.get();
 }
 

@@ -2,7 +2,7 @@
 #include <cstdio>
 #include <mutex>
 
-#include "messages/Immortal.h"
+#include "core/NoDestructor.h"
 #include "platform/msgbox.h"
 #include "platform/text.h"
 
@@ -16,7 +16,7 @@ struct Handlers {
 
 // Never destroyed: a box may be shown while other objects are torn down at exit.
 Handlers& TheHandlers() {
-    static messages::Immortal<Handlers> handlers;
+    static platform::NoDestructor<Handlers> handlers;
     return handlers.get();
 }
 

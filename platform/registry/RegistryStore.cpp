@@ -1,13 +1,13 @@
 #include "registry/RegistryStore.h"
 
-#include "messages/Immortal.h"
+#include "core/NoDestructor.h"
 #include "platform/text.h"
 
 namespace registry {
 
 // Never destroyed, so that objects torn down at exit can still read and close keys.
 RegistryStore& RegistryStore::Instance() {
-    static messages::Immortal<RegistryStore> store;
+    static platform::NoDestructor<RegistryStore> store;
     return store.get();
 }
 

@@ -2,13 +2,13 @@
 
 #include <QPainter>
 
-#include "messages/Immortal.h"
+#include "core/NoDestructor.h"
 
 namespace imagelist_internal {
 
 // Never destroyed: library-lifetime records of other modules release their lists at exit.
 IconStore& IconStore::Instance() {
-    static messages::Immortal<IconStore> store;
+    static platform::NoDestructor<IconStore> store;
     return store.get();
 }
 

@@ -84,6 +84,16 @@ TEST_F(ManagerTest, TappingASongMakesItCurrentAndPlaysItOnlyWhilePlaying) {
     EXPECT_TRUE(boxes.empty());
 }
 
+TEST_F(ManagerTest, TheSelectionFollowsPlaybackToTheNextSong) {
+    OpenManager();
+    PickRow(IDC_PLAYLIST_LIST, 1);
+    Command(ID_PLAY);
+    ASSERT_EQ(Playing(), kMelody);
+    ASSERT_TRUE(host->RunUntil([&] { return host->Status().entry == 2; }, 20000));
+    host->Run(20);
+    EXPECT_NE(Dialogs().find("1002 listview sel=2 "), std::string::npos) << Dialogs();
+}
+
 TEST_F(ManagerTest, EditsStopPlaybackFirstAndAreWrittenAtOnce) {
     struct Case {
         int command;

@@ -146,6 +146,27 @@ TEST(Host, DialogsDrivenByControlIdWithoutCoordinates) {
     EXPECT_TRUE(Has(run.Output(), "1003 edit \"Rock and Roll\"")) << run.Output();
 }
 
+TEST(Host, PlayerPlaylistNamedInCyrillicSurvivesARestart) {
+    HostRun run;
+    const std::vector<std::string> player = {"--item", "Tovrel Player=" TOVREL_PLAYER_LIBRARY, "--data-dir",
+                                             TOVREL_SOURCE_DIR "/data"};
+    // The skin's playlist button, in the default skin below the date line.
+    const std::string openManager = "wait 1500\ntap 221 119\nwait 300\n";
+    ASSERT_EQ(run.Run(player, openManager + "command 40039\n"
+                                            "type 1008 Рок\n"
+                                            "command 1009\n"
+                                            "wait 100\n"
+                                            "command 1\n"
+                                            "wait 200\n"
+                                            "quit\n"),
+              0)
+        << run.Errors();
+    ASSERT_EQ(run.Run(player, openManager + "dialogs\nquit\n"), 0) << run.Errors();
+    EXPECT_TRUE(Has(run.Output(), "1003 combobox sel=\"Рок.pl\" items=\"default.pl\",\"Рок.pl\"\n"))
+        << run.Output();
+    EXPECT_TRUE(std::filesystem::exists(run.Root() / "Player" / "playlists" / "Рок.pl"));
+}
+
 TEST(Host, BrokenItemsAreReportedAndSkipped) {
     HostRun run;
     const int status = run.Run(

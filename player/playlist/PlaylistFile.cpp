@@ -67,7 +67,6 @@ bool ReadPlaylist(Playlist& playlist, const WCHAR* path) {
         MessageBoxW(nullptr, filePath.c_str(), u"Error reading playlist", MB_OK);
         return false;
     }
-    playlist.count = 0;
     linefile::LineReader reader(file);
     for (int lineNumber = 1;; ++lineNumber) {
         TextBuffer line = {};
@@ -109,7 +108,8 @@ bool WritePlaylistTo(const Playlist& playlist, const WCHAR* path) {
         }
         return ok;
     };
-    if (linefile::ReplaceFile(target, write) != linefile::ReplaceResult::Replaced) {
+    // An empty path is a playlist without a file (a refused name): nothing is written anywhere.
+    if (target.empty() || linefile::ReplaceFile(target, write) != linefile::ReplaceResult::Replaced) {
         MessageBoxW(nullptr, target.c_str(), u"Error writing playlist", MB_OK);
         return false;
     }

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <sstream>
 
+#include "platform/automation.h"
 #include "platform/ui.h"
 
 namespace host {
@@ -59,6 +60,35 @@ bool ParseScript(const std::string& text, const std::string& fileName, std::vect
             }
         } else if (verb == "quit") {
             command.kind = ScriptCommand::Kind::Quit;
+        } else if (verb == "dialogs") {
+            command.kind = ScriptCommand::Kind::Dialogs;
+        } else if (verb == "command" || verb == "pick" || verb == "pickrow" || verb == "type") {
+            command.kind = verb == "command"   ? ScriptCommand::Kind::Command
+                           : verb == "pick"    ? ScriptCommand::Kind::Pick
+                           : verb == "pickrow" ? ScriptCommand::Kind::PickRow
+                                               : ScriptCommand::Kind::Type;
+            if (!(words >> command.x) || command.x < -32768 || command.x > 65535) {
+                return fail(verb + " needs a control id");
+            }
+            if (verb == "pickrow") {
+                std::string extra;
+                if (!(words >> command.y) || command.y < 0 || (words >> extra)) {
+                    return fail("pickrow needs ID N");
+                }
+            } else if (verb != "command") {
+                // The rest of the line after one space is the text, spaces included.
+                std::string rest;
+                std::getline(words, rest);
+                command.argument = rest.empty() ? rest : rest.substr(1);
+                if (verb == "pick" && command.argument.empty()) {
+                    return fail("pick needs ID TEXT");
+                }
+            } else {
+                std::string extra;
+                if (words >> extra) {
+                    return fail("command needs only an id");
+                }
+            }
         } else {
             return fail("unknown command " + verb);
         }
@@ -109,6 +139,27 @@ int RunScript(const std::vector<ScriptCommand>& commands, const std::filesystem:
             }
             case ScriptCommand::Kind::Quit:
                 return status;
+            case ScriptCommand::Kind::Command:
+            case ScriptCommand::Kind::Pick:
+            case ScriptCommand::Kind::PickRow:
+            case ScriptCommand::Kind::Type: {
+                std::string error;
+                const bool done =
+                    c.kind == ScriptCommand::Kind::Command   ? ui::automation::Command(c.x, error)
+                    : c.kind == ScriptCommand::Kind::Pick    ? ui::automation::Pick(c.x, c.argument, error)
+                    : c.kind == ScriptCommand::Kind::PickRow ? ui::automation::PickRow(c.x, c.y, error)
+                                                             : ui::automation::Type(c.x, c.argument, error);
+                if (!done) {
+                    std::fprintf(stderr, "tovrel-today: script line %d: %s\n", c.line, error.c_str());
+                    status = 1;
+                }
+                break;
+            }
+            case ScriptCommand::Kind::Dialogs:
+                ui::RunFor(0);
+                std::fputs(ui::automation::DescribeDialogs().c_str(), stdout);
+                std::fflush(stdout);
+                break;
         }
         // Whatever the input caused (posted commands, paints) happens before the next line.
         ui::RunFor(0);

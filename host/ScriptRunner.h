@@ -5,6 +5,13 @@
 //   wait MS                                   let the screen run
 //   shot FILE.png                             screenshot at device resolution
 //   quit                                      stop (also at the end of the script)
+// Dialogs by control id, without coordinates (the active dialog, else the topmost one with it):
+//   command ID                                WM_COMMAND ID to the active dialog or menu-bar
+//                                             owner, as from its control or menu item
+//   pick ID TEXT                              choose the entry TEXT in combo box or list view ID
+//   pickrow ID N                              tap row N (from 0) of list view ID
+//   type ID TEXT                              set the text of edit box ID (TEXT may be empty)
+//   dialogs                                   print the open dialogs and their controls
 // Blank lines and lines starting with '#' are skipped.
 #pragma once
 
@@ -15,7 +22,7 @@
 namespace host {
 
 struct ScriptCommand {
-    enum class Kind { Tap, Down, Move, Up, Key, Wait, Shot, Quit };
+    enum class Kind { Tap, Down, Move, Up, Key, Wait, Shot, Quit, Command, Pick, PickRow, Type, Dialogs };
     Kind kind;
     int x = 0;
     int y = 0;
@@ -26,7 +33,8 @@ struct ScriptCommand {
 // Parses a whole script; on a bad line returns false with "FILE:LINE: reason" in error.
 bool ParseScript(const std::string& text, const std::string& fileName, std::vector<ScriptCommand>& commands,
                  std::string& error);
-// Runs the commands on the UI; returns the exit status (0, or 1 when a screenshot failed).
+// Runs the commands on the UI; returns the exit status (0, or 1 when a screenshot or a dialog
+// command failed). The `dialogs` listing goes to standard output.
 int RunScript(const std::vector<ScriptCommand>& commands, const std::filesystem::path& baseDir);
 
 }  // namespace host

@@ -9,6 +9,8 @@ packages=(
   libmad0-dev libvorbisidec-dev libpugixml-dev libasound2-dev
   qt6-base-dev qt6-qpa-plugins libqt6svg6 fontconfig fonts-dejavu-core fonts-liberation2
   libgtest-dev libgmock-dev
+  # the help page opens in the desktop's browser through xdg-open (never needed by the tests)
+  xdg-utils
   # fixture and benchmark tools, sanitizer and fuzzer runtimes
   lame vorbis-tools sox clang libclang-rt-14-dev clang-format-14
 )

@@ -16,4 +16,5 @@ set(AREA_SOURCES
   UiRuntime.cpp
   WindowApi.cpp
   WindowClass.cpp
-  WindowPart.cpp)
+  WindowPart.cpp
+  Automation.cpp)

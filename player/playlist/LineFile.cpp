@@ -7,20 +7,101 @@
 
 namespace {
 
+constexpr unsigned char kUtf8Mark[] = {0xEF, 0xBB, 0xBF};
+// Bytes kept of one line: more than any line that fits the buffers can take in UTF-8.
+constexpr std::size_t kMaxLineBytes = 4 * 1024;
+
+// Decodes one UTF-8 sequence at bytes[at]; false for a malformed one (bad lead or continuation
+// byte, overlong form, surrogate, beyond U+10FFFF, cut short).
+bool DecodeUtf8(std::string_view bytes, std::size_t& at, char32_t& code) {
+    const auto lead = static_cast<unsigned char>(bytes[at]);
+    int extra = 0;
+    char32_t minimum = 0;
+    if (lead < 0x80) {
+        code = lead;
+        ++at;
+        return true;
+    } else if ((lead & 0xE0) == 0xC0) {
+        extra = 1, code = lead & 0x1F, minimum = 0x80;
+    } else if ((lead & 0xF0) == 0xE0) {
+        extra = 2, code = lead & 0x0F, minimum = 0x800;
+    } else if ((lead & 0xF8) == 0xF0) {
+        extra = 3, code = lead & 0x07, minimum = 0x10000;
+    } else {
+        return false;
+    }
+    if (bytes.size() - at <= static_cast<std::size_t>(extra)) return false;
+    for (int i = 1; i <= extra; ++i) {
+        const auto next = static_cast<unsigned char>(bytes[at + static_cast<std::size_t>(i)]);
+        if ((next & 0xC0) != 0x80) return false;
+        code = (code << 6) | (next & 0x3F);
+    }
+    if (code < minimum || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return false;
+    at += static_cast<std::size_t>(extra) + 1;
+    return true;
+}
+
+bool IsUtf8WithHighBytes(std::string_view bytes) {
+    bool high = false;
+    for (std::size_t at = 0; at < bytes.size();) {
+        high = high || static_cast<unsigned char>(bytes[at]) > 0x7F;
+        char32_t code = 0;
+        if (!DecodeUtf8(bytes, at, code)) return false;
+    }
+    return high;
+}
+
+// Appends one character (a surrogate pair above U+FFFF) while it fits whole.
+void Put(WCHAR* line, std::size_t capacity, std::size_t& length, char32_t code) {
+    const std::size_t units = code > 0xFFFF ? 2 : 1;
+    if (length + units >= capacity) return;
+    if (units == 2) {
+        code -= 0x10000;
+        line[length++] = static_cast<WCHAR>(0xD800 + (code >> 10));
+        line[length++] = static_cast<WCHAR>(0xDC00 + (code & 0x3FF));
+    } else {
+        line[length++] = static_cast<WCHAR>(code);
+    }
+    line[length] = 0;
+}
+
+// The bytes of one line, 0x00 and 0x0D already dropped, as text: UTF-8 after the mark EF BB BF
+// (up to the first malformed sequence), UTF-8 when the bytes are valid UTF-8 with a byte above
+// 0x7F (a playlist typed in a text editor), else one character per byte.
+void Decode(std::string_view bytes, WCHAR* line, std::size_t capacity) {
+    std::size_t length = text::Length(line);
+    const bool marked =
+        bytes.size() >= 3 && std::equal(kUtf8Mark, kUtf8Mark + 3, bytes.begin(), [](unsigned char a, char b) {
+            return a == static_cast<unsigned char>(b);
+        });
+    if (marked || IsUtf8WithHighBytes(bytes)) {
+        for (std::size_t at = marked ? 3 : 0; at < bytes.size();) {
+            char32_t code = 0;
+            if (!DecodeUtf8(bytes, at, code)) break;
+            Put(line, capacity, length, code);
+        }
+        return;
+    }
+    for (char byte : bytes) Put(line, capacity, length, static_cast<unsigned char>(byte));
+}
+
 // The line rules, over any source of single bytes (NextByte returns false at the end).
 template <typename Source>
 bool ReadLineFrom(Source& source, WCHAR* line, std::size_t capacity) {
     if (capacity == 0) return false;
-    std::size_t length = text::Length(line);
+    std::string bytes;
     for (;;) {
         unsigned char byte = 0;
-        if (!source.NextByte(byte)) return false;
-        if (byte == 0x0A) return true;
-        if (byte == 0x0D || byte == 0x00) continue;
-        if (length + 1 < capacity) {
-            line[length++] = static_cast<WCHAR>(byte);
-            line[length] = 0;
+        if (!source.NextByte(byte)) {
+            Decode(bytes, line, capacity);
+            return false;
         }
+        if (byte == 0x0A) {
+            Decode(bytes, line, capacity);
+            return true;
+        }
+        if (byte == 0x0D || byte == 0x00) continue;
+        if (bytes.size() < kMaxLineBytes) bytes.push_back(static_cast<char>(byte));
     }
 }
 
@@ -63,6 +144,13 @@ namespace linefile {
 
 void AppendField(std::string& bytes, std::u16string_view field) {
     if (field.empty()) return;
+    // The single-byte form cannot hold a character above U+00FF: such a line is UTF-8 after a
+    // mark. Every other line keeps the form's bytes exactly.
+    if (std::any_of(field.begin(), field.end(), [](char16_t unit) { return unit > 0xFF; })) {
+        bytes.append("\xEF\xBB\xBF");
+        bytes.append(text::Utf16ToUtf8(field));
+        return;
+    }
     for (char16_t unit : field) {
         bytes.push_back(static_cast<char>(unit & 0xFF));
         bytes.push_back(static_cast<char>(unit >> 8));

@@ -2,9 +2,13 @@
 //
 // Written form: each string as its UTF-16LE code units with the very last byte left out (n
 // characters -> 2n-1 bytes, an empty string -> no bytes), strings separated by 0D 0A, nothing
-// after the last one, no byte-order mark. Read form: byte by byte; 0A ends a line, 0D and 00 are
-// dropped, any other byte is the character of that value. So single-byte text with CR LF or LF
-// reads the same, and characters above U+00FF do not survive a round trip.
+// after the last one, no byte-order mark. A string holding a character above U+00FF, which that
+// form cannot carry, is written as EF BB BF and the string in UTF-8 instead.
+// Read form: byte by byte; 0A ends a line, 0D and 00 are dropped. A line starting with EF BB BF
+// is UTF-8 (a malformed sequence ends its text); a line whose bytes are valid UTF-8 with a byte
+// above 0x7F is UTF-8 too (typed in a text editor); in any other line each byte is the
+// character of that value. So single-byte text with CR LF or LF reads the same as before, and
+// files of the single-byte form keep their bytes and their reading.
 //
 // UI thread only (like everything of the playlist subsystem); no shared state.
 #pragma once

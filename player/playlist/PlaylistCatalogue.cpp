@@ -58,6 +58,17 @@ bool IsPlainFileName(std::u16string_view name) {
            name.find_first_of(u"\\/") == std::u16string_view::npos;
 }
 
+bool IsUsablePlaylistName(std::u16string_view name) {
+    if (name.empty() || name.size() > 255) return false;
+    bool onlyDotsAndSpaces = true;
+    for (char16_t c : name) {
+        if (c < 0x20 || c == 0x7F || std::u16string_view(u"\\/:*?\"<>|").find(c) != std::u16string_view::npos)
+            return false;
+        if (c != u'.' && c != u' ') onlyDotsAndSpaces = false;
+    }
+    return !onlyDotsAndSpaces;
+}
+
 void CreatePlaylist(Settings& settings, const WCHAR* folder, const WCHAR* name) {
     const std::u16string plainName = View(name);
     const std::u16string path = View(folder) + plainName;
@@ -88,5 +99,18 @@ void DeletePlaylist(Settings& settings, const WCHAR* folder, const WCHAR* name) 
 bool LoadPlaylistByName(Settings& settings, const WCHAR* folder, const WCHAR* name) {
     const std::u16string path = View(folder) + View(name);
     settings.playlist.unavailableIcon = settings.unavailableIcon;
+    if (!IsPlainFileName(View(name))) {
+        // A name reaching outside the folder (from a hand-edited settings file) is read as an
+        // unreadable playlist, and no later edit may write there: the playlist is left empty
+        // with no file.
+        Playlist& playlist = settings.playlist;
+        for (PlaylistEntry& entry : playlist.entries) entry = PlaylistEntry{};
+        playlist.count = 0;
+        playlist.current = 0;
+        playlist.filePath[0] = 0;
+        playlist.imageList.reset(ImageList_Create(16, 16, ILC_MASK, 3, 0));
+        MessageBoxW(nullptr, path.c_str(), u"Error reading playlist", MB_OK);
+        return false;
+    }
     return ReadPlaylist(settings.playlist, path.c_str());
 }

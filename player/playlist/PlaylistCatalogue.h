@@ -23,6 +23,11 @@ bool PlaylistExists(const WCHAR* folder, WCHAR* name);
 // True for a plain file name: not empty, no backslash or slash, not "." or "..".
 bool IsPlainFileName(std::u16string_view name);
 
+// True for a name the user may give a new playlist (typed without ".pl"): at most 255
+// characters, none of \ / : * ? " < > | or a control character, and not only dots and spaces.
+// Such a name names a file inside the playlists folder on every file system the player meets.
+bool IsUsablePlaylistName(std::u16string_view name);
+
 // Writes a new, empty playlist folder + name (the single byte "0"), then makes name current in
 // the settings and writes them. A name that is not a plain file name is not created: it shows
 // "Error writing playlist" with the path, as a name the file system refuses does, and still
@@ -35,5 +40,7 @@ void CreatePlaylist(Settings& settings, const WCHAR* folder, const WCHAR* name);
 void DeletePlaylist(Settings& settings, const WCHAR* folder, const WCHAR* name);
 
 // Reads folder + name into the current playlist (settings.playlist), with the settings'
-// unavailable icon; returns the result of ReadPlaylist.
+// unavailable icon; returns the result of ReadPlaylist. A name that is not a plain file name is
+// refused as an unreadable playlist ("Error reading playlist", false) and leaves the playlist
+// empty with no file path, so that no edit writes outside the folder.
 bool LoadPlaylistByName(Settings& settings, const WCHAR* folder, const WCHAR* name);

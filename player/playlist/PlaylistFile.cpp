@@ -105,7 +105,8 @@ bool WritePlaylistTo(const Playlist& playlist, const WCHAR* path) {
         }
         return ok;
     };
-    if (linefile::ReplaceFile(target, write) != linefile::ReplaceResult::Replaced) {
+    // An empty path is a playlist without a file (a refused name): nothing is written anywhere.
+    if (target.empty() || linefile::ReplaceFile(target, write) != linefile::ReplaceResult::Replaced) {
         MessageBoxW(nullptr, target.c_str(), u"Error writing playlist", MB_OK);
         return false;
     }

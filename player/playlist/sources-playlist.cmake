@@ -1,1 +1,1 @@
-set(AREA_SOURCES PlaylistModel.cpp PlaylistFile.cpp PlaylistCatalogue.cpp)
+set(AREA_SOURCES PlaylistModel.cpp PlaylistFile.cpp PlaylistCatalogue.cpp PlaylistView.cpp)

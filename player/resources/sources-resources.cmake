@@ -1,2 +1,2 @@
-# The library's strings and icons, built into the code.
-set(AREA_SOURCES Strings.cpp Icons.cpp)
+# The library's resources, built into the code.
+set(AREA_SOURCES Strings.cpp Icons.cpp Bitmaps.cpp ResourceLookup.cpp PlaylistsDialog.cpp SmallDialogs.cpp)

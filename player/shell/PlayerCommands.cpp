@@ -1,6 +1,7 @@
 // Player control's entry points for the skin (commands, seeks), the volume and the engine's
 // lifetime.
 #include "audio/WaveVolume.h"
+#include "dialogs/Dialogs.h"
 #include "platform/wave.h"
 #include "playlist/Playlist.h"
 #include "shell/AppState.h"
@@ -38,7 +39,7 @@ void OnSkinCommand(PlayerCommand code) {
             SetVolume(skinView.GetVolume());
             break;
         case CMD_PLAYLISTS:
-            // The playlist manager comes with the dialogs; the tap's redraw is all for now.
+            OpenPlaylistManager(appState.itemWindow);
             break;
         default:
             break;

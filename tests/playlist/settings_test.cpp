@@ -117,16 +117,6 @@ TEST_F(SettingsTest, ReadsHandMadeAndWrittenFilesAlike) {
     }
 }
 
-TEST_F(SettingsTest, RoundTripKeepsLatin1AndLosesWiderCharacters) {
-    text::Copy(settings->playlistName, TextBufferSize, u"Caf\u00E9.pl");
-    text::Copy(settings->skinName, TextBufferSize, u"\u0416.xml");  // a Cyrillic letter
-    ASSERT_TRUE(WriteSettings(*settings));
-    auto read = std::make_unique<Settings>();
-    ASSERT_TRUE(ReadSettings(*read));
-    EXPECT_EQ(std::u16string(read->playlistName), u"Caf\u00E9.pl");
-    EXPECT_NE(std::u16string(read->skinName), u"\u0416.xml");
-}
-
 TEST_F(SettingsTest, MissingFileChangesNothing) {
     text::Copy(settings->playlistName, TextBufferSize, u"keep.pl");
     EXPECT_FALSE(ReadSettings(*settings));

@@ -1,0 +1,35 @@
+#include "dialogs/DialogIds.h"
+#include "dialogs/Dialogs.h"
+#include "playlist/PlaylistFile.h"
+#include "shell/AppState.h"
+#include "shell/PlayerControl.h"
+
+namespace {
+
+// A tap in the manager's list makes the tapped song current; while playing, it plays.
+void OnSongTapped(HWND list) {
+    const LRESULT index = SendMessageW(list, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED);
+    Playlist& playlist = settings.playlist;
+    if (index < 0 || index >= playlist.count) return;
+    playlist.current = static_cast<std::int32_t>(index);
+    WritePlaylist(playlist);
+    if (appState.isPlaying) {
+        StopPlayback();
+        if (const PlaylistEntry* entry = CurrentEntry(playlist); entry && EntryFileExists(entry->path)) {
+            PlayCurrentEntry();
+        }
+    }
+}
+
+}  // namespace
+
+LRESULT OnListNotify(HWND dialog, UINT message, int controlId, NMHDR* header) {
+    (void)message;
+    if (header == nullptr || header->code != NM_CLICK) return 0;
+    if (controlId == IDC_PLAYLIST_LIST) {
+        OnSongTapped(GetDlgItem(dialog, IDC_PLAYLIST_LIST));
+    } else if (controlId == IDC_BROWSER_LIST) {
+        AddBrowserSelection(dialog);
+    }
+    return 0;
+}

@@ -1,0 +1,222 @@
+// The playlist manager: the playlists of the playlists folder in a combo box, the songs of the
+// chosen one in a list, and the menu bar's commands.
+#include <algorithm>
+#include <array>
+
+#include "dialogs/DialogIds.h"
+#include "dialogs/Dialogs.h"
+#include "platform/menubar.h"
+#include "platform/msgbox.h"
+#include "platform/text.h"
+#include "playlist/PlaylistCatalogue.h"
+#include "playlist/PlaylistView.h"
+#include "resources/Resources.h"
+#include "shell/AppState.h"
+#include "shell/PlayerControl.h"
+
+namespace {
+
+constexpr COLORREF kListColour = RGB(187, 245, 218);
+constexpr int kColumnWidth = 200;
+
+HWND List(HWND dialog) { return GetDlgItem(dialog, IDC_PLAYLIST_LIST); }
+HWND Combo(HWND dialog) { return GetDlgItem(dialog, IDC_PLAYLIST_COMBO); }
+
+void Forget(HWND dialog) {
+    if (appState.playlistDialog == dialog) appState.playlistDialog = nullptr;
+}
+
+bool CreateMenuBar(HWND dialog) {
+    gfx::UniqueBitmap buttons = resources::Bitmap(IDB_MANAGER_BUTTONS);
+    SHMENUBARINFO info{};
+    info.cbSize = sizeof info;
+    info.hwndParent = dialog;
+    info.nToolBarId = IDR_PLAYLISTS_MENU;
+    info.hInstRes = appState.instance;
+    info.nBmpId = static_cast<int>(IDB_MANAGER_BUTTONS);
+    info.cBmpImages = ManagerButtonImages;
+    info.menuBar = resources::MenuBar(IDR_PLAYLISTS_MENU);
+    info.bitmap = buttons.get();  // the bar copies its images
+    return SHCreateMenuBar(&info) != FALSE;
+}
+
+void InsertColumns(HWND list) {
+    const std::array<UINT, 2> titles = {IDS_COLUMN_SONG, IDS_COLUMN_PATH};
+    for (std::size_t i = 0; i < titles.size(); ++i) {
+        LVCOLUMNW column{};
+        column.mask = LVCF_FMT | LVCF_WIDTH | LVCF_TEXT | LVCF_SUBITEM;
+        column.fmt = LVCFMT_LEFT;
+        column.cx = kColumnWidth;
+        column.pszText = const_cast<LPWSTR>(resources::String(titles[i]));
+        column.iSubItem = static_cast<int>(i);
+        SendMessageW(list, LVM_INSERTCOLUMNW, i, reinterpret_cast<LPARAM>(&column));
+    }
+}
+
+void SelectPlaylistName(HWND dialog) {
+    SendMessageW(Combo(dialog), CB_SELECTSTRING, static_cast<WPARAM>(-1),
+                 reinterpret_cast<LPARAM>(settings.playlistName));
+}
+
+BOOL OnInitDialog(HWND dialog) {
+    appState.playlistDialog = dialog;
+    SHINITDLGINFO init{SHIDIM_FLAGS, dialog, SHIDIF_DONEBUTTON | SHIDIF_SIZEDLGFULLSCREEN | SHIDIF_SIPDOWN};
+    SHInitDialog(&init);
+    if (!CreateMenuBar(dialog)) return FALSE;
+    SendMessageW(List(dialog), LVM_SETBKCOLOR, 0, static_cast<LPARAM>(kListColour));
+    SendMessageW(List(dialog), LVM_SETTEXTBKCOLOR, 0, static_cast<LPARAM>(kListColour));
+    ListPlaylists(appState.playlistsFolder, Combo(dialog));
+    InsertColumns(List(dialog));
+    SelectPlaylistName(dialog);
+    appState.managerFilling = true;
+    RefreshPlaylistView(dialog);
+    return TRUE;
+}
+
+void OnPaint(HWND dialog) {
+    PAINTSTRUCT paint{};
+    HDC dc = BeginPaint(dialog, &paint);
+    RECT client{};
+    GetClientRect(dialog, &client);
+    FillRect(dc, &client, static_cast<HBRUSH>(GetStockObject(LTGRAY_BRUSH)));
+    DrawDialogHeading(dc, u"Manage your playlists:", RECT{2, 10, 160, 30});
+    DrawDialogLogo(dc);
+    EndPaint(dialog, &paint);
+}
+
+void OnOk(HWND dialog) {
+    if (!appState.isPlaying) {
+        StopPlayback();
+        if (!LoadPlaylistByName(settings, appState.playlistsFolder, settings.playlistName)) {
+            MessageBoxW(nullptr, u"Error in ReadPlayList", u"", MB_OK);
+        }
+        appState.quietPlay = true;
+        PlayCurrentEntry();
+        appState.quietPlay = false;
+    }
+    WriteSettings(settings);
+    ReadSettings(settings);
+    EndDialog(dialog, IDOK);
+    DestroyWindow(dialog);
+    Forget(dialog);
+}
+
+void OnCancel(HWND dialog) {
+    EndDialog(dialog, static_cast<INT_PTR>(ID_MANAGER_CANCEL));
+    DestroyWindow(dialog);
+    Forget(dialog);
+    // Back to the playlist the settings file names: a choice made in the combo box but not
+    // confirmed with OK is dropped.
+    ReadSettings(settings);
+    LoadPlaylistByName(settings, appState.playlistsFolder, settings.playlistName);
+}
+
+void EditAndRefresh(HWND dialog, bool (*edit)(Playlist&)) {
+    StopPlayback();
+    edit(settings.playlist);
+    RefreshPlaylistView(dialog);
+}
+
+BOOL OnCommand(HWND dialog, WORD id, WORD code) {
+    switch (id) {
+        case IDOK:
+            OnOk(dialog);
+            return TRUE;
+        case ID_MANAGER_CANCEL:
+            OnCancel(dialog);
+            return TRUE;
+        case ID_PLAY:
+            if (const PlaylistEntry* entry = CurrentEntry(settings.playlist);
+                entry && EntryFileExists(entry->path)) {
+                PlayCurrentEntry();
+            }
+            return TRUE;
+        case ID_STOP:
+            StopPlayback();
+            return TRUE;
+        case ID_ADD_SONGS:
+            OpenFileBrowser(appState.itemWindow);
+            return TRUE;
+        case ID_REMOVE_SONG:
+            EditAndRefresh(dialog, RemoveCurrent);
+            return TRUE;
+        case ID_MOVE_UP:
+            EditAndRefresh(dialog, MoveCurrentUp);
+            return TRUE;
+        case ID_MOVE_DOWN:
+            EditAndRefresh(dialog, MoveCurrentDown);
+            return TRUE;
+        case ID_PLAYLIST_CREATE:
+            OpenDialog(IDD_PLAYLIST_NAME, dialog, PlaylistNameDialogProc);
+            return TRUE;
+        case ID_PLAYLIST_DELETE:
+            DeletePlaylist(settings, appState.playlistsFolder, settings.playlistName);
+            ListPlaylists(appState.playlistsFolder, Combo(dialog));
+            SelectPlaylistName(dialog);
+            RefreshPlaylistView(dialog);
+            return TRUE;
+        case IDC_PLAYLIST_COMBO:
+            if (code != CBN_SELCHANGE) return FALSE;
+            RefreshPlaylistView(dialog);
+            return TRUE;
+        case ID_SKINS:
+            OpenSkinDialog(dialog);
+            return TRUE;
+        case ID_ABOUT:
+            OpenDialog(IDD_ABOUT, dialog, AboutDialogProc);
+            return TRUE;
+        case ID_HELP:
+            OpenHelpPage();
+            return TRUE;
+        default:
+            return FALSE;
+    }
+}
+
+}  // namespace
+
+void RefreshPlaylistView(HWND dialog) {
+    HWND combo = Combo(dialog);
+    const LRESULT selected = SendMessageW(combo, CB_GETCURSEL, 0, 0);
+    if (selected == CB_ERR) {
+        appState.managerFilling = false;
+        return;
+    }
+    const LRESULT length = SendMessageW(combo, CB_GETLBTEXTLEN, static_cast<WPARAM>(selected), 0);
+    std::u16string name(static_cast<std::size_t>(std::max<LRESULT>(length, 0)) + 1, u'\0');
+    SendMessageW(combo, CB_GETLBTEXT, static_cast<WPARAM>(selected), reinterpret_cast<LPARAM>(name.data()));
+    text::Copy(settings.playlistName, TextBufferSize, name.c_str());
+    if (!appState.managerFilling) {
+        LoadPlaylistByName(settings, appState.playlistsFolder, settings.playlistName);
+    }
+    FillPlaylistView(settings.playlist, List(dialog));
+    if (appState.isPlaying && !appState.managerFilling) {
+        StopPlayback();
+        appState.quietPlay = true;
+        PlayCurrentEntry();
+        appState.quietPlay = false;
+    }
+    appState.managerFilling = false;
+}
+
+INT_PTR PlaylistDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+        case WM_INITDIALOG:
+            return OnInitDialog(dialog);
+        case WM_PAINT:
+            OnPaint(dialog);
+            return FALSE;
+        case WM_COMMAND:
+            return OnCommand(dialog, LOWORD(wParam), HIWORD(wParam));
+        case WM_NOTIFY:
+            return OnListNotify(dialog, message, static_cast<int>(wParam), reinterpret_cast<NMHDR*>(lParam));
+        case PLAYLIST_MSG_SHOW_CURRENT:
+            SelectCurrentInView(settings.playlist, List(dialog));
+            return FALSE;
+        case WM_DESTROY:
+            Forget(dialog);
+            return FALSE;
+        default:
+            return FALSE;
+    }
+}

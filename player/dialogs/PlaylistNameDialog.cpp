@@ -1,0 +1,76 @@
+// The playlist name dialog: the user types a name, "Done" creates the empty playlist, makes it
+// current and shows it in the manager.
+#include <string_view>
+
+#include "dialogs/DialogIds.h"
+#include "dialogs/Dialogs.h"
+#include "platform/menubar.h"
+#include "platform/msgbox.h"
+#include "playlist/PlaylistCatalogue.h"
+#include "playlist/PlaylistView.h"
+#include "shell/AppState.h"
+
+namespace {
+
+constexpr const WCHAR* kCaption = u"Tovrel Player";
+
+void Close(HWND dialog) {
+    SHSipPreference(dialog, SIP_DOWN);
+    DestroyWindow(dialog);
+}
+
+void CreateFromName(HWND dialog) {
+    TextBuffer name = {};
+    GetDlgItemTextW(dialog, IDC_PLAYLIST_NAME_EDIT, name, static_cast<int>(TextBufferSize));
+    if (name[0] != 0 && !IsUsablePlaylistName(name)) {
+        MessageBoxW(dialog,
+                    u"Error: A playlist name cannot contain \\ / : * ? \" < > | or control characters, "
+                    u"cannot be only dots or spaces, and must be shorter than 256 characters.",
+                    kCaption, MB_OK);
+        return;
+    }
+    if (name[0] == 0 || PlaylistExists(appState.playlistsFolder, name)) {
+        MessageBoxW(dialog, u"Error: No playlist name entered or playlist already exists.", kCaption, MB_OK);
+        return;
+    }
+    CreatePlaylist(settings, appState.playlistsFolder, name);
+    ReadSettings(settings);
+    if (HWND manager = appState.playlistDialog; manager != nullptr && IsWindow(manager)) {
+        HWND combo = GetDlgItem(manager, IDC_PLAYLIST_COMBO);
+        ListPlaylists(appState.playlistsFolder, combo);
+        SendMessageW(combo, CB_SELECTSTRING, static_cast<WPARAM>(-1),
+                     reinterpret_cast<LPARAM>(settings.playlistName));
+        RefreshPlaylistView(manager);
+    }
+    Close(dialog);
+}
+
+}  // namespace
+
+INT_PTR PlaylistNameDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+    (void)lParam;
+    switch (message) {
+        case WM_INITDIALOG: {
+            // A small centred dialog: it keeps its size, and the panel comes up for typing.
+            SHINITDLGINFO init{SHIDIM_FLAGS, dialog, 0};
+            SHInitDialog(&init);
+            SHSipPreference(dialog, SIP_UP);
+            return TRUE;
+        }
+        case WM_COMMAND:
+            switch (LOWORD(wParam)) {
+                case IDCANCEL:
+                    Close(dialog);
+                    return TRUE;
+                case IDOK:
+                    return TRUE;
+                case IDC_PLAYLIST_NAME_DONE:
+                    CreateFromName(dialog);
+                    return TRUE;
+                default:
+                    return FALSE;
+            }
+        default:
+            return FALSE;
+    }
+}

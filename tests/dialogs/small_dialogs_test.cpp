@@ -1,0 +1,41 @@
+// The about box and the help page.
+#include "ManagerHost.h"
+#include "dialogs/DialogIds.h"
+#include "platform/files.h"
+
+namespace dialogtest {
+namespace {
+
+TEST_F(ManagerTest, AboutOpensOverTheManagerAndCloses) {
+    OpenManager();
+    Command(ID_ABOUT);
+    EXPECT_EQ(Dialogs().substr(0, Dialogs().find("dialog \"Dialog\"")),
+              "dialog \"Tovrel Player\" active\n"
+              "  -1 static \"Tovrel Player 1.1\"\n"
+              "  -1 static \"Made by the Tovrel developers\"\n"
+              "  -1 static \"MP3, Ogg Vorbis and WAV on your home screen\"\n");
+    Command(IDOK);
+    EXPECT_EQ(Dialogs().find("Tovrel Player"), std::string::npos);
+    EXPECT_NE(Dialogs().find("dialog \"Dialog\" active"), std::string::npos);
+}
+
+TEST_F(ManagerTest, HelpOpensThePageInTheDesktopBrowserAsOneArgument) {
+    OpenManager();
+    Command(ID_HELP);
+    ASSERT_EQ(launches.size(), 1u);
+    EXPECT_EQ(launches[0].program, "xdg-open");
+    EXPECT_EQ(launches[0].arguments,
+              std::vector<std::string>{(host->root() / "player" / "help" / "TovrelPlayer.htm").string()});
+    // A page that is missing, or a browser that does not start, is not reported.
+    process::SetHook([this](const process::Launch& launch) {
+        launches.push_back(launch);
+        return false;
+    });
+    Command(ID_HELP);
+    EXPECT_EQ(launches.size(), 2u);
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_NE(Dialogs().find("dialog \"Dialog\" active"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace dialogtest

@@ -135,9 +135,13 @@ TEST_F(BrowserDialogTest, WalksDownAndUpTapsAFileSelectsAllAndPlaysWhatItAdded) 
     const auto captures = host->root() / "captures";
     std::filesystem::create_directories(captures);
     host->CapturePerTrack(captures);
+    // The capture backend plays as fast as it can: wait for the end rather than watch it play.
     Command(40007);  // the manager's play button
-    EXPECT_EQ(Playing(), kRock + u"Утро.mp3");
-    ASSERT_TRUE(host->RunUntil([&] { return host->Status().playState == 0; }, 30000));
+    ASSERT_TRUE(host->RunUntil(
+        [&] { return std::filesystem::exists(captures / "track0.wav") && host->Status().playState == 0; },
+        30000));
+    // One track only: the last entry played, and the playlist ended after it.
+    EXPECT_FALSE(std::filesystem::exists(captures / "track1.wav"));
     const shelltest::Pcm played = shelltest::ReadWav(captures / "track0.wav");
     const shelltest::Pcm reference = shelltest::DecodeWithEngine(
         host->root() / "Storage Card" / "Music" / "Рок" / "Утро.mp3", host->root());

@@ -68,6 +68,7 @@ WindowPart* FindControl(int id, const std::string& kind, std::string& error) {
 }
 
 bool TapRow(WindowPart& list, int row) {
+    if (row < 0 || row >= static_cast<int>(SendMessageW(list.handle, LVM_GETITEMCOUNT, 0, 0))) return false;
     LVITEMW state{};
     state.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
     SendMessageW(list.handle, LVM_SETITEMSTATE, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(&state));

@@ -36,6 +36,9 @@ void FillPlaylistView(const Playlist& playlist, HWND list) {
 void SelectCurrentInView(const Playlist& playlist, HWND list) {
     if (CurrentEntry(playlist) == nullptr) return;
     LVITEMW state{};
+    // One selected song: the one selected before (a tap, the previous current entry) is cleared.
+    state.stateMask = LVIS_SELECTED;
+    SendMessageW(list, LVM_SETITEMSTATE, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(&state));
     state.state = LVIS_SELECTED | LVIS_FOCUSED;
     state.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
     SendMessageW(list, LVM_SETITEMSTATE, static_cast<WPARAM>(playlist.current),

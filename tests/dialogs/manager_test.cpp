@@ -47,6 +47,14 @@ TEST_F(ManagerTest, OpensFromThePlaylistButtonWithTheCurrentPlaylistAndItsSongs)
         }
     }
     EXPECT_NE(imagelists::PixelAt(images, 0, 2, 8), imagelists::PixelAt(reference.get(), 0, 2, 8));
+
+    // On screen: the list's background below its rows, and the logo (bitmap 126) at (200, 3),
+    // its dark disc and the note's head.
+    RECT listPlace{};
+    GetWindowRect(list, &listPlace);
+    EXPECT_EQ(ui::ScreenPixel(listPlace.left + 60, listPlace.bottom - 30), RGB(187, 245, 218));
+    EXPECT_EQ(ui::ScreenPixel(place.left + 203, place.top + 18), RGB(0x1E, 0x3A, 0x5F));
+    EXPECT_EQ(ui::ScreenPixel(place.left + 212, place.top + 24), RGB(0xF2, 0xF2, 0xE6));
     EXPECT_TRUE(boxes.empty());
 }
 
@@ -82,6 +90,16 @@ TEST_F(ManagerTest, TappingASongMakesItCurrentAndPlaysItOnlyWhilePlaying) {
     EXPECT_EQ(host->Status().playState, 0);
     EXPECT_EQ(host->Status().entry, 3);
     EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(ManagerTest, TheSelectionFollowsPlaybackToTheNextSong) {
+    OpenManager();
+    PickRow(IDC_PLAYLIST_LIST, 1);
+    Command(ID_PLAY);
+    ASSERT_EQ(Playing(), kMelody);
+    ASSERT_TRUE(host->RunUntil([&] { return host->Status().entry == 2; }, 20000));
+    host->Run(20);
+    EXPECT_NE(Dialogs().find("1002 listview sel=2 "), std::string::npos) << Dialogs();
 }
 
 TEST_F(ManagerTest, EditsStopPlaybackFirstAndAreWrittenAtOnce) {

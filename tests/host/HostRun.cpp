@@ -50,12 +50,16 @@ int HostRun::Run(const std::vector<std::string>& args, const std::string& script
     if (!playerDir) {
         command += " --player-dir " + Quote((root_ / "Player").string());
     }
-    command += " --script script.txt 2> errors.txt";
+    command += " --script script.txt > output.txt 2> errors.txt";
     const int status = std::system(command.c_str());
     std::ifstream in(dir_ / "errors.txt");
     std::ostringstream text;
     text << in.rdbuf();
     errors_ = text.str();
+    std::ifstream out(dir_ / "output.txt");
+    std::ostringstream outText;
+    outText << out.rdbuf();
+    output_ = outText.str();
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 

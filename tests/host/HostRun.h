@@ -1,5 +1,5 @@
 // Runs tovrel-today headless in a fresh folder (the device root) with a script, and reads back
-// its exit status, its standard error and the pixels of its BMP screenshots.
+// its exit status, its standard output and error and the pixels of its BMP screenshots.
 #pragma once
 
 #include <filesystem>
@@ -19,6 +19,7 @@ public:
 
     const std::filesystem::path& Root() const { return root_; }
     const std::string& Errors() const { return errors_; }
+    const std::string& Output() const { return output_; }
     // A pixel of a screenshot the script wrote (relative to the run folder), CLR_INVALID if
     // the file is missing or the point outside.
     COLORREF Pixel(const std::string& shot, int x, int y) const;
@@ -27,6 +28,7 @@ private:
     std::filesystem::path dir_;
     std::filesystem::path root_;
     std::string errors_;
+    std::string output_;
 };
 
 bool IsWatermark(COLORREF c);

@@ -105,6 +105,68 @@ TEST(Host, DialogControlsMenuBarAndMessageBoxes) {
     EXPECT_EQ(run.Pixel("closed.bmp", 20, kItemTop + 20), RGB(220, 0, 0));
 }
 
+TEST(Host, DialogsDrivenByControlIdWithoutCoordinates) {
+    HostRun run;
+    const std::string script =
+        "wait 400\n"
+        "tap 120 70\n"  // opens the dialog
+        "wait 100\n"
+        "dialogs\n"
+        "pick 1001 pear\n"
+        "pickrow 1002 2\n"
+        "pick 1002 Row 1\n"
+        "type 1003 Rock and Roll\n"
+        "command 1004\n"
+        "command 202\n"
+        "pick 1001 kiwi\n"
+        "pickrow 1002 7\n"
+        "dialogs\n"
+        "quit\n";
+    EXPECT_EQ(run.Run({"--item", "Test=" TOVREL_TEST_ITEM}, script), 1);
+    const std::string& e = run.Errors();
+    EXPECT_TRUE(Has(e, "Test Item: Chose pear")) << e;
+    EXPECT_TRUE(Has(e, "Test Item: Row 2 param 102")) << e;
+    EXPECT_TRUE(Has(e, "Test Item: Row 1 param 101")) << e;
+    EXPECT_TRUE(Has(e, "Test Item: Typed Rock and Roll")) << e;
+    EXPECT_TRUE(Has(e, "Test Item: Command 202")) << e;
+    EXPECT_TRUE(Has(e, "script line 11: combo box 1001 has no entry \"kiwi\"")) << e;
+    EXPECT_TRUE(Has(e, "script line 12: list view 1002 has no row 7")) << e;
+    const std::string listing =
+        "dialog \"Item Dialog\" active\n"
+        "  1001 combobox sel=\"banana\" items=\"Apple\",\"banana\",\"pear\"\n"
+        "  1002 listview sel=-1 columns=\"First\",\"Second\" rows=\"Row 0\"|\"Second 0\";\"Row 1\"|\"Second "
+        "1\";"
+        "\"Row 2\"|\"Second 2\"\n"
+        "  1003 edit \"\"\n"
+        "  1004 button \"&Go\"\n"
+        "  1005 static \"none\"\n";
+    EXPECT_EQ(run.Output().substr(0, listing.size()), listing) << run.Output();
+    EXPECT_TRUE(Has(run.Output(), "1001 combobox sel=\"pear\"")) << run.Output();
+    EXPECT_TRUE(Has(run.Output(), "1002 listview sel=1 ")) << run.Output();
+    EXPECT_TRUE(Has(run.Output(), "1003 edit \"Rock and Roll\"")) << run.Output();
+}
+
+TEST(Host, PlayerPlaylistNamedInCyrillicSurvivesARestart) {
+    HostRun run;
+    const std::vector<std::string> player = {"--item", "Tovrel Player=" TOVREL_PLAYER_LIBRARY, "--data-dir",
+                                             TOVREL_SOURCE_DIR "/data"};
+    // The skin's playlist button, in the default skin below the date line.
+    const std::string openManager = "wait 1500\ntap 221 119\nwait 300\n";
+    ASSERT_EQ(run.Run(player, openManager + "command 40039\n"
+                                            "type 1008 Рок\n"
+                                            "command 1009\n"
+                                            "wait 100\n"
+                                            "command 1\n"
+                                            "wait 200\n"
+                                            "quit\n"),
+              0)
+        << run.Errors();
+    ASSERT_EQ(run.Run(player, openManager + "dialogs\nquit\n"), 0) << run.Errors();
+    EXPECT_TRUE(Has(run.Output(), "1003 combobox sel=\"Рок.pl\" items=\"default.pl\",\"Рок.pl\"\n"))
+        << run.Output();
+    EXPECT_TRUE(std::filesystem::exists(run.Root() / "Player" / "playlists" / "Рок.pl"));
+}
+
 TEST(Host, BrokenItemsAreReportedAndSkipped) {
     HostRun run;
     const int status = run.Run(

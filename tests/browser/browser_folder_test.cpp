@@ -7,6 +7,7 @@
 #include "dialogs/FileBrowserFolder.h"
 #include "platform/controls.h"
 #include "platform/dialogs.h"
+#include "skin/SkinFiles.h"
 
 namespace browser_test {
 namespace {
@@ -210,6 +211,23 @@ TEST_F(BrowserListingTest, ShowsWhatItCanOfBadFolders) {
     ASSERT_EQ(ChooseFolder(state_, 1, u"One Level Up"), FolderChoice::Changed);
     List();
     EXPECT_EQ(BoxTexts(box_).front(), u"My Device");
+}
+
+// The skin chooser's list: the "*.xml" files (any case, no folders), selected by whole name.
+TEST_F(BrowserListingTest, SkinListSelectsByWholeName) {
+    WriteFile(u"\\skins\\a.xml.xml");
+    WriteFile(u"\\skins\\b.XML");
+    WriteFile(u"\\skins\\b.bmp");
+    WriteFile(u"\\skins\\folder.xml\\c.xml");
+    SendMessageW(box_, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(u"stale"));
+    ListSkins(u"\\skins\\", box_);
+    EXPECT_EQ(BoxTexts(box_), (std::vector<std::u16string>{u"a.xml.xml", u"b.XML"}));
+    EXPECT_TRUE(SelectSkinInList(box_, u"B.xml"));
+    EXPECT_EQ(BoxSelection(box_), 1);
+    // "a.xml" is a prefix of "a.xml.xml" but names another skin.
+    EXPECT_FALSE(SelectSkinInList(box_, u"a.xml"));
+    EXPECT_FALSE(SelectSkinInList(box_, u""));
+    EXPECT_EQ(BoxSelection(box_), 1);
 }
 
 TEST_F(BrowserListingTest, AFolderThatCannotBeReadShowsOnlyTheFixedEntries) {

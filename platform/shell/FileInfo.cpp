@@ -16,7 +16,8 @@ HIMAGELIST SystemList(bool small) {
         for (int i = 0; i < 2; ++i) {
             const int size = i == 0 ? 16 : 32;
             lists[i] = imagelist_internal::IconStore::Instance().CreateList(size, size, true, true);
-            for (auto kind : {shell::FileKind::Other, shell::FileKind::Folder, shell::FileKind::Audio}) {
+            for (auto kind : {shell::FileKind::Other, shell::FileKind::Folder, shell::FileKind::Audio,
+                              shell::FileKind::Mp3, shell::FileKind::Ogg, shell::FileKind::Wav}) {
                 icons::UniqueIcon icon(shell::CreateKindIcon(kind, size));
                 ImageList_AddIcon(lists[i], icon.get());
             }
@@ -56,8 +57,8 @@ DWORD_PTR SHGetFileInfo(LPCWSTR path, DWORD fileAttributes, SHFILEINFOW* info, U
     }
     if (flags & SHGFI_TYPENAME) {
         const char16_t* type = kind == shell::FileKind::Folder  ? u"Folder"
-                               : kind == shell::FileKind::Audio ? u"Audio file"
-                                                                : u"File";
+                               : kind == shell::FileKind::Other ? u"File"
+                                                                : u"Audio file";
         text::Copy(info->szTypeName, 80, std::u16string_view(type));
     }
     if (flags & SHGFI_ATTRIBUTES) info->dwAttributes = attributes;

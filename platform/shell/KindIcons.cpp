@@ -1,7 +1,11 @@
-// The shell's own file icons, drawn at 16 x 16 (scaled for 32 x 32): a note for audio files, a
-// folder, a page for anything else. Drawn once per kind and size; callers get copies.
+// The shell's own file icons, drawn at 16 x 16 (scaled for 32 x 32): a note for audio files
+// (blue for MP3, green for Ogg Vorbis, grey for audio the player does not play), a wave for WAV
+// files, a folder, a page for anything else. Drawn once per kind and size; callers get copies.
 #include <QPainter>
 #include <QPainterPath>
+#include <map>
+#include <mutex>
+#include <utility>
 
 #include "platform/shell.h"
 #include "platform/text.h"
@@ -11,8 +15,7 @@ namespace shell {
 
 namespace {
 
-void DrawNote(QPainter& p) {
-    const QColor ink(0x1f, 0x4e, 0x9c);
+void DrawNote(QPainter& p, const QColor& ink) {
     p.setPen(Qt::NoPen);
     p.setBrush(ink);
     // Two heads joined by a beam.
@@ -27,6 +30,20 @@ void DrawNote(QPainter& p) {
     beam.lineTo(5.3, 5.3);
     beam.closeSubpath();
     p.drawPath(beam);
+}
+
+// A WAV file: a sine wave over a light card, so it reads apart from the compressed formats.
+void DrawWave(QPainter& p) {
+    p.setPen(QPen(QColor(0x9c, 0x3a, 0x12), 0.8));
+    p.setBrush(QColor(0xfb, 0xe7, 0xd8));
+    p.drawRoundedRect(QRectF(1.5, 2.5, 13.0, 11.0), 2.0, 2.0);
+    QPainterPath wave;
+    wave.moveTo(2.5, 8.0);
+    wave.cubicTo(4.0, 2.0, 6.0, 2.0, 8.0, 8.0);
+    wave.cubicTo(10.0, 14.0, 12.0, 14.0, 13.5, 8.0);
+    p.setPen(QPen(QColor(0xd0, 0x4a, 0x10), 1.6, Qt::SolidLine, Qt::RoundCap));
+    p.setBrush(Qt::NoBrush);
+    p.drawPath(wave);
 }
 
 void DrawFolder(QPainter& p) {
@@ -70,22 +87,36 @@ FileKind KindOfName(std::u16string_view name, bool isFolder) {
     const auto dot = name.rfind(u'.');
     if (dot == std::u16string_view::npos) return FileKind::Other;
     const std::u16string_view ext = name.substr(dot + 1);
-    for (const char16_t* audio : {u"mp3", u"ogg", u"wav", u"wma", u"aac", u"flac", u"m4a"}) {
-        if (text::CompareNoCase(ext, audio) == 0) return FileKind::Audio;
+    static const std::pair<const char16_t*, FileKind> kinds[] = {
+        {u"mp3", FileKind::Mp3},    {u"ogg", FileKind::Ogg},   {u"oga", FileKind::Ogg},
+        {u"wav", FileKind::Wav},    {u"wma", FileKind::Audio}, {u"aac", FileKind::Audio},
+        {u"flac", FileKind::Audio}, {u"m4a", FileKind::Audio}};
+    for (const auto& [extension, kind] : kinds) {
+        if (text::CompareNoCase(ext, extension) == 0) return kind;
     }
     return FileKind::Other;
 }
 
-HICON CreateKindIcon(FileKind kind, int size) {
-    if (size != 16 && size != 32) return nullptr;
+namespace {
+
+QImage DrawKind(FileKind kind, int size) {
     QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.scale(size / 16.0, size / 16.0);
     switch (kind) {
+        case FileKind::Mp3:
+            DrawNote(painter, QColor(0x1f, 0x4e, 0x9c));
+            break;
+        case FileKind::Ogg:
+            DrawNote(painter, QColor(0x1c, 0x7a, 0x3a));
+            break;
+        case FileKind::Wav:
+            DrawWave(painter);
+            break;
         case FileKind::Audio:
-            DrawNote(painter);
+            DrawNote(painter, QColor(0x6a, 0x6a, 0x6a));
             break;
         case FileKind::Folder:
             DrawFolder(painter);
@@ -95,6 +126,23 @@ HICON CreateKindIcon(FileKind kind, int size) {
             break;
     }
     painter.end();
+    return image;
+}
+
+}  // namespace
+
+HICON CreateKindIcon(FileKind kind, int size) {
+    if (size != 16 && size != 32) return nullptr;
+    // A folder listing asks for one icon per file: draw each kind once, hand out copies.
+    static std::mutex mutex;
+    static std::map<std::pair<FileKind, int>, QImage> drawn;
+    QImage image;
+    {
+        std::lock_guard lock(mutex);
+        auto [it, added] = drawn.try_emplace({kind, size});
+        if (added) it->second = DrawKind(kind, size);
+        image = it->second;
+    }
     return imagelist_internal::IconFromImage(image);
 }
 

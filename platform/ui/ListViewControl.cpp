@@ -173,17 +173,23 @@ private:
                                   : QString();
         int index = std::clamp(item->iItem, 0, tree_->topLevelItemCount());
         if ((style_ & (LVS_SORTASCENDING | LVS_SORTDESCENDING)) != 0) {
+            // After every item of equal text, found by halving: a folder of thousands of files
+            // is listed one insert at a time.
             const bool ascending = (style_ & LVS_SORTASCENDING) != 0;
             const std::u16string key = label.toStdU16String();
-            index = 0;
-            while (index < tree_->topLevelItemCount()) {
+            int low = 0;
+            int high = tree_->topLevelItemCount();
+            while (low < high) {
+                const int middle = low + (high - low) / 2;
                 const int order =
-                    text::CompareNoCase(tree_->topLevelItem(index)->text(0).toStdU16String(), key);
+                    text::CompareNoCase(tree_->topLevelItem(middle)->text(0).toStdU16String(), key);
                 if (ascending ? order > 0 : order < 0) {
-                    break;
+                    high = middle;
+                } else {
+                    low = middle + 1;
                 }
-                ++index;
             }
+            index = low;
         }
         auto* row = new QTreeWidgetItem;
         row->setText(0, label);

@@ -1,19 +1,24 @@
 // The manager's ways into the file browser and the skin chooser, one function each, so that
 // the manager does not depend on how those dialogs are built.
 #include "dialogs/Dialogs.h"
+#include "dialogs/FileBrowserDialog.h"
+#include "dialogs/SkinDialog.h"
+#include "resources/Resources.h"
 
-// TODO(integration): OpenDialog(IDD_FILE_BROWSER, item, FileBrowserDialogProc), shown and made
-// one pixel taller in place without repainting, as the manager is.
 HWND OpenFileBrowser(HWND item) {
-    (void)item;
-    return nullptr;
+    HWND dialog = OpenDialog(IDD_FILE_BROWSER, item, FileBrowserDialogProc);
+    if (dialog == nullptr) return nullptr;
+    // One pixel taller in place, without repainting, as the manager is.
+    RECT place{};
+    GetWindowRect(dialog, &place);
+    MoveWindow(dialog, place.left, place.top, place.right - place.left, place.bottom - place.top + 1, FALSE);
+    return dialog;
 }
 
-// TODO(integration): OpenDialog(IDD_SKINS, owner, SkinDialogProc).
-HWND OpenSkinDialog(HWND owner) {
-    (void)owner;
-    return nullptr;
-}
+HWND OpenSkinDialog(HWND owner) { return OpenDialog(IDD_SKINS, owner, SkinDialogProc); }
 
-// TODO(integration): AddSelectedFiles(dialog).
-void AddBrowserSelection(HWND dialog) { (void)dialog; }
+// The tap has selected the tapped file alone.
+void AddBrowserSelection(HWND dialog) {
+    (void)dialog;
+    AddSelectedFiles();
+}

@@ -7,6 +7,8 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "platform/imagelist.h"
 #include "playlist/PlaylistEntry.h"
@@ -56,3 +58,7 @@ bool RemoveCurrent(Playlist& playlist);
 // Appends an entry with only its path set (title and folder come with the next read) and makes
 // it current, then writes. False without any change when the playlist is full.
 bool AppendEntry(Playlist& playlist, const WCHAR* path);
+// Appends the paths in order as AppendEntry does, as many as fit, and writes the file once at
+// the end (the same bytes as appending them one by one). Returns how many were appended;
+// `written` is the write's result (true when nothing was appended and nothing written).
+int AppendEntries(Playlist& playlist, const std::vector<std::u16string>& paths, bool& written);

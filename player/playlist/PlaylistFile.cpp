@@ -67,6 +67,7 @@ bool ReadPlaylist(Playlist& playlist, const WCHAR* path) {
         MessageBoxW(nullptr, filePath.c_str(), u"Error reading playlist", MB_OK);
         return false;
     }
+    playlist.count = 0;
     linefile::LineReader reader(file);
     for (int lineNumber = 1;; ++lineNumber) {
         TextBuffer line = {};

@@ -106,10 +106,28 @@ bool RemoveCurrent(Playlist& playlist) {
     return WritePlaylist(playlist);
 }
 
-bool AppendEntry(Playlist& playlist, const WCHAR* path) {
+namespace {
+
+bool AppendInMemory(Playlist& playlist, const WCHAR* path) {
     if (!path || playlist.count < 0 || playlist.count >= MaxPlaylistEntries) return false;
     text::Copy(playlist.entries[static_cast<std::size_t>(playlist.count)].path, TextBufferSize, path);
     playlist.current = playlist.count;
     ++playlist.count;
-    return WritePlaylist(playlist);
+    return true;
+}
+
+}  // namespace
+
+bool AppendEntry(Playlist& playlist, const WCHAR* path) {
+    return AppendInMemory(playlist, path) && WritePlaylist(playlist);
+}
+
+int AppendEntries(Playlist& playlist, const std::vector<std::u16string>& paths, bool& written) {
+    int appended = 0;
+    for (const std::u16string& path : paths) {
+        if (!AppendInMemory(playlist, path.c_str())) break;
+        ++appended;
+    }
+    written = appended == 0 || WritePlaylist(playlist);
+    return appended;
 }

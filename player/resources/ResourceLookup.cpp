@@ -1,5 +1,6 @@
 // Resource numbers to the data of each dialog. A dialog's templates live in a file of their own;
 // add its numbers here.
+#include "resources/BrowserTemplates.h"
 #include "resources/Resources.h"
 #include "resources/Templates.h"
 
@@ -13,6 +14,10 @@ const DialogTemplate* Dialog(UINT id) {
             return &templates::PlaylistsDialog();
         case IDD_PLAYLIST_NAME:
             return &templates::PlaylistNameDialog();
+        case IDD_FILE_BROWSER:
+            return &templates::FileBrowserDialog();
+        case IDD_SKINS:
+            return &templates::SkinsDialog();
         default:
             return nullptr;
     }
@@ -31,6 +36,10 @@ const MenuBarTemplate* MenuBar(UINT id) {
     switch (id) {
         case IDR_PLAYLISTS_MENU:
             return &templates::PlaylistsMenuBar();
+        case IDR_FILE_BROWSER_MENU:
+            return &templates::FileBrowserMenuBar();
+        case IDR_SKINS_MENU:
+            return &templates::SkinsMenuBar();
         default:
             return nullptr;
     }

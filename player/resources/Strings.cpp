@@ -1,3 +1,4 @@
+#include "resources/BrowserTemplates.h"
 #include "resources/Resources.h"
 
 namespace resources {
@@ -13,7 +14,7 @@ LPCWSTR String(UINT id) {
         case IDS_MENU:
             return u"Menu";
         default:
-            return nullptr;
+            return templates::BrowserString(id);
     }
 }
 

@@ -46,6 +46,9 @@ struct AppState {
     FormatInfo formatInfo = {};
     TrackInfo trackInfo = {};
 
+    // The last start-up found no skin that loads: the item shows a one-line notice instead.
+    bool skinMissing = false;
+
     // The skin's background rectangle: the whole item, painted on every WM_PAINT.
     RECT paintRect = {};
 

@@ -33,11 +33,12 @@ void CaptureBackground(HDC paintDc) {
     skinView.StoreBackgroundCache(memory.release(), bitmap.release());
 }
 
-void DrawInitializing(HWND window, HDC dc, RECT client) {
+// A line of text on the home screen's background, in its text colour.
+void DrawNotice(HWND window, HDC dc, RECT client, LPCWSTR notice) {
     SetBkMode(dc, TRANSPARENT);
     const auto color = COLORREF(SendMessageW(GetParent(window), TODAYM_GETCOLOR, TODAYCOLOR_TEXT, 0));
     SetTextColor(dc, color);
-    DrawTextW(dc, InitializingText, -1, &client, DT_SINGLELINE | DT_VCENTER | DT_CENTER);
+    DrawTextW(dc, notice, -1, &client, DT_SINGLELINE | DT_VCENTER | DT_CENTER);
 }
 
 }  // namespace
@@ -48,13 +49,15 @@ void OnItemPaint(HWND window) {
     PAINTSTRUCT paint{};
     HDC dc = BeginPaint(window, &paint);
     if (dc != nullptr) {
-        if (appState.itemStarted) {
+        if (appState.itemStarted && appState.skinMissing) {
+            DrawNotice(window, dc, client, NoSkinText);
+        } else if (appState.itemStarted) {
             if (appState.backgroundPending) {
                 CaptureBackground(dc);
             }
             skinView.DrawItem(dc, appState.paintRect);
         } else {
-            DrawInitializing(window, dc, client);
+            DrawNotice(window, dc, client, InitializingText);
         }
     }
     EndPaint(window, &paint);

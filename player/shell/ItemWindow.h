@@ -11,6 +11,8 @@
 constexpr DWORD startUpDue = 100;
 // Shown until the start-up sequence has run.
 inline constexpr const WCHAR* InitializingText = u"Initializing Tovrel Player ...";
+// Shown instead of the skin when no skin of the skins folder loads.
+inline constexpr const WCHAR* NoSkinText = u"Tovrel Player: no skin could be loaded";
 // The home screen's readiness, a named event the host sets.
 inline constexpr const WCHAR* ShellReadyEventName = u"SYSTEM/ShellAPIReady";
 

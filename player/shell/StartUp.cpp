@@ -7,6 +7,7 @@
 #include "resources/Resources.h"
 #include "shell/AppState.h"
 #include "shell/PlayerControl.h"
+#include "skin/SkinFallback.h"
 #include "skin/SkinLoader.h"
 
 namespace {
@@ -40,6 +41,13 @@ void RunStartUp() {
         ShowStartUpError(u"Error in ReadPlayList");
     }
     LoadSkin(skinLayout, appState.skinsFolder, settings.skinName);
+    if (!SkinLoaded(skinLayout)) {
+        // A skin that does not load must not leave the item invisible, with the skin chooser out
+        // of reach: use the first skin that loads. The settings keep their name (only a choice
+        // in the skin chooser writes them).
+        LoadFallbackSkin(skinLayout, appState.skinsFolder, settings.skinName);
+    }
+    appState.skinMissing = !SkinLoaded(skinLayout);
     skinView.Bind(skinLayout, OnSkinCommand, OnSkinSeek);
     appState.paintRect = skinLayout.BackgroundRect();
     CreateEngine();

@@ -178,6 +178,36 @@ public:
         }
     }
 
+    // A level update repaints only the level area, so a bar drawn outside it is refreshed only
+    // by the next full repaint. Each bar takes the area's width as its length and the left
+    // bar's height, as the renderer draws it.
+    void CheckLevelBars(const SkinLayout& layout) {
+        const RECT area = layout.elements[LevelArea].placement;
+        const long long length = RectWidth(area);
+        const long long height = RectHeight(layout.elements[LeftLevelBar].placement);
+        if (length <= 0 || height <= 0) {
+            return;  // an empty area or bar draws nothing
+        }
+        for (int id : {int(LeftLevelBar), int(RightLevelBar)}) {
+            const pugi::xml_node at = ElementNode("Button", id);
+            const RECT bar = layout.elements[id].placement;
+            const long long left = bar.right - length, bottom = bar.top + height;
+            if (!at || (left >= area.left && bar.top >= area.top && bar.right <= area.right &&
+                        bottom <= area.bottom)) {
+                continue;
+            }
+            Report(at, std::string(id == LeftLevelBar ? "left" : "right") + " level bar " +
+                           Where(left, bar.top, length, height) + " lies outside the level area (Button 9) " +
+                           Where(area.left, area.top, length, RectHeight(area)) +
+                           ": level updates do not repaint it");
+        }
+    }
+
+    static std::string Where(long long left, long long top, long long width, long long height) {
+        return "(" + std::to_string(left) + ", " + std::to_string(top) + ", " + std::to_string(width) +
+               " x " + std::to_string(height) + ")";
+    }
+
     std::vector<SkinProblem> problems;
 
 private:
@@ -238,5 +268,6 @@ std::vector<SkinProblem> CheckSkin(std::u16string_view skinsFolder, std::u16stri
             check.CheckInside(at, what + " \"off\" image", layout.elements[id].offRect, info);
         }
     }
+    check.CheckLevelBars(layout);
     return check.problems;
 }

@@ -1,6 +1,7 @@
 // A full check of a skin file for skin authors (tovrel-skin check): every element or property
-// that is missing, unparsable or duplicated, every image rectangle outside the bitmap and a
-// missing or unreadable bitmap, each with its place in the file. The loader itself never
+// that is missing, unparsable or duplicated, every image rectangle outside the bitmap, a
+// missing or unreadable bitmap, and a level bar outside the level area (level updates repaint
+// only that area), each with its place in the file. The loader itself never
 // reports these. UI thread (it loads the bitmap through the drawing layer).
 #pragma once
 

@@ -1,5 +1,6 @@
 #include "skin/SkinFiles.h"
 
+#include "platform/controls.h"
 #include "platform/files.h"
 
 std::vector<std::u16string> EnumerateSkinFiles(std::u16string_view skinsFolder) {
@@ -17,4 +18,22 @@ std::vector<std::u16string> EnumerateSkinFiles(std::u16string_view skinsFolder) 
     } while (FindNextFileW(find, &data));
     FindClose(find);
     return names;
+}
+
+void ListSkins(std::u16string_view skinsFolder, HWND comboBox) {
+    SendMessageW(comboBox, CB_RESETCONTENT, 0, 0);
+    for (const std::u16string& name : EnumerateSkinFiles(skinsFolder)) {
+        SendMessageW(comboBox, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name.c_str()));
+    }
+}
+
+bool SelectSkinInList(HWND comboBox, std::u16string_view skinFile) {
+    const std::u16string name(skinFile);
+    const LRESULT index = SendMessageW(comboBox, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
+                                       reinterpret_cast<LPARAM>(name.c_str()));
+    if (name.empty() || index == CB_ERR) {
+        return false;
+    }
+    SendMessageW(comboBox, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
+    return true;
 }

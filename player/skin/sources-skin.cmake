@@ -1,5 +1,6 @@
 set(AREA_SOURCES
   SkinCheck.cpp
+  SkinFallback.cpp
   SkinFiles.cpp
   SkinLayout.cpp
   SkinLoader.cpp

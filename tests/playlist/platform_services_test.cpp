@@ -83,14 +83,20 @@ TEST_F(ShellTest, FileInformation) {
     WriteFile(u"\\Music\\a.b.ogg", "x");
     WriteFile(u"\\Music\\README", "x");
     WriteFile(u"\\Music\\.hidden", "x");
+    WriteFile(u"\\Music\\Take.OGA", "x");
+    WriteFile(u"\\Music\\Bell.Wav", "x");
+    WriteFile(u"\\Music\\Old.wma", "x");
     struct Case {
         const char16_t* path;
         const char16_t* display;
         shell::FileKind kind;
     };
     const Case cases[] = {
-        {u"\\Music\\song.mp3", u"song", shell::FileKind::Audio},
-        {u"\\Music\\a.b.ogg", u"a.b", shell::FileKind::Audio},
+        {u"\\Music\\song.mp3", u"song", shell::FileKind::Mp3},
+        {u"\\Music\\a.b.ogg", u"a.b", shell::FileKind::Ogg},
+        {u"\\Music\\Take.OGA", u"Take", shell::FileKind::Ogg},
+        {u"\\Music\\Bell.Wav", u"Bell", shell::FileKind::Wav},
+        {u"\\Music\\Old.wma", u"Old", shell::FileKind::Audio},
         {u"\\Music\\README", u"README", shell::FileKind::Other},
         {u"\\Music\\.hidden", u".hidden", shell::FileKind::Other},
         {u"\\Music", u"Music", shell::FileKind::Folder},
@@ -126,16 +132,21 @@ TEST_F(ShellTest, FileInformation) {
               0u);
     EXPECT_EQ(std::u16string(info.szDisplayName), u"missing");
 
-    // Icons of the three kinds differ.
-    icons::UniqueIcon note(shell::CreateKindIcon(shell::FileKind::Audio, 16));
-    icons::UniqueIcon folder(shell::CreateKindIcon(shell::FileKind::Folder, 16));
-    icons::UniqueIcon page(shell::CreateKindIcon(shell::FileKind::Other, 16));
-    int differences = 0;
-    for (int y = 0; y < 16; ++y)
-        for (int x = 0; x < 16; ++x)
-            differences += icons::PixelAt(note.get(), x, y) != icons::PixelAt(folder.get(), x, y) &&
-                           icons::PixelAt(folder.get(), x, y) != icons::PixelAt(page.get(), x, y);
-    EXPECT_GT(differences, 20);
+    // Every kind has an icon of its own: any two differ in many pixels.
+    const shell::FileKind kinds[] = {shell::FileKind::Other, shell::FileKind::Folder, shell::FileKind::Audio,
+                                     shell::FileKind::Mp3,   shell::FileKind::Ogg,    shell::FileKind::Wav};
+    for (auto a : kinds) {
+        for (auto b : kinds) {
+            if (a >= b) continue;
+            icons::UniqueIcon first(shell::CreateKindIcon(a, 16));
+            icons::UniqueIcon second(shell::CreateKindIcon(b, 16));
+            int differences = 0;
+            for (int y = 0; y < 16; ++y)
+                for (int x = 0; x < 16; ++x)
+                    differences += icons::PixelAt(first.get(), x, y) != icons::PixelAt(second.get(), x, y);
+            EXPECT_GT(differences, 20) << static_cast<int>(a) << " vs " << static_cast<int>(b);
+        }
+    }
 }
 
 TEST(ImageLists, HoldMaskedIconsInOrder) {

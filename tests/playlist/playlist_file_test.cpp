@@ -84,21 +84,19 @@ TEST_F(PlaylistFileTest, EntriesShowTitleFolderAndIconOrUnavailable) {
     EXPECT_EQ(Title(3), u"rootsong");
     EXPECT_EQ(Folder(3), u"\\");
 
-    // One icon per entry, in order: the shell's note for songs, the unavailable icon otherwise.
+    // One icon per entry, in order: the shell's icon of the song's kind, the unavailable icon
+    // otherwise.
     ASSERT_EQ(ImageList_GetImageCount(playlist().imageList.get()), 4);
-    icons::UniqueIcon note(shell::CreateKindIcon(shell::FileKind::Audio, 16));
-    int noteX = -1, noteY = -1;
-    for (int y = 0; y < 16 && noteX < 0; ++y)
-        for (int x = 0; x < 16; ++x)
-            if ((icons::PixelAt(note.get(), x, y) >> 24) == 0xFF) {
-                noteX = x;
-                noteY = y;
-                break;
-            }
-    ASSERT_GE(noteX, 0);
-    for (int i : {0, 2, 3}) {
-        EXPECT_EQ(imagelists::PixelAt(playlist().imageList.get(), i, noteX, noteY),
-                  icons::PixelAt(note.get(), noteX, noteY));
+    const std::pair<int, shell::FileKind> songs[] = {
+        {0, shell::FileKind::Mp3}, {2, shell::FileKind::Wav}, {3, shell::FileKind::Mp3}};
+    for (const auto& [i, kind] : songs) {
+        icons::UniqueIcon expected(shell::CreateKindIcon(kind, 16));
+        int same = 0;
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 16; ++x)
+                same += imagelists::PixelAt(playlist().imageList.get(), i, x, y) ==
+                        icons::PixelAt(expected.get(), x, y);
+        EXPECT_EQ(same, 256) << "entry " << i;
     }
     EXPECT_EQ(IconPixel(1), 0xFFFF0000u);
     // Slots past count are blank.

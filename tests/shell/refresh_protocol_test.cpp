@@ -3,10 +3,14 @@
 
 #include <dlfcn.h>
 
+#include <fstream>
+#include <iterator>
+
 #include "ItemHost.h"
 #include "TestSkin.h"
 #include "platform/msgbox.h"
 #include "platform/sync.h"
+#include "platform/text.h"
 
 namespace shelltest {
 namespace {
@@ -78,8 +82,9 @@ TEST(RefreshProtocol, StartUpWithoutSettingsReportsBothFilesAndStillStarts) {
     });
     host.Start();
     const std::size_t shown = boxes.size();
-    // Without a skin the item stays 20 pixels high, and further queries do not start it again.
-    EXPECT_EQ(host.record().cyp, 20u);
+    // Without a skin name the item falls back to the skins folder's only skin, and further
+    // queries do not start it again.
+    EXPECT_EQ(host.record().cyp, UINT(kItemHeight));
     for (int i = 0; i < 6; ++i) {
         host.Query();
         host.Run(5);
@@ -101,9 +106,83 @@ TEST(RefreshProtocol, StartUpWithoutSettingsReportsBothFilesAndStillStarts) {
         EXPECT_EQ(box.caption, u"");
         EXPECT_EQ(box.owner, nullptr);
     }
-    // No skin: the item has no height, but the view is bound and the engine exists, so a play
-    // request reaches player control (and finds no playlist).
+    // The view is bound and the engine exists, so a play request reaches player control (and
+    // finds no playlist).
     EXPECT_EQ(host.Status().entryCount, 0);
+    // Nothing wrote the settings file.
+    EXPECT_FALSE(std::filesystem::exists(host.root() / "player" / "playlists" / "config"));
+}
+
+std::string FileBytes(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// A skin named in the settings that does not load gets the loader's message, then the item
+// takes the first skin of the folder that loads, by name; the settings file stays as it was.
+TEST(RefreshProtocol, StartUpFallsBackToTheFirstSkinThatLoads) {
+    struct Case {
+        const char* name;
+        const char* xml;  // written as skins\NAME; null: no such file
+        bool message;     // the loader reports the named skin
+    };
+    const Case cases[] = {
+        {"missing.xml", nullptr, true},
+        {"broken.xml", "<Skin><Header id=\"100\">", true},
+        {"blank.xml", "<Skin><Header id=\"100\"><name>b</name><bmp>none.bmp</bmp></Header></Skin>", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ItemHost host(DemoTracks());
+        const auto skins = host.root() / "player" / "skins";
+        // Candidates before the good skin in name order that do not load are passed over quietly.
+        std::ofstream(skins / "a-broken.xml") << "<Skin>";
+        if (c.xml != nullptr) {
+            std::ofstream(skins / c.name) << c.xml;
+        }
+        const auto config = host.root() / "player" / "playlists" / "config";
+        std::ofstream(config, std::ios::binary | std::ios::trunc) << "default.pl\r\n" << c.name << "\r\n";
+        const std::string before = FileBytes(config);
+        std::vector<msgbox::Box> boxes;
+        msgbox::SetHook([&](const msgbox::Box& box) {
+            boxes.push_back(box);
+            return IDOK;
+        });
+        host.Start();
+        msgbox::SetHook(nullptr);
+        EXPECT_EQ(host.record().cyp, UINT(kItemHeight));
+        host.Run(50);
+        EXPECT_TRUE(host.AreaHas(kPlaylistRect, kPlaylistOff));
+        ASSERT_EQ(boxes.size(), c.message ? 1u : 0u);
+        if (c.message) {
+            EXPECT_EQ(boxes[0].caption, text::Utf8ToUtf16(c.name));
+        }
+        EXPECT_EQ(FileBytes(config), before);
+    }
+}
+
+// With no skin that loads the item stays a strip of its first height with a notice in the home
+// screen's text colour, and later queries do not run the start-up again.
+TEST(RefreshProtocol, WithoutAnySkinTheItemKeepsAStripWithANotice) {
+    ItemHost host(DemoTracks());
+    std::filesystem::remove_all(host.root() / "player" / "skins");
+    msgbox::SetHook([](const msgbox::Box&) { return IDOK; });
+    host.Start();
+    host.Run(50);
+    EXPECT_EQ(host.record().cyp, 20u);
+    EXPECT_TRUE(host.AreaHas(RECT{0, 0, kItemWidth, 20}, kTodayText));
+    int shown = 0;
+    msgbox::SetHook([&](const msgbox::Box&) {
+        ++shown;
+        return IDOK;
+    });
+    for (int i = 0; i < 4; ++i) {
+        host.Query();
+        host.Run(5);
+    }
+    msgbox::SetHook(nullptr);
+    EXPECT_EQ(shown, 0);
+    EXPECT_EQ(host.record().cyp, 20u);
 }
 
 TEST(RefreshProtocol, DisabledItemGetsNoWindow) {

@@ -113,6 +113,39 @@ TEST(SkinCheck, ReportsTheBitmapAndParseErrors) {
     EXPECT_NE(p[0].message.find("line 3"), std::string::npos);
 }
 
+// Level updates repaint only the level area: a bar outside it is reported at its element.
+TEST(SkinCheck, WarnsWhenALevelBarLiesOutsideTheLevelArea) {
+    SkinFolder folder;
+    folder.WriteBitmap();
+    struct Case {
+        int areaHeight;
+        int rightBarTop;
+        std::vector<std::string> expected;  // pieces, one per problem
+    };
+    const Case cases[] = {
+        {11, 52, {}},                                   // the area covers both bars
+        {4, 52, {"right level bar (0, 52, 60 x 4)"}},   // the left bar only, as the old skins had it
+        {11, 53, {"right level bar (0, 53, 60 x 4)"}},  // drawn with the left bar's height: one row out
+        {0, 52, {"left level bar (0, 45, 60 x 4)", "right level bar"}},  // a flat area repaints neither
+    };
+    for (const Case& c : cases) {
+        SkinSpec spec;
+        spec.buttons[9].h = c.areaHeight;
+        spec.buttons[11].y = c.rightBarTop;
+        const std::string x = SkinXml(spec);
+        folder.WriteText("levels.xml", x);
+        const auto messages = Messages(CheckSkin(kSkinsFolder, u"levels.xml"));
+        ASSERT_EQ(messages.size(), c.expected.size()) << c.areaHeight << "/" << c.rightBarTop;
+        for (std::size_t i = 0; i < messages.size(); ++i) {
+            EXPECT_TRUE(Has({messages[i]}, c.expected[i])) << messages[i];
+            EXPECT_TRUE(Has({messages[i]}, "outside the level area")) << messages[i];
+            const bool right = Has({messages[i]}, "right");
+            EXPECT_EQ(messages[i].substr(0, messages[i].find(':')),
+                      std::to_string(LineOf(x, right ? "<Button id=\"11\">" : "<Button id=\"10\">")));
+        }
+    }
+}
+
 // The skins installed with the player are complete and load fully.
 TEST(ShippedSkins, AreCompleteAndLoad) {
     const std::filesystem::path skins = std::filesystem::path(TOVREL_SOURCE_DIR) / "data";

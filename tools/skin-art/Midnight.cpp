@@ -81,7 +81,7 @@ SkinDesign Midnight() {
     d.buttons[Track] = QRect(8, 52, 156, 6);
     d.buttons[Thumb] = QRect(0, 0, 10, 6);
     d.buttons[Knob] = QRect(0, 0, 9, 9);
-    d.buttons[Levels] = QRect(8, 42, 156, 3);
+    d.buttons[Levels] = QRect(8, 42, 156, 7);  // both bars
     d.buttons[LeftBar] = QRect(8, 42, 156, 3);
     d.buttons[RightBar] = QRect(8, 46, 156, 3);
     d.titleFont = {QRect(12, 8, 148, 15), "DejaVu Sans", 8, QColor(180, 232, 255)};

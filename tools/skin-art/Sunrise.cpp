@@ -71,7 +71,7 @@ SkinDesign Sunrise() {
     d.buttons[Track] = QRect(12, 58, 150, 6);
     d.buttons[Thumb] = QRect(0, 0, 8, 6);
     d.buttons[Knob] = QRect(0, 0, 12, 12);
-    d.buttons[Levels] = QRect(112, 34, 50, 5);
+    d.buttons[Levels] = QRect(112, 34, 50, 13);  // both bars
     d.buttons[LeftBar] = QRect(112, 34, 50, 5);
     d.buttons[RightBar] = QRect(112, 42, 50, 5);
     d.titleFont = {QRect(12, 8, 150, 17), "DejaVu Sans", 9, kInk};

@@ -1,7 +1,8 @@
 // The shell's file information: display names and small icons of files and folders, as the
 // file browser and the playlist show them. Display name: the file name without its extension
 // ("song" for "\My Documents\song.mp3"); a folder's display name is its name. Icons: one per
-// kind of file (audio, folder, other), 16 x 16 small or 32 x 32 large, drawn by the platform.
+// kind of file (MP3, Ogg Vorbis, WAV, other audio, folder, other), 16 x 16 small or 32 x 32
+// large, drawn by the platform.
 //
 // Thread-safe; any thread may call.
 #pragma once
@@ -40,10 +41,11 @@ inline DWORD_PTR SHGetFileInfoW(LPCWSTR path, DWORD fileAttributes, SHFILEINFOW*
 
 namespace shell {
 
-// The kinds of file the shell draws an icon for.
-enum class FileKind { Other = 0, Folder = 1, Audio = 2 };
+// The kinds of file the shell draws an icon for: each format the player plays has its own
+// (Ogg Vorbis as .ogg or .oga); other audio (wma, aac, flac, m4a) shares one.
+enum class FileKind { Other = 0, Folder = 1, Audio = 2, Mp3 = 3, Ogg = 4, Wav = 5 };
 
-// The kind of a file name by its extension (mp3, ogg, wav, wma, aac, flac, m4a: audio).
+// The kind of a file name by its extension, without regard to case.
 FileKind KindOfName(std::u16string_view name, bool isFolder);
 // A new icon of the kind (owned by the caller); size 16 or 32.
 HICON CreateKindIcon(FileKind kind, int size);

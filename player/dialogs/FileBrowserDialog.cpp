@@ -1,0 +1,178 @@
+#include "dialogs/FileBrowserDialog.h"
+
+#include <string>
+#include <vector>
+
+#include "dialogs/DialogIds.h"
+#include "dialogs/Dialogs.h"
+#include "dialogs/FileBrowserAdd.h"
+#include "dialogs/FileBrowserFolder.h"
+#include "platform/menubar.h"
+#include "platform/msgbox.h"
+#include "resources/BrowserTemplates.h"
+#include "resources/Resources.h"
+#include "shell/AppState.h"
+
+namespace {
+
+constexpr COLORREF ListColour = RGB(187, 245, 218);
+constexpr int ColumnWidth = 220;
+
+HWND FolderBox(HWND dialog) { return GetDlgItem(dialog, IDC_BROWSER_FOLDERS); }
+HWND FileList(HWND dialog) { return GetDlgItem(dialog, IDC_BROWSER_LIST); }
+
+void ListShownFolder(HWND dialog) { ListBrowserFolder(browserState, FolderBox(dialog), FileList(dialog)); }
+
+std::u16string ItemText(HWND list, int index) {
+    WCHAR buffer[TextBufferSize] = {};
+    LVITEMW item{};
+    item.pszText = buffer;
+    item.cchTextMax = static_cast<int>(TextBufferSize);
+    SendMessageW(list, LVM_GETITEMTEXTW, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&item));
+    return buffer;
+}
+
+BOOL OnInitDialog(HWND dialog) {
+    SHINITDLGINFO init{SHIDIM_FLAGS, dialog, SHIDIF_DONEBUTTON | SHIDIF_SIZEDLGFULLSCREEN | SHIDIF_SIPDOWN};
+    SHInitDialog(&init);
+    SHMENUBARINFO bar{};
+    bar.cbSize = sizeof bar;
+    bar.hwndParent = dialog;
+    bar.nToolBarId = IDR_FILE_BROWSER_MENU;
+    bar.hInstRes = appState.instance;
+    bar.menuBar = resources::MenuBar(IDR_FILE_BROWSER_MENU);
+    if (!SHCreateMenuBar(&bar)) {
+        return FALSE;
+    }
+    HWND list = FileList(dialog);
+    LVCOLUMNW column{};
+    column.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_FMT;
+    column.fmt = LVCFMT_LEFT;
+    column.cx = ColumnWidth;
+    column.pszText = const_cast<LPWSTR>(resources::String(IDS_BROWSER_COLUMN));
+    SendMessageW(list, LVM_INSERTCOLUMNW, 0, reinterpret_cast<LPARAM>(&column));
+    SendMessageW(list, LVM_SETBKCOLOR, 0, static_cast<LPARAM>(ListColour));
+    SendMessageW(list, LVM_SETTEXTBKCOLOR, 0, static_cast<LPARAM>(ListColour));
+    ResetBrowser(browserState);
+    ListShownFolder(dialog);
+    return TRUE;
+}
+
+void OnPaint(HWND dialog) {
+    PAINTSTRUCT paint{};
+    HDC dc = BeginPaint(dialog, &paint);
+    if (dc != nullptr) {
+        RECT client{};
+        GetClientRect(dialog, &client);
+        FillRect(dc, &client, static_cast<HBRUSH>(GetStockObject(LTGRAY_BRUSH)));
+        DrawDialogHeading(dc, u"Add songs to your playlist:", RECT{2, 10, 160, 30});
+        DrawDialogLogo(dc);
+    }
+    EndPaint(dialog, &paint);
+}
+
+void OnDone(HWND dialog) {
+    EndDialog(dialog, IDOK);
+    DestroyWindow(dialog);
+    if (appState.playlistDialog != nullptr) {
+        SetActiveWindow(appState.playlistDialog);
+    }
+}
+
+void SelectAll(HWND dialog) {
+    LVITEMW state{};
+    state.state = LVIS_SELECTED;
+    state.stateMask = LVIS_SELECTED;
+    SendMessageW(FileList(dialog), LVM_SETITEMSTATE, static_cast<WPARAM>(-1),
+                 reinterpret_cast<LPARAM>(&state));
+    AddSelectedFiles();
+}
+
+}  // namespace
+
+void OnFolderChosen(HWND dialog) {
+    HWND box = FolderBox(dialog);
+    const LRESULT index = SendMessageW(box, CB_GETCURSEL, 0, 0);
+    if (index == CB_ERR) {
+        return;
+    }
+    const LRESULT length = SendMessageW(box, CB_GETLBTEXTLEN, static_cast<WPARAM>(index), 0);
+    if (length < 0) {
+        return;
+    }
+    std::u16string choice(static_cast<std::size_t>(length) + 1, u'\0');
+    SendMessageW(box, CB_GETLBTEXT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(choice.data()));
+    choice.resize(static_cast<std::size_t>(length));
+    switch (ChooseFolder(browserState, static_cast<int>(index), choice)) {
+        case FolderChoice::Changed:
+            ListShownFolder(dialog);
+            break;
+        case FolderChoice::ResetSelection:
+            SendMessageW(box, CB_SETCURSEL, 0, 0);
+            break;
+        case FolderChoice::Nothing:
+            break;
+    }
+}
+
+void AddSelectedFiles() {
+    HWND dialog = appState.browserDialog;
+    if (dialog == nullptr) {
+        return;
+    }
+    HWND list = FileList(dialog);
+    std::vector<std::u16string> paths;
+    for (LRESULT i = SendMessageW(list, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED); i >= 0;
+         i = SendMessageW(list, LVM_GETNEXTITEM, static_cast<WPARAM>(i), LVNI_SELECTED)) {
+        paths.push_back(BrowserFilePath(browserState, ItemText(list, static_cast<int>(i))));
+    }
+    const AddedFiles result = AddFilesToPlaylist(settings.playlist, paths);
+    if (appState.playlistDialog != nullptr) {
+        RefreshPlaylistView(appState.playlistDialog);
+    }
+    const std::u16string message = AddedFilesMessage(result);
+    if (!message.empty()) {
+        MessageBoxW(dialog, message.c_str(), u"Tovrel Player", MB_OK);
+    }
+    ListShownFolder(dialog);
+}
+
+INT_PTR FileBrowserDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message != WM_DESTROY) {
+        appState.browserDialog = dialog;
+    }
+    switch (message) {
+        case WM_INITDIALOG:
+            return OnInitDialog(dialog);
+        case WM_PAINT:
+            OnPaint(dialog);
+            return 0;
+        case WM_COMMAND:
+            switch (LOWORD(wParam)) {
+                case IDOK:
+                    OnDone(dialog);
+                    return TRUE;
+                case ID_SELECT_ALL:
+                    SelectAll(dialog);
+                    return FALSE;
+                case IDC_BROWSER_FOLDERS:
+                    if (HIWORD(wParam) == CBN_SELCHANGE) {
+                        OnFolderChosen(dialog);
+                    }
+                    return FALSE;
+                default:
+                    return FALSE;
+            }
+        case WM_NOTIFY:
+            OnListNotify(dialog, message, static_cast<int>(wParam), reinterpret_cast<NMHDR*>(lParam));
+            return 0;
+        case WM_DESTROY:
+            // A closed browser must not be reached through a stale handle.
+            if (appState.browserDialog == dialog) {
+                appState.browserDialog = nullptr;
+            }
+            return 0;
+        default:
+            return FALSE;
+    }
+}

@@ -1,0 +1,217 @@
+#include "dialogs/FileBrowserFolder.h"
+
+#include "platform/controls.h"
+#include "platform/files.h"
+#include "platform/shell.h"
+#include "platform/text.h"
+
+BrowserState browserState;
+
+namespace {
+
+// Whole device paths fit the playlist's and the file layer's 259 characters.
+constexpr std::size_t MaxPathLength = TextBufferSize - 1;
+
+// The file list's image list: the control only refers to it, so the browser keeps it until the
+// next file pass has given the control a new one.
+icons::UniqueImageList fileImages;
+
+bool IsRoot(std::u16string_view path) { return path == u"\\"; }
+
+// Restores the arrow when the listing ends, however it ends.
+class WaitCursor {
+public:
+    WaitCursor() { SetCursor(LoadCursorW(nullptr, IDC_WAIT)); }
+    ~WaitCursor() { SetCursor(LoadCursorW(nullptr, IDC_ARROW)); }
+    WaitCursor(const WaitCursor&) = delete;
+    WaitCursor& operator=(const WaitCursor&) = delete;
+};
+
+void AddToBox(HWND box, std::u16string_view text) {
+    const std::u16string copy(text);
+    SendMessageW(box, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(copy.c_str()));
+}
+
+void FillFolderBox(HWND box, std::u16string_view folder, const std::vector<std::u16string>& subfolders) {
+    SendMessageW(box, CB_RESETCONTENT, 0, 0);
+    if (folder.empty()) {
+        AddToBox(box, BrowserRootText);
+    } else {
+        AddToBox(box, folder);
+        AddToBox(box, BrowserUpText);
+    }
+    AddToBox(box, BrowserRuleText);
+    for (const std::u16string& name : subfolders) {
+        AddToBox(box, name);
+    }
+}
+
+void FillFileList(HWND list, std::u16string_view folderPath, const std::vector<std::u16string>& files) {
+    SendMessageW(list, LVM_DELETEALLITEMS, 0, 0);
+    icons::UniqueImageList images(ImageList_Create(16, 16, ILC_MASK, 3, 0));
+    std::vector<const std::u16string*> shown;
+    shown.reserve(files.size());
+    std::u16string filePath(folderPath);
+    if (!IsRoot(folderPath)) {
+        filePath += u'\\';
+    }
+    const std::size_t prefix = filePath.size();
+    for (const std::u16string& name : files) {
+        filePath.resize(prefix);
+        filePath += name;
+        SHFILEINFOW info{};
+        // The folder read has just said this is a file: the shell need not look again.
+        if (SHGetFileInfo(filePath.c_str(), FILE_ATTRIBUTE_NORMAL, &info, sizeof info,
+                          SHGFI_ICON | SHGFI_SMALLICON | SHGFI_USEFILEATTRIBUTES) == 0) {
+            continue;
+        }
+        const icons::UniqueIcon icon(info.hIcon);
+        if (ImageList_AddIcon(images.get(), icon.get()) < 0) {
+            continue;
+        }
+        shown.push_back(&name);
+    }
+    SendMessageW(list, LVM_SETIMAGELIST, LVSIL_SMALL, reinterpret_cast<LPARAM>(images.get()));
+    fileImages = std::move(images);
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+        LVITEMW item{};
+        item.mask = LVIF_TEXT | LVIF_IMAGE;
+        item.iItem = static_cast<int>(i);
+        item.pszText = const_cast<LPWSTR>(shown[i]->c_str());
+        item.iImage = static_cast<int>(i);
+        SendMessageW(list, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item));
+    }
+}
+
+}  // namespace
+
+void ResetBrowser(BrowserState& state) {
+    state = BrowserState{};
+    text::Copy(state.browserPath, TextBufferSize, u"\\");
+    state.browserHistory[0] = BrowserPlace{};
+    text::Copy(state.browserHistory[0].path, TextBufferSize, u"\\");
+}
+
+std::u16string BrowserFolderPath(std::u16string_view path, std::u16string_view folder) {
+    std::u16string full(path);
+    if (folder.empty()) {
+        return full;
+    }
+    if (!IsRoot(path)) {
+        full += u'\\';
+    }
+    full += folder;
+    return full;
+}
+
+std::u16string BrowserFilePath(const BrowserState& state, std::u16string_view fileName) {
+    std::u16string full = BrowserFolderPath(state.browserPath, state.browserFolder);
+    if (!IsRoot(full)) {
+        full += u'\\';
+    }
+    full += fileName;
+    return full;
+}
+
+bool IsPlayableFileName(std::u16string_view name) {
+    for (const char16_t* pattern : {u"*.mp3", u"*.ogg", u"*.oga", u"*.wav"}) {
+        if (files::MatchPattern(pattern, name)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+BrowserListing ReadBrowserFolder(std::u16string_view path, std::u16string_view folder) {
+    BrowserListing listing;
+    const std::u16string folderPath = BrowserFolderPath(path, folder);
+    const std::u16string pattern = folderPath + (IsRoot(folderPath) ? u"*" : u"\\*");
+    // Room left for a name: the folder path, its backslash and the name must fit.
+    const std::size_t used = folderPath.size() + (IsRoot(folderPath) ? 0 : 1);
+    const std::size_t room = used < MaxPathLength ? MaxPathLength - used : 0;
+    WIN32_FIND_DATAW data{};
+    HANDLE find = FindFirstFileW(pattern.c_str(), &data);
+    if (find == INVALID_HANDLE_VALUE) {
+        return listing;
+    }
+    do {
+        const std::u16string_view name(data.cFileName);
+        if (name.empty() || name.size() > room) {
+            continue;
+        }
+        if ((data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+            listing.folders.emplace_back(name);
+        } else if (IsPlayableFileName(name)) {
+            listing.files.emplace_back(name);
+        }
+    } while (FindNextFileW(find, &data));
+    FindClose(find);
+    return listing;
+}
+
+namespace {
+
+void FillPass(const BrowserListing& listing, std::u16string_view path, std::u16string_view folder,
+              HWND folderBox, HWND fileList, bool foldersPass) {
+    if (foldersPass) {
+        FillFolderBox(folderBox, folder, listing.folders);
+    } else {
+        FillFileList(fileList, BrowserFolderPath(path, folder), listing.files);
+    }
+    // The folder's own entry is always the first of the box.
+    SendMessageW(folderBox, CB_SETCURSEL, 0, 0);
+}
+
+}  // namespace
+
+void ListFolder(std::u16string_view path, std::u16string_view folder, HWND folderBox, HWND fileList,
+                bool foldersPass) {
+    WaitCursor wait;
+    FillPass(ReadBrowserFolder(path, folder), path, folder, folderBox, fileList, foldersPass);
+}
+
+void ListBrowserFolder(const BrowserState& state, HWND folderBox, HWND fileList) {
+    // One read of the folder serves both passes.
+    WaitCursor wait;
+    const BrowserListing listing = ReadBrowserFolder(state.browserPath, state.browserFolder);
+    FillPass(listing, state.browserPath, state.browserFolder, folderBox, fileList, true);
+    FillPass(listing, state.browserPath, state.browserFolder, folderBox, fileList, false);
+}
+
+FolderChoice ChooseFolder(BrowserState& state, int index, std::u16string_view choice) {
+    // The box's fixed entries are told by their place, so that a subfolder that happens to be
+    // named "One Level Up" is still a subfolder.
+    const bool atRoot = state.browserFolder[0] == 0;
+    const int upIndex = atRoot ? -1 : 1;
+    const int firstSubfolder = atRoot ? 2 : 3;
+    if (index <= 0) {
+        return FolderChoice::Nothing;
+    }
+    if (index == upIndex) {
+        if (state.browserDepth < 1) {
+            return FolderChoice::Nothing;
+        }
+        --state.browserDepth;
+        const BrowserPlace& place = state.browserHistory[static_cast<std::size_t>(state.browserDepth)];
+        text::Copy(state.browserPath, TextBufferSize, place.path);
+        text::Copy(state.browserFolder, TextBufferSize, place.folder);
+        return FolderChoice::Changed;
+    }
+    if (index < firstSubfolder) {
+        return FolderChoice::ResetSelection;
+    }
+    if (state.browserDepth >= BrowserHistorySize - 1 || choice.empty()) {
+        return FolderChoice::Nothing;
+    }
+    const std::u16string parent = BrowserFolderPath(state.browserPath, state.browserFolder);
+    if (BrowserFolderPath(parent, choice).size() > MaxPathLength) {
+        return FolderChoice::Nothing;
+    }
+    text::Copy(state.browserPath, TextBufferSize, parent);
+    text::Copy(state.browserFolder, TextBufferSize, choice);
+    ++state.browserDepth;
+    BrowserPlace& place = state.browserHistory[static_cast<std::size_t>(state.browserDepth)];
+    text::Copy(place.path, TextBufferSize, state.browserPath);
+    text::Copy(place.folder, TextBufferSize, state.browserFolder);
+    return FolderChoice::Changed;
+}

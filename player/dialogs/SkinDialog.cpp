@@ -1,0 +1,150 @@
+#include "dialogs/SkinDialog.h"
+
+#include <string>
+
+#include "dialogs/Dialogs.h"
+#include "platform/menubar.h"
+#include "platform/msgbox.h"
+#include "platform/text.h"
+#include "playlist/Settings.h"
+#include "resources/Resources.h"
+#include "shell/AppState.h"
+#include "shell/PlayerControl.h"
+#include "skin/SkinFallback.h"
+#include "skin/SkinFiles.h"
+#include "skin/SkinLoader.h"
+
+namespace {
+
+HWND SkinBox(HWND dialog) { return GetDlgItem(dialog, IDC_SKIN_COMBO); }
+
+// The skin in use: the layout's, unless the start-up found none.
+std::u16string SkinInUse() {
+    return appState.skinMissing ? std::u16string(settings.skinName) : std::u16string(skinLayout.skinFile);
+}
+
+BOOL OnInitDialog(HWND dialog) {
+    SHINITDLGINFO init{SHIDIM_FLAGS, dialog, SHIDIF_DONEBUTTON | SHIDIF_SIZEDLGFULLSCREEN | SHIDIF_SIPDOWN};
+    SHInitDialog(&init);
+    SHMENUBARINFO bar{};
+    bar.cbSize = sizeof bar;
+    bar.hwndParent = dialog;
+    bar.nToolBarId = IDR_SKINS_MENU;
+    bar.hInstRes = appState.instance;
+    bar.menuBar = resources::MenuBar(IDR_SKINS_MENU);
+    if (!SHCreateMenuBar(&bar)) {
+        return FALSE;
+    }
+    ListSkins(appState.skinsFolder, SkinBox(dialog));
+    SelectSkinInList(SkinBox(dialog), SkinInUse());
+    return TRUE;
+}
+
+void DrawLine(HDC dc, LPCWSTR text, RECT rect) { DrawTextW(dc, text, -1, &rect, DT_SINGLELINE); }
+
+void OnPaint(HWND dialog) {
+    PAINTSTRUCT paint{};
+    HDC dc = BeginPaint(dialog, &paint);
+    if (dc != nullptr) {
+        SetBkMode(dc, TRANSPARENT);
+        RECT client{};
+        GetClientRect(dialog, &client);
+        FillRect(dc, &client, static_cast<HBRUSH>(GetStockObject(LTGRAY_BRUSH)));
+        DrawDialogHeading(dc, u"Select your skin:", RECT{2, 10, 110, 30});
+        DrawLine(dc, u"Preview:", RECT{2, 70, 110, 90});
+        DrawLine(dc, skinLayout.skinTitle, RECT{110, 70, 310, 90});
+        const int width = skinLayout.Width();
+        const int height = skinLayout.Height();
+        if (skinLayout.skinBitmap && width > 0 && height > 0) {
+            TransparentImage(dc, 0, 100, width, height, skinLayout.skinBitmap.get(), 0, 0, width, height,
+                             skinLayout.transparentColor);
+        }
+        DrawDialogLogo(dc);
+    }
+    EndPaint(dialog, &paint);
+}
+
+void OnDone(HWND dialog) {
+    appState.restartRequested = true;
+    EndDialog(dialog, IDOK);
+    DestroyWindow(dialog);
+    InvalidateRect(appState.itemWindow, &skinLayout.BackgroundRect(), FALSE);
+}
+
+std::u16string ChosenSkin(HWND box) {
+    const LRESULT index = SendMessageW(box, CB_GETCURSEL, 0, 0);
+    if (index == CB_ERR) {
+        return {};
+    }
+    const LRESULT length = SendMessageW(box, CB_GETLBTEXTLEN, static_cast<WPARAM>(index), 0);
+    if (length <= 0 || static_cast<std::size_t>(length) >= TextBufferSize) {
+        return {};
+    }
+    std::u16string name(static_cast<std::size_t>(length) + 1, u'\0');
+    SendMessageW(box, CB_GETLBTEXT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(name.data()));
+    name.resize(static_cast<std::size_t>(length));
+    return name;
+}
+
+}  // namespace
+
+bool ApplySkinChoice(HWND dialog) {
+    HWND box = SkinBox(dialog);
+    const std::u16string chosen = ChosenSkin(box);
+    if (chosen.empty()) {
+        return false;
+    }
+    const std::u16string previous = SkinInUse();
+    const bool hadSkin = !appState.skinMissing;
+    // Loaded before the settings are written: a skin that cannot be shown must not be named
+    // there, or every later start-up would begin with its error.
+    LoadSkin(skinLayout, appState.skinsFolder, chosen);
+    if (!SkinLoaded(skinLayout)) {
+        if (skinLayout.dom && skinLayout.dom->getStatusCode() == CdomImplementation::kStatusOk) {
+            // The XML was fine, so the loader said nothing: the skin lacks its picture.
+            MessageBoxW(dialog, u"This skin has no background or bitmap to show.", chosen.c_str(),
+                        MB_OK | MB_ICONHAND);
+        }
+        if (hadSkin) {
+            LoadSkin(skinLayout, appState.skinsFolder, previous);
+        } else {
+            ClearSkin(skinLayout);
+        }
+        SelectSkinInList(box, previous);
+        return false;
+    }
+    text::Copy(settings.skinName, TextBufferSize, chosen);
+    WriteSettings(settings);
+    skinView.Bind(skinLayout, OnSkinCommand, OnSkinSeek);
+    appState.paintRect = skinLayout.BackgroundRect();
+    appState.skinMissing = false;
+    InvalidateRect(dialog, nullptr, FALSE);
+    return true;
+}
+
+INT_PTR SkinDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+        case WM_INITDIALOG:
+            return OnInitDialog(dialog);
+        case WM_PAINT:
+            OnPaint(dialog);
+            return 0;
+        case WM_COMMAND:
+            if (LOWORD(wParam) == IDOK) {
+                OnDone(dialog);
+                return TRUE;
+            }
+            if (LOWORD(wParam) == IDC_SKIN_COMBO) {
+                if (HIWORD(wParam) == CBN_SELCHANGE) {
+                    ApplySkinChoice(dialog);
+                }
+                return TRUE;
+            }
+            return FALSE;
+        case WM_NOTIFY:
+            OnListNotify(dialog, message, static_cast<int>(wParam), reinterpret_cast<NMHDR*>(lParam));
+            return 0;
+        default:
+            return 0;
+    }
+}

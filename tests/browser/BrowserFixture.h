@@ -1,0 +1,81 @@
+// A temporary device root for the file browser and skin chooser tests, with the player
+// registered at \Player\tovrelplayer.dll, the UI initialised and every message box recorded
+// (and answered OK).
+#pragma once
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/files.h"
+#include "platform/msgbox.h"
+#include "platform/registry.h"
+#include "platform/text.h"
+#include "platform/ui.h"
+#include "playlist/PlayerFolder.h"
+
+namespace browser_test {
+
+class BrowserFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ui::Initialize();
+        std::string pattern = (std::filesystem::temp_directory_path() / "tovrel-browser-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        root_ = pattern;
+        files::SetDeviceRoot(root_);
+        std::filesystem::create_directories(root_ / "Player" / "playlists");
+        registry::SetString(HKEY_LOCAL_MACHINE, PlayerItemKey, PlayerItemValue,
+                            u"\\Player\\tovrelplayer.dll");
+        previousHook_ = msgbox::SetHook([this](const msgbox::Box& box) {
+            boxes.push_back(box);
+            return IDOK;
+        });
+    }
+
+    void TearDown() override {
+        ui::DestroyAllWindows();
+        ui::RunFor(0);
+        msgbox::SetHook(previousHook_);
+        registry::DeleteKey(HKEY_LOCAL_MACHINE, PlayerItemKey);
+        std::error_code ignored;
+        std::filesystem::permissions(root_, std::filesystem::perms::owner_all, ignored);
+        std::filesystem::remove_all(root_, ignored);
+    }
+
+    std::filesystem::path Host(std::u16string_view devicePath) const { return files::ToHostPath(devicePath); }
+
+    void WriteFile(std::u16string_view devicePath, const std::string& bytes = "x") const {
+        const auto host = Host(devicePath);
+        std::filesystem::create_directories(host.parent_path());
+        std::ofstream(host, std::ios::binary) << bytes;
+    }
+
+    std::string ReadFile(std::u16string_view devicePath) const {
+        std::ifstream in(Host(devicePath), std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+
+    std::filesystem::path root_;
+    std::vector<msgbox::Box> boxes;
+
+private:
+    msgbox::Handler previousHook_;
+};
+
+// The texts of a combo box, in order.
+std::vector<std::u16string> BoxTexts(HWND box);
+// The selected index of a combo box.
+int BoxSelection(HWND box);
+// The texts of a list view's items, in order.
+std::vector<std::u16string> ListTexts(HWND list);
+// How many items of a list view are selected.
+int SelectedCount(HWND list);
+
+}  // namespace browser_test

@@ -1,0 +1,244 @@
+// The file browser and the skin chooser driven as a user drives them: the item on a stand-in home
+// screen, the manager opened from the skin's playlist button, then the dialogs by control id.
+#include <filesystem>
+#include <fstream>
+
+#include "ManagerHost.h"
+#include "TestSkin.h"
+#include "platform/automation.h"
+#include "platform/text.h"
+#include "platform/ui.h"
+#include "playlist/PlaylistFile.h"
+
+namespace browser_test {
+namespace {
+
+using dialogtest::kBells;
+using dialogtest::kGone;
+using dialogtest::kMelody;
+using dialogtest::kMorning;
+
+constexpr int kFolders = 1006;
+constexpr int kFiles = 1007;
+constexpr int kSkins = 1010;
+constexpr int kAddSongs = 40034;
+constexpr int kSelectAll = 40050;
+constexpr int kSkinsMenu = 40051;
+
+const std::u16string kRock = u"\\Storage Card\\Music\\Рок\\";
+
+std::string Line(const std::string& listing, const std::string& start) {
+    for (std::size_t at = 0; at < listing.size();) {
+        const std::size_t end = listing.find('\n', at);
+        const std::string line = listing.substr(at, end == std::string::npos ? std::string::npos : end - at);
+        if (line.rfind(start, 0) == 0) return line;
+        if (end == std::string::npos) break;
+        at = end + 1;
+    }
+    return {};
+}
+
+class ItemDialogsTest : public dialogtest::ManagerTest {
+protected:
+    // The line of a control in the `dialogs` listing ("  ID kind ..."), topmost dialog first.
+    std::string Control(int id) const { return Line(Dialogs(), "  " + std::to_string(id) + " "); }
+};
+
+class BrowserDialogTest : public ItemDialogsTest {
+protected:
+    void SetUp() override {
+        ItemDialogsTest::SetUp();
+        const auto rock = host->root() / "Storage Card" / "Music" / "Рок";
+        std::filesystem::create_directories(rock / "Live");
+        const auto audio = host->root() / "player" / "audio";
+        std::filesystem::copy_file(audio / "Morning Chords.mp3", rock / "Утро.mp3");
+        std::filesystem::copy_file(audio / "Morning Chords.mp3", rock / ".MP3");
+        std::filesystem::copy_file(audio / "Little Melody.ogg", rock / "melody.ogg");
+        std::filesystem::copy_file(audio / "Bell Tones.wav", rock / "Bell Tones.wav");
+        std::ofstream(rock / "notes.txt") << "not a song";
+    }
+};
+
+TEST_F(BrowserDialogTest, WalksDownAndUpTapsAFileSelectsAllAndPlaysWhatItAdded) {
+    OpenManager();
+    Command(kAddSongs);
+    EXPECT_EQ(Control(kFolders),
+              "  1006 combobox sel=\"My Device\" items=\"My Device\",\"------------\",\"player\","
+              "\"Storage Card\"");
+    EXPECT_EQ(Control(kFiles), "  1007 listview sel=-1 columns=\"Col1\" rows=");
+    Pick(kFolders, "Storage Card");
+    Pick(kFolders, "Music");
+    EXPECT_EQ(Control(kFolders),
+              "  1006 combobox sel=\"Music\" items=\"Music\",\"One Level Up\",\"------------\",\"Рок\"");
+    Pick(kFolders, "One Level Up");
+    EXPECT_EQ(Control(kFolders),
+              "  1006 combobox sel=\"Storage Card\" items=\"Storage Card\",\"One Level "
+              "Up\",\"------------\",\"Music\"");
+    Pick(kFolders, "------------");  // only puts the selection back
+    EXPECT_EQ(Control(kFolders).rfind("  1006 combobox sel=\"Storage Card\" ", 0), 0u) << Control(kFolders);
+    Pick(kFolders, "Music");
+    Pick(kFolders, "Рок");
+    EXPECT_EQ(Control(kFolders),
+              "  1006 combobox sel=\"Рок\" items=\"Рок\",\"One Level Up\",\"------------\",\"Live\"");
+    EXPECT_EQ(Control(kFiles),
+              "  1007 listview sel=-1 columns=\"Col1\" rows=\".MP3\";\"Bell Tones.wav\";"
+              "\"melody.ogg\";\"Утро.mp3\"");
+
+    // A tap adds the file at once: it becomes current, the manager shows it, nothing stays selected.
+    boxes.clear();
+    PickRow(kFiles, 3);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, u"1 File(s) added to playlist successfully.");
+    EXPECT_EQ(boxes[0].caption, u"Tovrel Player");
+    EXPECT_EQ(Control(kFiles).rfind("  1007 listview sel=-1 ", 0), 0u) << Control(kFiles);
+    EXPECT_NE(Control(1002).find("sel=4 "), std::string::npos) << Control(1002);
+    EXPECT_NE(Control(1002).find("\"Утро\"|\"\\Storage Card\\Music\\Рок\\\""), std::string::npos);
+
+    // "Select All": every playable file once, in list order, one message with the count.
+    boxes.clear();
+    Command(kSelectAll);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, u"4 File(s) added to playlist successfully.");
+    EXPECT_EQ(Control(kFiles).rfind("  1007 listview sel=-1 ", 0), 0u);
+
+    const std::vector<std::u16string> paths = {kMorning,
+                                               kMelody,
+                                               kBells,
+                                               kGone,
+                                               kRock + u"Утро.mp3",
+                                               kRock + u".MP3",
+                                               kRock + u"Bell Tones.wav",
+                                               kRock + u"melody.ogg",
+                                               kRock + u"Утро.mp3"};
+    auto expected = std::make_unique<Playlist>();
+    for (const auto& p : paths) {
+        text::Copy(expected->entries[expected->count++].path, TextBufferSize, p);
+    }
+    expected->current = 8;
+    const std::string bytes = ReadPlayerFile("playlists/default.pl");
+    EXPECT_EQ(bytes, PlaylistFileBytes(*expected));
+    // Names above U+00FF are kept as marked UTF-8 lines; the ASCII ones as before.
+    EXPECT_NE(bytes.find("\xEF\xBB\xBF" + text::Utf16ToUtf8(kRock + u"Утро.mp3")), std::string::npos);
+    EXPECT_EQ(bytes.substr(0, 4), dialogtest::LineForm({u"8", kMorning}).substr(0, 4));
+
+    // Read again from the file (as after a restart), every added song is available.
+    auto reread = std::make_unique<Playlist>();
+    ASSERT_TRUE(ReadPlaylist(*reread, u"\\player\\playlists\\default.pl"));
+    ASSERT_EQ(reread->count, 9);
+    for (int i = 4; i < 9; ++i) {
+        EXPECT_EQ(std::u16string(reread->entries[i].folder), kRock) << i;
+    }
+
+    // Done goes back to the manager; playing the current entry (the last added) plays the file.
+    Command(IDOK);
+    EXPECT_EQ(Line(Dialogs(), "  1006 "), "");
+    const auto captures = host->root() / "captures";
+    std::filesystem::create_directories(captures);
+    host->CapturePerTrack(captures);
+    // The capture backend plays as fast as it can: wait for the end rather than watch it play.
+    Command(40007);  // the manager's play button
+    ASSERT_TRUE(host->RunUntil(
+        [&] { return std::filesystem::exists(captures / "track0.wav") && host->Status().playState == 0; },
+        30000));
+    // One track only: the last entry played, and the playlist ended after it.
+    EXPECT_FALSE(std::filesystem::exists(captures / "track1.wav"));
+    const shelltest::Pcm played = shelltest::ReadWav(captures / "track0.wav");
+    const shelltest::Pcm reference = shelltest::DecodeWithEngine(
+        host->root() / "Storage Card" / "Music" / "Рок" / "Утро.mp3", host->root());
+    ASSERT_FALSE(reference.samples.empty());
+    EXPECT_EQ(played.rate, reference.rate);
+    EXPECT_TRUE(played.samples == reference.samples)
+        << played.samples.size() << " samples played, " << reference.samples.size() << " decoded";
+}
+
+TEST_F(BrowserDialogTest, AFileRemovedAfterTheListingIsNotAdded) {
+    OpenManager();
+    Command(kAddSongs);
+    Pick(kFolders, "Storage Card");
+    Pick(kFolders, "Music");
+    Pick(kFolders, "Рок");
+    const std::string before = ReadPlayerFile("playlists/default.pl");
+    std::filesystem::remove(host->root() / "Storage Card" / "Music" / "Рок" / "melody.ogg");
+    boxes.clear();
+    PickRow(kFiles, 2);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, u"0 of 1 File(s) added to playlist. 1 file(s) no longer exist.");
+    EXPECT_EQ(ReadPlayerFile("playlists/default.pl"), before);
+    // The list shows the folder as it is now.
+    EXPECT_EQ(Control(kFiles),
+              "  1007 listview sel=-1 columns=\"Col1\" rows=\".MP3\";\"Bell Tones.wav\";"
+              "\"Утро.mp3\"");
+    // The whole folder goes: the browser shows the fixed entries and can still go up.
+    std::filesystem::remove_all(host->root() / "Storage Card" / "Music");
+    Command(kSelectAll);
+    EXPECT_EQ(ReadPlayerFile("playlists/default.pl"), before);
+    Pick(kFolders, "One Level Up");
+    EXPECT_EQ(Control(kFolders),
+              "  1006 combobox sel=\"Music\" items=\"Music\",\"One Level Up\",\"------------\"");
+    Pick(kFolders, "One Level Up");
+    EXPECT_EQ(
+        Control(kFolders),
+        "  1006 combobox sel=\"Storage Card\" items=\"Storage Card\",\"One Level Up\",\"------------\"");
+}
+
+class SkinDialogTest : public ItemDialogsTest {
+protected:
+    void SetUp() override {
+        ItemDialogsTest::SetUp();
+        const auto skins = host->root() / "player" / "skins";
+        const auto shipped = std::filesystem::path(TOVREL_SOURCE_DIR) / "data" / "skins";
+        std::filesystem::copy_file(shipped / "sunrise.xml", skins / "sunrise.xml");
+        std::filesystem::copy_file(shipped / "sunrise.bmp", skins / "sunrise.bmp");
+        std::ofstream(skins / "broken.xml") << "<Skin><Header id=\"100\">";
+    }
+    HWND SkinDialog() const {
+        HWND active = GetActiveWindow();
+        return GetDlgItem(active, kSkins) != nullptr ? active : nullptr;
+    }
+};
+
+TEST_F(SkinDialogTest, ShowsTheSkinInUseAppliesAChoiceAtOnceAndRestartsTheItemOnOk) {
+    OpenManager();
+    Command(kSkinsMenu);
+    ASSERT_NE(SkinDialog(), nullptr);
+    EXPECT_EQ(Control(kSkins),
+              "  1010 combobox sel=\"test.xml\" items=\"broken.xml\",\"sunrise.xml\",\"test.xml\"");
+    host->Run(50);
+    // The preview: the test skin's bitmap, top-left part of the background's size, at (0, 100).
+    EXPECT_EQ(ui::WindowPixel(SkinDialog(), 0 + 1, 100 + 1), shelltest::kBackground);
+
+    Pick(kSkins, "sunrise.xml");
+    EXPECT_EQ(ReadPlayerFile("playlists/config"), dialogtest::LineForm({u"default.pl", u"sunrise.xml"}));
+    host->Run(50);
+    EXPECT_NE(ui::WindowPixel(SkinDialog(), 1, 101), shelltest::kBackground);
+    // Until the restart the item keeps its height.
+    EXPECT_EQ(host->record().cyp, DWORD(shelltest::kItemHeight));
+
+    // A skin that cannot be loaded: the loader's message, the previous choice stays everywhere.
+    boxes.clear();
+    Pick(kSkins, "broken.xml");
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].caption, u"broken.xml");
+    EXPECT_NE(Control(kSkins).find("sel=\"sunrise.xml\""), std::string::npos) << Control(kSkins);
+    EXPECT_EQ(ReadPlayerFile("playlists/config"), dialogtest::LineForm({u"default.pl", u"sunrise.xml"}));
+
+    Command(IDOK);
+    EXPECT_EQ(SkinDialog(), nullptr);
+    EXPECT_TRUE(host->Query());
+    EXPECT_EQ(host->record().cyp, 104u);  // the sunrise skin's height
+    EXPECT_EQ(ReadPlayerFile("playlists/config"), dialogtest::LineForm({u"default.pl", u"sunrise.xml"}));
+}
+
+TEST_F(SkinDialogTest, OkWithoutAChoiceStillRestartsTheItem) {
+    OpenManager();
+    Command(kSkinsMenu);
+    Command(IDOK);
+    boxes.clear();
+    EXPECT_TRUE(host->Query());
+    EXPECT_EQ(host->record().cyp, DWORD(shelltest::kItemHeight));
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_EQ(ReadPlayerFile("playlists/config"), dialogtest::kFirstConfig);
+}
+
+}  // namespace
+}  // namespace browser_test

@@ -1,0 +1,141 @@
+// bench-browser: the file browser on a folder of many songs. Times, best of a few rounds:
+//   plain      a bare directory listing of the folder (std::filesystem), the reference;
+//   read       the folder read through the device's file layer (one of the listing's passes);
+//   list       both listing passes of the browser into its real folder box and file list;
+//   select-all adding the first 999 files to an empty playlist and saving it, as "Select All";
+// and prints each against the plain listing. The folder is made in a scratch device root
+// (on the temporary folder's file system) and removed afterwards.
+#include <stdlib.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "dialogs/FileBrowserAdd.h"
+#include "dialogs/FileBrowserFolder.h"
+#include "platform/controls.h"
+#include "platform/dialogs.h"
+#include "platform/files.h"
+#include "platform/msgbox.h"
+#include "platform/text.h"
+#include "platform/ui.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+template <typename F>
+double BestMilliseconds(int rounds, F&& body) {
+    double best = 1e300;
+    for (int r = 0; r < rounds; ++r) {
+        const auto start = Clock::now();
+        body();
+        best = std::min(best, std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+    }
+    return best;
+}
+
+INT_PTR QuietProc(HWND, UINT, WPARAM, LPARAM) { return FALSE; }
+
+const DialogItemTemplate kItems[] = {
+    {WC_COMBOBOXW, nullptr, 1006, CBS_DROPDOWNLIST | WS_VSCROLL, 0, 20, 137, 66, 0},
+    {WC_LISTVIEWW, nullptr, 1007, LVS_SMALLICON | LVS_SORTASCENDING | LVS_SHOWSELALWAYS, 0, 31, 136, 123, 0},
+};
+const DialogTemplate kTemplate = {u"Dialog", WS_POPUP | WS_VISIBLE, 0, 0, 140, 156, u"System", 8, kItems, 2,
+                                  0};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    int count = 2000;
+    int rounds = 5;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (a == "-h" || a == "--help") {
+            std::printf(
+                "Usage: bench-browser [--files N] [--rounds N]\n"
+                "Lists a folder of N songs (default 2000) with the file browser and adds 999 of them\n"
+                "to a playlist as \"Select All\" does, each against a plain directory listing.\n");
+            return 0;
+        }
+        if (a == "--files" && i + 1 < argc) {
+            count = std::max(1, std::atoi(argv[++i]));
+        } else if (a == "--rounds" && i + 1 < argc) {
+            rounds = std::max(1, std::atoi(argv[++i]));
+        } else {
+            std::fprintf(stderr, "bench-browser: unknown argument %s (try --help)\n", a.c_str());
+            return 2;
+        }
+    }
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+
+    std::string pattern = (std::filesystem::temp_directory_path() / "bench-browser-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) {
+        std::perror("bench-browser: scratch folder");
+        return 1;
+    }
+    const std::filesystem::path root = pattern;
+    const std::filesystem::path music = root / "Storage Card" / "Music";
+    std::filesystem::create_directories(music);
+    std::filesystem::create_directories(root / "playlists");
+    for (int i = 0; i < count; ++i) {
+        std::ofstream(music / ("Song " + std::to_string(100000 + i) + (i % 3 == 0 ? ".ogg" : ".mp3"))) << "x";
+    }
+    files::SetDeviceRoot(root);
+    ui::Initialize();
+    msgbox::SetHook([](const msgbox::Box&) { return IDOK; });
+
+    const double plain = BestMilliseconds(rounds, [&] {
+        std::vector<std::string> names;
+        for (const auto& e : std::filesystem::directory_iterator(music)) {
+            names.push_back(e.path().filename().string());
+        }
+        if (names.size() != std::size_t(count)) std::abort();
+    });
+
+    HWND dialog = CreateDialogIndirectParamW(nullptr, &kTemplate, nullptr, QuietProc, 0);
+    HWND box = GetDlgItem(dialog, 1006);
+    HWND list = GetDlgItem(dialog, 1007);
+    BrowserState state;
+    ResetBrowser(state);
+    text::Copy(state.browserPath, TextBufferSize, u"\\Storage Card");
+    text::Copy(state.browserFolder, TextBufferSize, u"Music");
+    const double reading = BestMilliseconds(rounds, [&] {
+        if (ReadBrowserFolder(state.browserPath, state.browserFolder).files.size() != std::size_t(count)) {
+            std::abort();
+        }
+    });
+    const double listing = BestMilliseconds(rounds, [&] { ListBrowserFolder(state, box, list); });
+    const auto listed = SendMessageW(list, LVM_GETITEMCOUNT, 0, 0);
+
+    std::vector<std::u16string> paths;
+    for (int i = 0; i < std::min(count, 999); ++i) {
+        paths.push_back(BrowserFilePath(
+            state, text::Utf8ToUtf16("Song " + std::to_string(100000 + i) + (i % 3 == 0 ? ".ogg" : ".mp3"))));
+    }
+    auto playlist = std::make_unique<Playlist>();
+    int added = 0;
+    const double selectAll = BestMilliseconds(rounds, [&] {
+        playlist = std::make_unique<Playlist>();
+        text::Copy(playlist->filePath, TextBufferSize, u"\\playlists\\bench.pl");
+        added = AddFilesToPlaylist(*playlist, paths).added;
+    });
+
+    ui::DestroyAllWindows();
+    std::error_code ignored;
+    std::filesystem::remove_all(root, ignored);
+
+    std::printf("folder of %d files, best of %d rounds\n", count, rounds);
+    std::printf("plain listing        %9.2f ms\n", plain);
+    std::printf("folder read (device) %9.2f ms  %6.1f x plain\n", reading, reading / plain);
+    std::printf("browser listing      %9.2f ms  (%ld files listed)  %6.1f x plain\n", listing, long(listed),
+                listing / plain);
+    std::printf("select all (%3d)     %9.2f ms  (%d added, one save)   %6.1f x plain\n", int(paths.size()),
+                selectAll, added, selectAll / plain);
+    return listed == count && added == int(paths.size()) ? 0 : 1;
+}

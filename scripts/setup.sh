@@ -11,6 +11,8 @@ packages=(
   libgtest-dev libgmock-dev
   # fixture and benchmark tools, sanitizer and fuzzer runtimes
   lame vorbis-tools sox clang libclang-rt-14-dev clang-format-14
+  # GSM 6.10 WAV decoding; ID3v2 fixture writers
+  libgsm1-dev id3v2 eyed3 python3-mutagen
 )
 
 missing=()

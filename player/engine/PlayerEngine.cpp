@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "engine/Id3v2.h"
 #include "engine/Mp3Duration.h"
 #include "engine/Mp3Probe.h"
 #include "engine/Mp3Seek.h"
@@ -272,7 +273,7 @@ void PlayerEngine::GetFormatInfo(FormatInfo& info) const {
 bool PlayerEngine::GetTrackInfo(TrackInfo& info) const {
     switch (kind_) {
         case SourceKind::Mp3File:
-            return ReadId3v1(path_.c_str(), info);
+            return ReadMp3Tags(path_.c_str(), info);
         case SourceKind::OggFile: {
             OggComments comments;
             if (!ogg_->GetComments(comments)) return false;
@@ -287,5 +288,5 @@ bool PlayerEngine::GetTrackInfo(TrackInfo& info) const {
 }
 
 bool PlayerEngine::ReadFileTrackInfo(LPCWSTR path, TrackInfo& info) {
-    return IsMp3File(path) && ReadId3v1(path, info);
+    return IsMp3File(path) && ReadMp3Tags(path, info);
 }

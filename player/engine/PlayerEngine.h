@@ -64,10 +64,10 @@ public:
     std::int32_t GetPosition();
     // Unchanged with nothing open.
     void GetFormatInfo(FormatInfo& info) const;
-    // MP3: its ID3v1 tag; Ogg Vorbis: title, artist and album from its comments. WAV and nothing
-    // open: false with the record unchanged. May run beside the playback thread.
+    // MP3: its ID3v1 tag with the ID3v2 tag's fields over it; Ogg Vorbis: title, artist and album from its
+    // comments. WAV and nothing open: false with the record unchanged. May run beside the playback thread.
     bool GetTrackInfo(TrackInfo& info) const;
-    // True if the file is MP3 and has an ID3v1 tag. Needs no engine.
+    // True if the file is MP3 and has an ID3v1 or ID3v2 tag. Needs no engine.
     static bool ReadFileTrackInfo(LPCWSTR path, TrackInfo& info);
     PlayState GetState() const { return state_.load(); }
     SourceKind GetKind() const { return kind_; }

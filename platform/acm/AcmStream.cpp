@@ -50,6 +50,8 @@ std::unique_ptr<Converter> MakeConverter(const WAVEFORMATEX& src) {
             return MakeImaAdpcmConverter(src);
         case WAVE_FORMAT_ADPCM:
             return MakeMsAdpcmConverter(src);
+        case WAVE_FORMAT_GSM610:
+            return MakeGsmConverter(src);
         default:
             return nullptr;
     }
@@ -230,5 +232,6 @@ MMRESULT acmStreamConvert(HACMSTREAM stream, ACMSTREAMHEADER* header, DWORD flag
 MMRESULT acmStreamReset(HACMSTREAM stream, DWORD /*flags*/) {
     if (!acm::IsStream(stream)) return MMSYSERR_INVALHANDLE;
     stream->pending.clear();
+    stream->converter->Reset();
     return MMSYSERR_NOERROR;
 }

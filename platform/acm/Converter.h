@@ -22,6 +22,9 @@ public:
     // block: then only what those bytes hold) into out, which has room for one whole block.
     // Returns the frames written.
     virtual int Decode(const std::uint8_t* in, int bytes, std::uint8_t* out) = 0;
+    // Forgets what earlier blocks left behind (acmStreamReset, after a seek). Block-independent
+    // codecs keep nothing.
+    virtual void Reset() {}
 
 protected:
     Converter(int blockBytes, int framesPerBlock, int outFrameBytes)
@@ -43,6 +46,7 @@ std::unique_ptr<Converter> MakeG711Converter(const WAVEFORMATEX& src);
 std::unique_ptr<Converter> MakeImaAdpcmConverter(const WAVEFORMATEX& src);
 std::unique_ptr<Converter> MakeMsAdpcmConverter(const WAVEFORMATEX& src);
 std::unique_ptr<Converter> MakeLinearConverter(const WAVEFORMATEX& src);
+std::unique_ptr<Converter> MakeGsmConverter(const WAVEFORMATEX& src);
 
 // Little-endian reads and a 16-bit store.
 inline std::int16_t ReadI16(const std::uint8_t* p) {

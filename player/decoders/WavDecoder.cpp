@@ -258,5 +258,7 @@ bool WavDecoder::Seek(FileSource& file, std::int32_t ms, std::uint32_t& frame) {
     const std::int64_t offset = dataOffset_ + bytes;
     if (file.Seek(offset, FILE_BEGIN) != offset) return false;
     consumed_ = static_cast<std::uint32_t>(std::min<std::int64_t>(bytes, dataLength_));
+    // Codecs with history between blocks (GSM) start anew, on a rewind as after a seek.
+    if (stream_ != nullptr) acmStreamReset(stream_, 0);
     return true;
 }

@@ -36,6 +36,11 @@ private:
     int outFrameBytes_;
 };
 
+// Plain PCM of one or two channels is copied as it is; more channels are converted to 16 bits.
+bool PcmPlaysAsItIs(const WAVEFORMATEX& src);
+// The bits of one sample's container (nBlockAlign / nChannels bytes) when the format declares
+// fewer valid bits than that; the declared bits otherwise.
+int ContainerBits(const WAVEFORMATEX& src);
 // The PCM format a source converts to, or false when no converter takes it.
 bool SuggestPcm(const WAVEFORMATEX& src, WAVEFORMATEX& pcm);
 // A converter from src to its suggested PCM format; null when none takes it.

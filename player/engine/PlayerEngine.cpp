@@ -37,6 +37,7 @@ void PlayerEngine::EndRunLocked() {
 void PlayerEngine::CloseSourceLocked() {
     source_.Close();
     ogg_.reset();
+    oggMix_.reset();
     wav_.Release();
     mp3Info_ = Mp3StreamInfo{};
     version_ = layer_ = channels_ = sampleRate_ = bitrate_ = frameLength_ = samplesPerFrame_ = 0;
@@ -72,6 +73,12 @@ bool PlayerEngine::OpenOgg(LPCWSTR path) {
     OggStreamInfo info{};
     if (!ogg->GetInfo(info) || info.rate <= 0) return false;
     channels_ = static_cast<std::uint32_t>(info.channels);
+    if (info.channels > 2) {
+        // Played down-mixed to stereo.
+        oggMix_ = DownMix::ForVorbis(info.channels);
+        if (!oggMix_) return false;
+        channels_ = 2;
+    }
     sampleRate_ = static_cast<std::uint32_t>(info.rate);
     bitrate_ = static_cast<std::uint32_t>(std::max(info.bitrateNominal, 0) / 1000);
     totalSamples_ = static_cast<std::uint32_t>(ogg->TotalSamples());

@@ -40,7 +40,7 @@ TEST(WavOpen, TableOfFiles) {
         {"zero rate", RiffWave({{"fmt ", FmtBody(1, 2, 0, 16, 4, 32000)}, {"data", Pcm(3200)}}), false, 0},
         {"zero block align", RiffWave({{"fmt ", FmtBody(1, 2, 8000, 12, 0, 32000)}, {"data", Pcm(3200)}}), false, 0},
         {"block align over 4096", RiffWave({{"fmt ", FmtBody(0x11, 1, 8000, 4, 8192, 4000)}, {"data", Pcm(3200)}}), false, 0},
-        {"six channels", RiffWave({{"fmt ", FmtBody(1, 6, 8000, 16)}, {"data", Pcm(3200)}}), false, 0},
+        {"nine channels", RiffWave({{"fmt ", FmtBody(1, 9, 8000, 16)}, {"data", Pcm(3200)}}), false, 0},
         {"unknown codec", RiffWave({{"fmt ", FmtBody(0x22, 1, 8000, 0, 32, 1067)}, {"data", Pcm(3200)}}), false, 0},
         {"extensible without its extra bytes", RiffWave({{"fmt ", extensibleNoExtra}, {"data", Pcm(3200)}}), false, 0},
         {"fmt too short", RiffWave({{"fmt ", Bytes(kFmt.begin(), kFmt.begin() + 12)}, {"data", Pcm(3200)}}), false, 0},

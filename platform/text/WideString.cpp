@@ -21,7 +21,12 @@ std::size_t Copy(WCHAR* dst, std::size_t dstCount, std::u16string_view src) {
     if (dst == nullptr || dstCount == 0) {
         return 0;
     }
-    const std::size_t n = std::min(src.size(), dstCount - 1);
+    std::size_t n = std::min(src.size(), dstCount - 1);
+    // Cut before a surrogate pair rather than through it.
+    if (n > 0 && n < src.size() && src[n - 1] >= 0xD800 && src[n - 1] <= 0xDBFF && src[n] >= 0xDC00 &&
+        src[n] <= 0xDFFF) {
+        --n;
+    }
     std::copy_n(src.data(), n, dst);
     dst[n] = 0;
     return n;

@@ -57,7 +57,7 @@ bool WaveOutput::OpenDevice() {
         if (result == MMSYSERR_NOERROR) {
             device_ = handle;
             LockHold queue(queueLock_);
-            samplesWritten_ = 0;
+            bytesWritten_ = 0;
             return true;
         }
         if (result != MMSYSERR_ALLOCATED) return false;
@@ -134,7 +134,7 @@ void WaveOutput::WriteBlock(WAVEHDR* header) {
         ++queuedCount_;
         if (queuedCount_ >= kBlockCount) ResetEvent(blockFree_.get());
         nextBlock_ = (nextBlock_.load() + 1) % kBlockCount;
-        if (format_.nBlockAlign) samplesWritten_ += header->dwBytesRecorded / format_.nBlockAlign;
+        bytesWritten_ += header->dwBytesRecorded;
     }
     waveOutWrite(handle, header, sizeof(WAVEHDR));
 }
@@ -164,7 +164,7 @@ void WaveOutput::ResetLocked() {
         LockHold queue(queueLock_);
         if (blockFree_) SetEvent(blockFree_.get());
         queuedCount_ = 0;
-        samplesWritten_ = 0;
+        bytesWritten_ = 0;
     }
     waveOutPause(handle);
     levelLeft_ = 0;
@@ -186,14 +186,19 @@ bool WaveOutput::AllDone() {
     {
         LockHold queue(queueLock_);
         if (queuedCount_ == 0) return true;
-        written = samplesWritten_;
+        written = FramesIn(bytesWritten_);
     }
     return PlayedSamples() >= written;
 }
 
+DWORD WaveOutput::FramesIn(std::uint64_t bytes) const {
+    // A frame split over two blocks counts once it is whole.
+    return format_.nBlockAlign ? static_cast<DWORD>(bytes / format_.nBlockAlign) : 0;
+}
+
 DWORD WaveOutput::SamplesWritten() {
     LockHold queue(queueLock_);
-    return samplesWritten_;
+    return FramesIn(bytesWritten_);
 }
 
 LONG WaveOutput::QueuedCount() {

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstdint>
 #include <memory>
 
 #include "platform/sync.h"
@@ -75,6 +76,7 @@ private:
     bool BuildBlocks();
     void CloseLocked();
     void ResetLocked();
+    DWORD FramesIn(std::uint64_t bytes) const;
 
     // Written by the callback, read without a lock.
     std::atomic<LONG> levelLeft_{0};
@@ -89,7 +91,8 @@ private:
     std::atomic<LONG> nextBlock_{0};  // advanced by WriteBlock, read by AcquireBlock
     std::unique_ptr<BYTE[]> pcm_;
     LONG blockSize_ = kDefaultBlockSize;
-    DWORD samplesWritten_ = 0;  // queueLock_
+    // Bytes rather than frames: a short last block may end inside a frame.
+    std::uint64_t bytesWritten_ = 0;  // queueLock_
     Lock queueLock_;
     Lock deviceLock_;  // re-entrant: Close runs Reset inside it
     WAVEFORMATEX format_{};

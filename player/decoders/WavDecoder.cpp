@@ -67,6 +67,8 @@ std::int32_t WavBlockSize(const WAVEFORMATEX& output) {
     if (output.nSamplesPerSec > 22050) size *= 2;
     if (output.nChannels > 1) size *= 2;
     if (output.wBitsPerSample > 8) size *= 2;
+    // A whole number of frames (24-bit PCM has frames of 3 or 6 bytes).
+    if (output.nBlockAlign > 0 && size >= output.nBlockAlign) size -= size % output.nBlockAlign;
     return size;
 }
 

@@ -24,6 +24,10 @@ DWORD PlayerEngine::ThreadMain(void* engine) {
 
 bool PlayerEngine::OpenOutput(std::int32_t blockSize, std::int32_t channels, std::int32_t rate,
                               std::int32_t bits) {
+    // Whole sample frames per block: the level meter reads each block from its first byte, and
+    // a block that ended inside a frame would start the next one there.
+    const std::int32_t frameBytes = channels * bits / 8;  // the output's block align
+    if (frameBytes > 0 && blockSize >= frameBytes) blockSize -= blockSize % frameBytes;
     blockSize_ = blockSize;
     if (!output_.Open(blockSize, channels, rate, bits)) {
         FinishRun(false);

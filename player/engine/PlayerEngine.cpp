@@ -146,8 +146,11 @@ void PlayerEngine::RewindSource() {
             wav_.Seek(source_, 0, frame);
             break;
         case SourceKind::None:
-            break;
+            return;
     }
+    // Committed like a seek to the start: the next run begins with a flush, which also drops
+    // what the conversion stream kept of an unfinished source block.
+    CommitSeek(0);
 }
 
 bool PlayerEngine::Play() {

@@ -67,9 +67,6 @@ void PlayerEngine::RunWavConverted() {
             FinishRun(false);
             return;
         }
-        // One read per block. A block that a kept partial source block left empty is refilled
-        // instead of being sent empty.
-        if (block_ != nullptr && free_ < blockSize_) SendBlock(static_cast<DWORD>(blockSize_ - free_));
         if (block_ == nullptr && !AcquireBlock()) {
             FinishRun(false);
             return;
@@ -80,9 +77,17 @@ void PlayerEngine::RunWavConverted() {
             decodeLock_.Release();
             continue;
         }
+        // As many reads as the block holds: a block sent after one small read would shrink the
+        // ring's duration by the ratio of the formats' sizes.
         DWORD fits = 0;
         const DWORD room = wav_.DecodedBytes(static_cast<DWORD>(free_));
-        if (acmStreamSize(wav_.Stream(), room, &fits, ACM_STREAMSIZEF_DESTINATION) != MMSYSERR_NOERROR) {
+        const MMRESULT sized = acmStreamSize(wav_.Stream(), room, &fits, ACM_STREAMSIZEF_DESTINATION);
+        if (sized == ACMERR_NOTPOSSIBLE && free_ < blockSize_) {
+            decodeLock_.Release();
+            SendBlock(static_cast<DWORD>(blockSize_ - free_));  // not one more source block fits
+            continue;
+        }
+        if (sized != MMSYSERR_NOERROR) {
             decodeLock_.Release();
             FinishRun(false);
             return;

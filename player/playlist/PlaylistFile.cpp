@@ -60,6 +60,10 @@ bool ReadPlaylist(Playlist& playlist, const WCHAR* path) {
 
     HANDLE file = CreateFileW(filePath.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
+        // Empty rather than the old count of blanked entries, which the next write would store
+        // as lines of spaces under this name.
+        playlist.count = 0;
+        playlist.current = 0;
         MessageBoxW(nullptr, filePath.c_str(), u"Error reading playlist", MB_OK);
         return false;
     }

@@ -1,5 +1,7 @@
 #include "shell/ItemWindow.h"
 
+#include <cstdint>
+
 #include "platform/sync.h"
 #include "resources/Resources.h"
 #include "shell/AppState.h"
@@ -35,8 +37,9 @@ bool RegisterItemClass() {
 }
 
 LRESULT ItemWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    const int x = LOWORD(std::uintptr_t(lParam));
-    const int y = HIWORD(std::uintptr_t(lParam));
+    // Signed: a drag that leaves the item on the left or at the top arrives below zero.
+    const int x = std::int16_t(LOWORD(std::uintptr_t(lParam)));
+    const int y = std::int16_t(HIWORD(std::uintptr_t(lParam)));
     switch (message) {
         case WM_DESTROY:
             OnItemDestroy();

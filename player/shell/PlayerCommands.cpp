@@ -29,7 +29,7 @@ void OnSkinCommand(PlayerCommand code) {
             }
             if (appState.isPlaying) {
                 StopPlayback();
-                PlayCurrentEntry();
+                PlayCurrentEntry(code == CMD_PREVIOUS ? PassOver::Backward : PassOver::Forward);
             }
             break;
         case CMD_SEEK_DRAG:

@@ -1,6 +1,8 @@
 // Player control: playing, stopping, pausing and moving on through the playlist.
 #include "shell/PlayerControl.h"
 
+#include <climits>
+
 #include "engine/TrackTitle.h"
 #include "platform/msgbox.h"
 #include "platform/sync.h"
@@ -10,7 +12,8 @@
 
 namespace {
 
-enum class EntryStart { Started, NothingPlayable, Unplayable, NoEngine };
+enum class EntryStart { Started, NothingPlayable, Unplayable, NoDevice, NoEngine };
+enum class Opened { Started, Unopenable, NoDevice };
 
 // Removes every message of this kind still queued for the item window. With pause, waits a
 // millisecond after each one so that a thread that is still posting can be drained too.
@@ -24,6 +27,33 @@ void RemoveQueued(UINT message, bool pause) {
             Sleep(1);
         }
     }
+}
+
+// The file opened but its run could not start: the sound device is missing or held by another
+// program. That says nothing about the entry, so the playlist is left as it is.
+void ShowNoDevice() {
+    MessageBoxW(appState.itemWindow, u"No sound device could be opened.", u"Tovrel Player", MB_OK);
+}
+
+Opened OpenAndStartEntry(const WCHAR* path) {
+    if (appState.openBusy || !appState.engine) {
+        return Opened::Unopenable;
+    }
+    appState.openBusy = true;
+    PlayerEngine& engine = *appState.engine;
+    if (!engine.Open(path)) {
+        appState.openBusy = false;
+        return Opened::Unopenable;
+    }
+    Sleep(0);
+    engine.GetFormatInfo(appState.formatInfo);
+    // Attached before the run starts: a short track on a fast device can end before Play has
+    // returned, and its end must still reach the item.
+    engine.SetNotifyWindow(appState.itemWindow);
+    const bool started = engine.Play();
+    SetVolume(appState.volumeLevel);
+    appState.openBusy = false;
+    return started ? Opened::Started : Opened::NoDevice;
 }
 
 void ShowNoValidSong() {
@@ -50,7 +80,11 @@ EntryStart StartCurrentEntry() {
         }
     }
     SetVolume(skinView.GetVolume());
-    if (!OpenAndStart(entry->path)) {
+    const Opened opened = OpenAndStartEntry(entry->path);
+    if (opened == Opened::NoDevice) {
+        return EntryStart::NoDevice;
+    }
+    if (opened != Opened::Started) {
         if (!appState.engine) {
             skinView.SetPlayState(0);
             return EntryStart::NoEngine;
@@ -82,13 +116,37 @@ bool StopAndStepAfterEnd() {
 
 }  // namespace
 
-void PlayCurrentEntry() {
-    // An entry whose file exists but cannot be played is passed over as if it had ended, so the
-    // player never sits in the playing state with nothing sounding. Each pass moves forward, so
-    // this ends by the end of the playlist at the latest.
-    while (StartCurrentEntry() == EntryStart::Unplayable) {
-        if (!StopAndStepAfterEnd()) {
+void PlayCurrentEntry(PassOver direction) {
+    // An entry whose file exists but cannot be played is passed over in the direction it was
+    // reached from, so the player never sits in the playing state with nothing sounding, and
+    // Previous gets past it. Forward, each pass moves on, so this ends by the end of the
+    // playlist; backward, each tried index is lower than the one before.
+    int lastTried = INT_MAX;
+    for (;;) {
+        const EntryStart started = StartCurrentEntry();
+        if (started == EntryStart::NoDevice) {
+            StopPlayback();
+            ShowNoDevice();
             return;
+        }
+        if (started != EntryStart::Unplayable) {
+            return;
+        }
+        if (direction == PassOver::Forward) {
+            if (!StopAndStepAfterEnd()) {
+                return;
+            }
+            continue;
+        }
+        StopPlayback();
+        const int tried = settings.playlist.current;
+        if (tried >= lastTried) {
+            return;  // a missing entry led forward again: nothing earlier is playable
+        }
+        lastTried = tried;
+        StepPrevious(settings.playlist);
+        if (settings.playlist.current >= tried) {
+            return;  // the step would wrap: stay stopped on the first entry
         }
     }
 }
@@ -145,29 +203,7 @@ void PlayNextAfterEnd() {
     RepaintWholeItem();
 }
 
-bool OpenAndStart(const WCHAR* path) {
-    if (appState.openBusy) {
-        return false;
-    }
-    if (!appState.engine) {
-        return false;
-    }
-    appState.openBusy = true;
-    PlayerEngine& engine = *appState.engine;
-    if (!engine.Open(path)) {
-        appState.openBusy = false;
-        return false;
-    }
-    Sleep(0);
-    engine.GetFormatInfo(appState.formatInfo);
-    // Attached before the run starts: a short track on a fast device can end before Play has
-    // returned, and its end must still reach the item.
-    engine.SetNotifyWindow(appState.itemWindow);
-    const bool started = engine.Play();
-    SetVolume(appState.volumeLevel);
-    appState.openBusy = false;
-    return started;
-}
+bool OpenAndStart(const WCHAR* path) { return OpenAndStartEntry(path) == Opened::Started; }
 
 void OnPlaybackTimer(HWND, UINT, UINT_PTR, DWORD) {
     ShowPlaybackTime();

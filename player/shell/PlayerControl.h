@@ -16,10 +16,16 @@ constexpr UINT PLAYER_TIMER_MS = 1000;
 // Sent to the playlist manager so that it selects the new current entry.
 constexpr UINT PLAYLIST_MSG_SHOW_CURRENT = WM_USER + 1;
 
+// Which way an entry that exists but cannot be played is passed over: forward as at the end of
+// a track (Next, play, the end of a track), or backward with StepPrevious's rules (Previous).
+enum class PassOver { Forward, Backward };
+
 // Plays the current entry; when its file is missing, the next playable one (which becomes
 // current). No playable entry: the "No valid song ..." message (unless quietPlay) and stopped.
-// An entry that exists but cannot be played is passed over as at the end of a track.
-void PlayCurrentEntry();
+// An entry that exists but cannot be played is passed over in the given direction. A sound
+// device that cannot be opened: "No sound device could be opened.", stopped, and the current
+// entry kept.
+void PlayCurrentEntry(PassOver direction = PassOver::Forward);
 // Stops playback and resets the display. Queued engine messages of the run are discarded, so
 // neither late levels nor the run's end act on the item afterwards.
 void StopPlayback();

@@ -3,6 +3,7 @@
 
 #include "PlaylistFixture.h"
 #include "platform/shell.h"
+#include "playlist/Playlist.h"
 #include "playlist/PlaylistFile.h"
 
 namespace playlist_test {
@@ -152,7 +153,9 @@ TEST_F(PlaylistFileTest, ReadingStopsAfterTheLastEntryThatFits) {
     EXPECT_EQ(ImageList_GetImageCount(playlist().imageList.get()), MaxPlaylistEntries);
 }
 
-TEST_F(PlaylistFileTest, UnreadableFileReportsAndBlanksButKeepsCounts) {
+// The failed read leaves an empty playlist rather than the old count of blanked entries, so the
+// next write under the failed name stores no lines of spaces.
+TEST_F(PlaylistFileTest, UnreadableFileReportsAndEmptiesThePlaylist) {
     WriteFile(u"\\Music\\a.mp3", "x");
     SetEntries(1, {u"\\Music\\a.mp3", u"\\Music\\b.mp3"});
     EXPECT_FALSE(ReadPlaylist(playlist(), u"\\Player\\playlists\\none.pl"));
@@ -160,12 +163,15 @@ TEST_F(PlaylistFileTest, UnreadableFileReportsAndBlanksButKeepsCounts) {
     EXPECT_EQ(boxes[0].owner, nullptr);
     EXPECT_EQ(boxes[0].text, u"\\Player\\playlists\\none.pl");
     EXPECT_EQ(boxes[0].caption, u"Error reading playlist");
-    EXPECT_EQ(playlist().count, 2);
-    EXPECT_EQ(playlist().current, 1);
+    EXPECT_EQ(playlist().count, 0);
+    EXPECT_EQ(playlist().current, 0);
     EXPECT_EQ(Path(0), u" ");
     EXPECT_EQ(std::u16string(playlist().filePath), u"\\Player\\playlists\\none.pl");
     ASSERT_NE(playlist().imageList, nullptr);
     EXPECT_EQ(ImageList_GetImageCount(playlist().imageList.get()), 0);
+
+    StepNext(playlist());
+    EXPECT_EQ(ReadFile(u"\\Player\\playlists\\none.pl"), "0");
 }
 
 TEST_F(PlaylistFileTest, UnwritableFileReportsAndKeepsMemoryAndTheOldFile) {

@@ -154,5 +154,26 @@ TEST_F(ControlsTest, KnobDragSetsTheDeviceVolume) {
     EXPECT_TRUE(host.AreaHas(RECT{kDialX - 20, kDialY - 20, kDialX + 20, kDialY + 20}, kKnobOff));
 }
 
+// A drag that leaves the item on the left arrives with a negative x: the thumb stops at the
+// start of the track and the knob turns down, rather than jumping to the other end.
+TEST_F(ControlsTest, DragsOffTheLeftEdgeStopAtTheLowEnd) {
+    host.Tap(kPlayRect);
+    host.Run(1200);
+    ASSERT_GT(host.Status().elapsedMs, 900);
+    const int thumbX = host.FirstOnRow(kTrackRect.top + 4, kTrackRect.left, kTrackRect.right, kThumbOff);
+    ASSERT_GE(thumbX, 0);
+    host.Drag(thumbX + 1, kTrackRect.top + 4, -30);
+    EXPECT_EQ(host.Status().playState, 1);
+    EXPECT_EQ(host.Status().entry, 0);
+    EXPECT_LT(host.Status().elapsedMs, 500);
+
+    const int knobX = host.FirstOnRow(kDialY + 8, kDialX - 20, 240, kKnobOff);
+    ASSERT_GE(knobX, 0);
+    host.Drag(knobX + 2, kDialY + 8, -5);
+    DWORD device = 0xFFFF;
+    waveOutGetVolume(nullptr, &device);
+    EXPECT_EQ(device & 0xFFFF, 0u);
+}
+
 }  // namespace
 }  // namespace shelltest

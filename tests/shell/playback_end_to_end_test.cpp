@@ -168,5 +168,63 @@ TEST(PlayCurrentEntry, MissingCurrentFilePlaysTheNextExistingEntry) {
     EXPECT_EQ(text::Utf16ToUtf8(status.title), "Little Melody");
 }
 
+// An unplayable entry reached by Previous is passed over backwards, so Previous gets past it;
+// where the step back would wrap, playback stops on the first entry.
+TEST(PlayCurrentEntry, PreviousPassesOverAnUnplayableEntryBackwards) {
+    wave::SetBackend("null");
+    const std::string mp3 = "\\player\\audio\\Morning Chords.mp3";
+    const std::string ogg = "\\player\\audio\\Little Melody.ogg";
+    const std::string broken = "\\player\\playlists\\config";  // exists, but is no audio
+    {
+        ItemHost host(DemoTracks());
+        WritePlaylist(host, "2\r\n" + mp3 + "\r\n" + broken + "\r\n" + ogg);
+        host.Start();
+        host.Tap(kPlayRect);
+        ASSERT_EQ(host.Status().entry, 2);
+        host.Tap(kPreviousRect);
+        EXPECT_EQ(host.Status().entry, 0);
+        EXPECT_EQ(host.Status().playState, 1);
+        EXPECT_EQ(text::Utf16ToUtf8(host.Status().title), "Morning Chords");
+    }
+    {
+        ItemHost host(DemoTracks());
+        WritePlaylist(host, "1\r\n" + broken + "\r\n" + ogg);
+        host.Start();
+        host.Tap(kPlayRect);
+        ASSERT_EQ(host.Status().entry, 1);
+        host.Tap(kPreviousRect);
+        EXPECT_EQ(host.Status().entry, 0);
+        EXPECT_EQ(host.Status().playState, 0);
+        EXPECT_TRUE(host.AreaHas(kStopRect, kStopOn));
+    }
+}
+
+// Without a sound device nothing about the entries is wrong: one message, stopped, and the
+// playlist as it was.
+TEST(PlayCurrentEntry, NoSoundDeviceShowsOneMessageAndKeepsTheCurrentEntry) {
+    ItemHost host(DemoTracks());
+    WritePlaylist(host, "1\r\n\\player\\audio\\Morning Chords.mp3\r\n\\player\\audio\\Little Melody.ogg");
+    host.Start();
+    wave::SetBackend("none");
+    std::vector<msgbox::Box> boxes;
+    msgbox::SetHook([&](const msgbox::Box& box) {
+        boxes.push_back(box);
+        return IDOK;
+    });
+    host.Tap(kPlayRect);
+    host.Run(50);
+    msgbox::SetHook(nullptr);
+    wave::SetBackend("null");
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, u"No sound device could be opened.");
+    EXPECT_EQ(boxes[0].caption, u"Tovrel Player");
+    EXPECT_EQ(boxes[0].owner, host.item());
+    EXPECT_EQ(host.Status().playState, 0);
+    EXPECT_EQ(host.Status().entry, 1);
+    EXPECT_TRUE(host.AreaHas(kStopRect, kStopOn));
+    std::ifstream stored(host.root() / "player" / "playlists" / "default.pl", std::ios::binary);
+    EXPECT_EQ(stored.get(), '1');
+}
+
 }  // namespace
 }  // namespace shelltest

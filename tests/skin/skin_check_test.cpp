@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -145,7 +146,9 @@ TEST(ShippedSkins, AreCompleteAndLoad) {
 class ToolTest : public ::testing::Test {
 protected:
     int Run(const std::string& args, std::string* output = nullptr) {
-        const std::string command = std::string(TOVREL_BIN_DIR) + "/tovrel-skin " + args + " 2>&1";
+        // As on a machine without a session: Qt would like a runtime folder.
+        const std::string command =
+            "env -u XDG_RUNTIME_DIR " + std::string(TOVREL_BIN_DIR) + "/tovrel-skin " + args + " 2>&1";
         FILE* pipe = popen(command.c_str(), "r");
         std::string text;
         char buffer[512];
@@ -199,6 +202,47 @@ TEST_F(ToolTest, RenderWritesAnImageOfTheItemsSize) {
     EXPECT_EQ(Run("render " + dir + "/ok.xml -o " + png + " --pressed 3", &out), 2);
     EXPECT_EQ(Run("--help", &out), 0);
     EXPECT_NE(out.find("--backdrop RRGGBB"), std::string::npos);
+}
+
+TEST_F(ToolTest, EachFailureHasItsOwnMessageAndStatus) {
+    folder.WriteSkin("nobitmap.xml");  // names test.bmp, which is not there
+    SkinSpec other;
+    other.bmp = "fake.bmp";
+    folder.WriteSkin("fakebitmap.xml", other);
+    folder.WriteText("fake.bmp", "not a bitmap");
+    folder.WriteText("image.xml", "\x89PNG\r\n\x1A\n");
+    const std::string dir = (folder.root() / "skins").string();
+    std::filesystem::create_directories(dir + "/folder.xml");
+    const std::string png = " -o " + (folder.root() / "out.png").string();
+    const struct {
+        const char* what;
+        std::string args;
+        int status;
+        std::string message;
+    } cases[] = {
+        {"missing skin", "render " + dir + "/gone.xml" + png, 3, "gone.xml: no such file"},
+        {"missing skin, check", "check " + dir + "/gone.xml", 3, "gone.xml: no such file"},
+        {"folder", "render " + dir + "/folder.xml" + png, 4, "is a folder, not a file"},
+        {"no skin at all", "check " + dir + "/image.xml", 6, "not a skin file"},
+        {"missing bitmap", "render " + dir + "/nobitmap.xml" + png, 3, "test.bmp: no such file"},
+        {"bitmap of no known kind", "render " + dir + "/fakebitmap.xml" + png, 6,
+         "fake.bmp: not a BMP file this player reads"},
+    };
+    for (const auto& c : cases) {
+        std::string out;
+        EXPECT_EQ(Run(c.args, &out), c.status) << c.what << "\n" << out;
+        EXPECT_NE(out.find(c.message), std::string::npos) << c.what << "\n" << out;
+        EXPECT_EQ(out.find("XDG_RUNTIME_DIR"), std::string::npos) << c.what << "\n" << out;
+    }
+    EXPECT_FALSE(std::filesystem::exists(folder.root() / "out.png"));
+
+    folder.WriteText("locked.xml", SkinXml(SkinSpec{}));
+    std::filesystem::permissions(dir + "/locked.xml", std::filesystem::perms::none);
+    if (access((dir + "/locked.xml").c_str(), R_OK) != 0) {
+        std::string out;
+        EXPECT_EQ(Run("check " + dir + "/locked.xml", &out), 5) << out;
+        EXPECT_NE(out.find("cannot be read"), std::string::npos) << out;
+    }
 }
 
 }  // namespace

@@ -113,6 +113,9 @@ TEST_P(PlaybackRun, PlaysEveryByteInOrderAndMetersTheLastBlock) {
         ASSERT_TRUE(SendBlock(output, bytes.data() + at,
                               static_cast<DWORD>(std::min<std::size_t>(blockSize, total - at)),
                               &restartPending));
+    // Frames that span two blocks are counted too: a count short of the total would let the
+    // run's drain end before the last frames were played.
+    EXPECT_EQ(output.SamplesWritten(), total / align);
     Drain(output, &restartPending);
     EXPECT_EQ(output.PlayedSamples(), total / align);
 

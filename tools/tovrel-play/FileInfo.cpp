@@ -1,7 +1,13 @@
 #include "FileInfo.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
+#include <memory>
 
+#include "HostPaths.h"
+#include "decoders/OggDecoder.h"
+#include "decoders/WavDecoder.h"
 #include "engine/FileSource.h"
 #include "engine/Mp3Duration.h"
 #include "engine/Mp3Probe.h"
@@ -34,11 +40,10 @@ const char* LayerName(int layer) {
 
 std::string Quoted(const WCHAR* field) { return "\"" + text::Utf16ToUtf8(field) + "\""; }
 
-// As the engine computes it: trunc(totalSamples / sampleRate * 1000) in double precision.
-std::uint32_t DurationMs(const Mp3StreamInfo& info) {
-    if (info.format.sampleRate <= 0) return 0;
-    return static_cast<std::uint32_t>(static_cast<double>(info.totalSamples) / info.format.sampleRate *
-                                      1000.0);
+// As the engine computes it: trunc(samples / rate * 1000) in double precision.
+std::uint32_t DurationMs(double samples, double rate) {
+    if (rate <= 0) return 0;
+    return static_cast<std::uint32_t>(samples / rate * 1000.0);
 }
 
 std::string Clock(std::uint32_t ms) {
@@ -47,33 +52,52 @@ std::string Clock(std::uint32_t ms) {
     return text;
 }
 
-}  // namespace
+std::string Channels(std::uint32_t n) {
+    return n == 1 ? "mono" : n == 2 ? "stereo" : std::to_string(n) + " channels";
+}
 
-bool PrintFileInfo(std::ostream& out, const std::u16string& devicePath, const std::string& shownName) {
-    if (!IsMp3File(devicePath.c_str())) {
-        out << shownName << ": not MP3\n";
-        return false;
+std::string Hex16(unsigned v) {
+    char text[8];
+    std::snprintf(text, sizeof text, "0x%04X", v & 0xFFFF);
+    return text;
+}
+
+const char* WaveFormatName(unsigned tag) {
+    switch (tag) {
+        case 0x0001:
+            return "PCM";
+        case 0x0002:
+            return "Microsoft ADPCM";
+        case 0x0003:
+            return "IEEE float";
+        case 0x0006:
+            return "A-law";
+        case 0x0007:
+            return "mu-law";
+        case 0x0011:
+            return "IMA ADPCM";
+        case 0xFFFE:
+            return "extensible";
+        default:
+            return "unknown";
     }
+}
+
+bool PrintMp3(std::ostream& out, const std::u16string& devicePath, const std::string& shown) {
     Mp3StreamInfo info{};
-    bool scanned = false;
     {
         FileSource file;
-        scanned = file.Open(devicePath.c_str()) && ScanMp3Duration(file, info);
-    }
-    if (!scanned) {
-        out << shownName << ": not MP3 (it looks like MP3, but no run of frames was found)\n";
-        return false;
+        if (!file.Open(devicePath.c_str()) || !ScanMp3Duration(file, info)) return false;
     }
     const MpegFrameHeader& f = info.format;
-    const std::uint32_t ms = DurationMs(info);
-    out << shownName << ": MP3\n";
+    const std::uint32_t ms = DurationMs(info.totalSamples, f.sampleRate);
+    out << shown << ": MP3\n";
     out << "  format:   " << VersionName(f.version) << ' ' << LayerName(f.layer) << ", " << f.sampleRate
-        << " Hz, " << (f.channels == 1 ? "mono" : "stereo") << ", " << f.bitrate << " kbps (average), "
-        << f.frameLength << " bytes per frame (average), " << f.samplesPerFrame << " samples per frame\n";
+        << " Hz, " << Channels(f.channels) << ", " << f.bitrate << " kbps (average), " << f.frameLength
+        << " bytes per frame (average), " << f.samplesPerFrame << " samples per frame\n";
     out << "  duration: " << Clock(ms) << " (" << ms << " ms, " << info.totalSamples
         << " samples, estimated)\n";
     out << "  audio:    " << info.audioSize << " bytes from offset " << info.audioStart << "\n";
-
     TrackInfo tags;
     if (ReadId3v1(devicePath.c_str(), tags)) {
         out << "  ID3v1:    title " << Quoted(tags.title) << ", artist " << Quoted(tags.artist) << ", album "
@@ -83,4 +107,86 @@ bool PrintFileInfo(std::ostream& out, const std::u16string& devicePath, const st
         out << "  ID3v1:    none\n";
     }
     return true;
+}
+
+bool PrintOgg(std::ostream& out, const std::u16string& devicePath, const std::string& shown) {
+    std::unique_ptr<OggDecoder> ogg = OggDecoder::Open(devicePath);
+    OggStreamInfo info{};
+    if (!ogg || !ogg->GetInfo(info) || info.rate <= 0 || ogg->TotalSamples() <= 0) return false;
+    const std::int32_t samples = ogg->TotalSamples();
+    const std::uint32_t ms = DurationMs(samples, info.rate);
+    out << shown << ": Ogg Vorbis\n";
+    out << "  format:   Vorbis version " << info.version << ", " << info.rate << " Hz, "
+        << Channels(static_cast<std::uint32_t>(info.channels)) << ", "
+        << std::max(info.bitrateNominal, 0) / 1000 << " kbps (nominal)\n";
+    out << "  duration: " << Clock(ms) << " (" << ms << " ms, " << samples << " samples)\n";
+    OggComments c{};
+    if (ogg->GetComments(c)) {
+        out << "  comments: title " << Quoted(c.title) << ", artist " << Quoted(c.artist) << ", album "
+            << Quoted(c.album) << ", date " << Quoted(c.date) << ", track " << Quoted(c.trackNumber)
+            << ", genre " << Quoted(c.genre) << ", comment " << Quoted(c.comment) << "\n";
+    } else {
+        out << "  comments: none\n";
+    }
+    return true;
+}
+
+bool PrintWav(std::ostream& out, const std::u16string& devicePath, const std::string& shown) {
+    FileSource file;
+    WavDecoder wav;
+    WavOpenResult result{};
+    if (!file.Open(devicePath.c_str()) || !wav.Open(file, result)) return false;
+    const WAVEFORMATEX& src = wav.Source();
+    const WAVEFORMATEX& pcm = wav.Output();
+    const std::uint32_t ms = DurationMs(result.totalSamples, result.sampleRate);
+    out << shown << ": WAV\n";
+    out << "  format:   " << WaveFormatName(src.wFormatTag) << " (" << Hex16(src.wFormatTag) << "), "
+        << src.nSamplesPerSec << " Hz, " << Channels(src.nChannels) << ", " << src.wBitsPerSample << " bits, "
+        << result.bitrate << " kbps; played as " << pcm.wBitsPerSample << "-bit PCM"
+        << (wav.IsPcm() ? " as it is" : " after conversion") << "\n";
+    out << "  duration: " << Clock(ms) << " (" << ms << " ms, " << result.totalSamples << " samples)\n";
+    out << "  audio:    " << wav.DataLength() << " bytes from offset " << wav.DataOffset() << "\n";
+    out << "  tags:     none (the player reads no tags from WAV files)\n";
+    return true;
+}
+
+}  // namespace
+
+std::string WhyRefused(const std::u16string& devicePath) {
+    std::uint8_t head[64] = {};
+    DWORD got = 0;
+    {
+        FileSource file;
+        if (!file.Open(devicePath.c_str())) return "cannot be opened";
+        if (!file.Read(head, sizeof head, &got)) return "cannot be read";
+    }
+    if (got == 0) return "the file is empty";
+    if (got >= 12 && std::memcmp(head, "RIFF", 4) == 0 && std::memcmp(head + 8, "WAVE", 4) == 0) {
+        if (got >= 22 && std::memcmp(head + 12, "fmt ", 4) == 0) {
+            const unsigned tag = head[20] | head[21] << 8;
+            return "a WAV file the player cannot play: format " + Hex16(tag) + " (" + WaveFormatName(tag) +
+                   ") is not one it converts, or the file's chunks are damaged";
+        }
+        return "a WAV file without a usable format or data chunk";
+    }
+    if (got >= 4 && std::memcmp(head, "OggS", 4) == 0) {
+        return "an Ogg file the player cannot play: not Vorbis, more than two channels, or damaged";
+    }
+    if (IsMp3File(devicePath.c_str())) return "it looks like MP3, but no run of frames was found";
+    return "not an MP3, Ogg Vorbis or WAV file";
+}
+
+ToolStatus PrintFileInfo(std::ostream& out, const std::filesystem::path& hostPath) {
+    const std::string shown = hostPath.string();
+    const InputProblem problem = CheckInputFile(hostPath);
+    if (problem.status != kStatusOk) {
+        out << shown << ": " << problem.message << "\n";
+        return problem.status;
+    }
+    const std::u16string devicePath = ToDevice(hostPath);
+    // In the engine's order: MP3 first, then Ogg Vorbis, then WAV.
+    if (IsMp3File(devicePath.c_str()) && PrintMp3(out, devicePath, shown)) return kStatusOk;
+    if (PrintOgg(out, devicePath, shown) || PrintWav(out, devicePath, shown)) return kStatusOk;
+    out << shown << ": " << WhyRefused(devicePath) << "\n";
+    return kStatusUnknownKind;
 }

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "ConsoleInput.h"
+#include "FileInfo.h"
 #include "HostPaths.h"
 #include "engine/PlayerEngine.h"
 #include "platform/text.h"
@@ -126,7 +127,7 @@ void ShowHeader(Session& s, const std::string& name) {
 
 }  // namespace
 
-int PlayFiles(const std::vector<std::string>& hostPaths) {
+ToolStatus PlayFiles(const std::vector<std::string>& hostPaths) {
     UseHostRootAsDevice();
     Session s;
     s.window = CreateMessageWindow(&Procedure, &s);
@@ -134,12 +135,20 @@ int PlayFiles(const std::vector<std::string>& hostPaths) {
     ConsoleInput input(s.window);
     if (input.KeysEnabled()) std::printf("keys: space pause/resume, left/right seek 10 s, n next, q quit\n");
     SetTimer(s.window, kProgressTimer, 250, nullptr);
-    int status = 0;
+    ToolStatus status = kStatusOk;
+    const auto fail = [&](const std::string& path, ToolStatus why, const std::string& message) {
+        std::fprintf(stderr, "tovrel-play: %s: %s\n", path.c_str(), message.c_str());
+        if (status == kStatusOk) status = why;
+    };
     for (const std::string& path : hostPaths) {
         if (s.quit) break;
+        const InputProblem problem = CheckInputFile(path);
+        if (problem.status != kStatusOk) {
+            fail(path, problem.status, problem.message);
+            continue;
+        }
         if (!s.engine.Open(ToDevice(path).c_str())) {
-            std::fprintf(stderr, "tovrel-play: %s: not a file the player can play\n", path.c_str());
-            status = 1;
+            fail(path, kStatusUnknownKind, WhyRefused(ToDevice(path)));
             continue;
         }
         ShowHeader(s, path);
@@ -149,9 +158,9 @@ int PlayFiles(const std::vector<std::string>& hostPaths) {
         s.runEnded = s.skip = false;
         if (s.quit) break;
         if (!s.engine.Play()) {
-            std::fprintf(stderr, "tovrel-play: %s: the sound device could not be opened\n", path.c_str());
-            status = 1;
-            continue;
+            // Not a fault of this file, and the next one would meet the same device.
+            fail(path, kStatusNoDevice, "the sound device could not be opened");
+            break;
         }
         MSG msg;
         while (!s.runEnded && !s.skip && !s.quit && GetMessageW(&msg, nullptr, 0, 0) > 0)

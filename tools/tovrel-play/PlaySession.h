@@ -5,6 +5,9 @@
 #include <string>
 #include <vector>
 
-// Plays each host path in turn on the sound backend already chosen. Returns 0 when every file
-// played, 1 when some could not be opened or played.
-int PlayFiles(const std::vector<std::string>& hostPaths);
+#include "ToolStatus.h"
+
+// Plays each host path in turn on the sound backend already chosen, saying on stderr why a file
+// is skipped. Returns kStatusOk when every file played, else the status of the first failure;
+// stops at a sound device that cannot be opened.
+ToolStatus PlayFiles(const std::vector<std::string>& hostPaths);

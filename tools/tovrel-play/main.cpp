@@ -8,7 +8,10 @@
 #include "FileInfo.h"
 #include "HostPaths.h"
 #include "PlaySession.h"
+#include "RuntimeDir.h"
+#include "ToolStatus.h"
 #include "WavExport.h"
+#include "engine/Mp3Probe.h"
 #include "platform/wave.h"
 
 namespace {
@@ -25,27 +28,30 @@ constexpr const char* kUsage =
     "\n"
     "  --output SPEC  the sound backend: alsa, alsa:DEVICE, null (silent, real time), fast,\n"
     "                 file:PATH (a WAV file of what was played); default: TOVREL_AUDIO or auto\n"
-    "  info           says whether each FILE is MP3 and prints its stream format, estimated\n"
-    "                 duration and ID3v1 tag fields\n"
+    "  info           prints each FILE's kind (MP3, Ogg Vorbis, WAV), stream format, duration\n"
+    "                 and tags, or why the player refuses it\n"
     "  -o OUT.wav     the same for one MP3 FILE, and decodes it through the player's MP3 decoder\n"
     "                 into a 16-bit PCM WAV file\n"
     "  -h, --help     show this text\n"
-    "\n"
-    "Exit status: 0 when every FILE played (info: is MP3; -o: was decoded), 1 otherwise,\n"
-    "2 on bad usage.\n";
+    "\n";
 
 int Info(const std::vector<std::string>& inputs, const std::string& wavPath) {
     UseHostRootAsDevice();
-    int status = 0;
+    ToolStatus status = kStatusOk;
     for (const std::string& input : inputs) {
-        if (!PrintFileInfo(std::cout, ToDevice(input), input)) status = 1;
+        const ToolStatus one = PrintFileInfo(std::cout, input);
+        if (status == kStatusOk) status = one;
     }
-    if (!wavPath.empty() && status == 0) {
+    if (!wavPath.empty() && status == kStatusOk) {
+        if (!IsMp3File(ToDevice(inputs.front()).c_str())) {
+            std::cerr << "tovrel-play: " << inputs.front() << ": -o decodes MP3 files only\n";
+            return kStatusUnknownKind;
+        }
         std::string error;
         Mp3FeedStats stats;
         if (!DecodeMp3ToWav(ToDevice(inputs.front()), wavPath, error, &stats)) {
             std::cerr << "tovrel-play: " << inputs.front() << ": " << error << "\n";
-            return 1;
+            return kStatusFailed;
         }
         std::cout << "  decoded:  " << stats.frames << " frames, " << stats.pcmBytes << " PCM bytes to "
                   << wavPath << " (" << stats.recoverableErrors << " recoverable, " << stats.fatalErrors
@@ -54,41 +60,40 @@ int Info(const std::vector<std::string>& inputs, const std::string& wavPath) {
     return status;
 }
 
+int Usage(const std::string& why) {
+    if (!why.empty()) std::cerr << "tovrel-play: " << why << "\n";
+    std::cerr << kUsage << kExitStatusHelp;
+    return kStatusUsage;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    ProvideRuntimeDir();
     std::vector<std::string> inputs;
     std::string wavPath, output;
     bool info = false;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "-h" || arg == "--help") {
-            std::cout << kUsage;
-            return 0;
+            std::cout << kUsage << kExitStatusHelp;
+            return kStatusOk;
         }
         if (arg == "-o" || arg == "--output") {
-            if (i + 1 >= argc) {
-                std::cerr << "tovrel-play: " << arg << " needs a value\n" << kUsage;
-                return 2;
-            }
+            if (i + 1 >= argc) return Usage(arg + " needs a value");
             (arg == "-o" ? wavPath : output) = argv[++i];
         } else if (arg == "info" && i == 1) {
             info = true;
         } else if (arg.size() > 1 && arg[0] == '-') {
-            std::cerr << "tovrel-play: unknown option " << arg << "\n" << kUsage;
-            return 2;
+            return Usage("unknown option " + arg);
         } else {
             inputs.push_back(arg);
         }
     }
     if (inputs.empty() || (!wavPath.empty() && inputs.size() != 1) || (!wavPath.empty() && !output.empty())) {
-        std::cerr << kUsage;
-        return 2;
+        return Usage("");
     }
     if (info || !wavPath.empty()) return Info(inputs, wavPath);
-    if (!output.empty() && !wave::SetBackend(output)) {
-        std::cerr << "tovrel-play: unknown output " << output << "\n" << kUsage;
-        return 2;
-    }
+    if (!output.empty() && !wave::SetBackend(output)) return Usage("unknown output " + output);
     return PlayFiles(inputs);
 }

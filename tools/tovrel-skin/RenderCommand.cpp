@@ -1,6 +1,10 @@
 #include "RenderCommand.h"
 
+#include <cstring>
+#include <fstream>
 #include <iostream>
+
+#include "ToolStatus.h"
 
 #include "platform/files.h"
 #include "platform/gfx.h"
@@ -20,13 +24,58 @@ std::u16string MountSkinFolder(const std::filesystem::path& skin) {
     return text::Utf8ToUtf16(absolute.filename().string());
 }
 
+// A skin is an XML file: after an optional byte-order mark and white space (or the zero bytes
+// of UTF-16), its first character is '<'. Anything else is no skin at all, whatever it is.
+bool LooksLikeXml(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    char head[512] = {};
+    in.read(head, sizeof head);
+    const std::size_t got = static_cast<std::size_t>(in.gcount());
+    std::size_t i = 0;
+    if (got >= 3 && std::memcmp(head, "\xEF\xBB\xBF", 3) == 0)
+        i = 3;
+    else if (got >= 2 && (std::memcmp(head, "\xFF\xFE", 2) == 0 || std::memcmp(head, "\xFE\xFF", 2) == 0))
+        i = 2;
+    for (; i < got; ++i) {
+        const char c = head[i];
+        if (c == '<') return true;
+        if (c != 0 && c != ' ' && c != '\t' && c != '\r' && c != '\n') return false;
+    }
+    return false;
+}
+
+// The skin file as a file: there, a file, readable and XML. Reports and answers the status.
+ToolStatus CheckSkinFile(const std::filesystem::path& skin) {
+    InputProblem problem = CheckInputFile(skin);
+    if (problem.status == kStatusOk && !LooksLikeXml(skin)) {
+        problem = {kStatusUnknownKind, "not a skin file (a skin is an XML file)"};
+    }
+    if (problem.status != kStatusOk)
+        std::cerr << "tovrel-skin: " << skin.string() << ": " << problem.message << '\n';
+    return problem.status;
+}
+
+// The skin's bitmap as a file, when the loader got no bitmap from it.
+ToolStatus ReportBitmap(const std::filesystem::path& skin, const SkinLayout& layout) {
+    const std::string name = text::Utf16ToUtf8(layout.bitmapFile);
+    if (name.empty()) {
+        std::cerr << "tovrel-skin: " << skin.string() << ": the skin names no bitmap\n";
+        return kStatusFailed;
+    }
+    std::string relative = name;
+    for (char& c : relative) c = c == '\\' ? '/' : c;
+    const std::filesystem::path bitmap = std::filesystem::absolute(skin).parent_path() / relative;
+    InputProblem problem = CheckInputFile(bitmap);
+    if (problem.status == kStatusOk) problem = {kStatusUnknownKind, "not a BMP file this player reads"};
+    std::cerr << "tovrel-skin: " << skin.string() << ": bitmap " << bitmap.string() << ": " << problem.message
+              << '\n';
+    return problem.status;
+}
+
 }  // namespace
 
 int RunCheck(const std::filesystem::path& skin) {
-    if (!std::filesystem::is_regular_file(skin)) {
-        std::cerr << skin.string() << ": no such file\n";
-        return 2;
-    }
+    if (const ToolStatus status = CheckSkinFile(skin); status != kStatusOk) return status;
     const std::u16string file = MountSkinFolder(skin);
     const std::vector<SkinProblem> problems = CheckSkin(u"\\", file);
     for (const SkinProblem& p : problems) {
@@ -45,10 +94,7 @@ int RunCheck(const std::filesystem::path& skin) {
 }
 
 int RunRender(const RenderOptions& o) {
-    if (!std::filesystem::is_regular_file(o.skin)) {
-        std::cerr << o.skin.string() << ": no such file\n";
-        return 2;
-    }
+    if (const ToolStatus status = CheckSkinFile(o.skin); status != kStatusOk) return status;
     const std::u16string file = MountSkinFolder(o.skin);
     bool parseFailed = false;
     msgbox::SetHook([&](const msgbox::Box& box) {
@@ -59,7 +105,10 @@ int RunRender(const RenderOptions& o) {
     SkinLayout layout;
     LoadSkin(layout, u"\\", file);
     if (parseFailed) {
-        return 1;
+        return kStatusFailed;
+    }
+    if (!layout.skinBitmap) {
+        return ReportBitmap(o.skin, layout);
     }
     const RECT r = layout.BackgroundRect();
     const LONG width = layout.Width(), height = layout.Height();

@@ -8,6 +8,8 @@
 #include <string>
 
 #include "RenderCommand.h"
+#include "RuntimeDir.h"
+#include "ToolStatus.h"
 #include "platform/text.h"
 
 namespace {
@@ -32,11 +34,11 @@ const char kHelp[] =
     "      --pressed CODE                   held control: 4 previous, 5 next, 6 position\n"
     "                                       thumb, 7 volume knob, 8 playlist button\n"
     "      --backdrop RRGGBB                colour behind the item (default 3A6EA5)\n"
-    "Exit codes: 0 success, 1 problems found or rendering failed, 2 bad usage.\n";
+    "\n";
 
 int Usage(const std::string& why) {
-    std::cerr << "tovrel-skin: " << why << "\n\n" << kHelp;
-    return 2;
+    std::cerr << "tovrel-skin: " << why << "\n\n" << kHelp << kExitStatusHelp;
+    return kStatusUsage;
 }
 
 bool ToInt(const char* s, int& out) {
@@ -53,9 +55,10 @@ bool ToInt(const char* s, int& out) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    ProvideRuntimeDir();
     if (argc < 2 || !std::strcmp(argv[1], "--help") || !std::strcmp(argv[1], "-h")) {
-        std::cout << kHelp;
-        return argc < 2 ? 2 : 0;
+        std::cout << kHelp << kExitStatusHelp;
+        return argc < 2 ? kStatusUsage : kStatusOk;
     }
     const std::string command = argv[1];
     if (command == "check") {
@@ -76,8 +79,8 @@ int main(int argc, char** argv) {
             return needValue() && ToInt(value, out) && out >= low && out <= high;
         };
         if (a == "--help" || a == "-h") {
-            std::cout << kHelp;
-            return 0;
+            std::cout << kHelp << kExitStatusHelp;
+            return kStatusOk;
         } else if (a == "-o") {
             if (!needValue()) return Usage("-o needs a file");
             o.output = value;

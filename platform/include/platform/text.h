@@ -42,6 +42,7 @@ unsigned char UnitToCp1252(char16_t unit);
 // Length of a zero-terminated wide string.
 std::size_t Length(const WCHAR* s);
 // Copies src into dst of dstCount units, always terminating (dstCount > 0); returns units copied.
+// A cut never splits a surrogate pair: the pair is left out whole.
 std::size_t Copy(WCHAR* dst, std::size_t dstCount, const WCHAR* src);
 std::size_t Copy(WCHAR* dst, std::size_t dstCount, std::u16string_view src);
 // Appends like Copy; the result is cut to dstCount - 1 units.

@@ -15,6 +15,8 @@ packages=(
   lame vorbis-tools sox clang libclang-rt-14-dev clang-format-14
   # a real window in the tests: an X server of their own, XTest clicks, window grabs
   xvfb xdotool imagemagick
+  # GSM 6.10 WAV decoding; ID3v2 fixture writers
+  libgsm1-dev id3v2 eyed3 python3-mutagen
 )
 
 missing=()

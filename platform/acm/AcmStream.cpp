@@ -30,14 +30,33 @@ bool IsStream(HACMSTREAM s) {
     return s != nullptr && Streams().count(s) != 0;
 }
 
+constexpr int kMostChannels = 8;
+
 bool PlausibleBasics(const WAVEFORMATEX& src) {
-    return src.nChannels >= 1 && src.nChannels <= 2 && src.nSamplesPerSec > 0 && src.nBlockAlign > 0;
+    return src.nChannels >= 1 && src.nChannels <= kMostChannels && src.nSamplesPerSec > 0 &&
+           src.nBlockAlign > 0;
+}
+
+bool IsLinear(WORD tag) {
+    return tag == WAVE_FORMAT_PCM || tag == WAVE_FORMAT_IEEE_FLOAT || tag == WAVE_FORMAT_EXTENSIBLE;
 }
 
 }  // namespace
 
+int ContainerBits(const WAVEFORMATEX& src) {
+    if (src.nChannels == 0 || src.nBlockAlign % src.nChannels != 0) return src.wBitsPerSample;
+    const int container = src.nBlockAlign / src.nChannels * 8;
+    return src.wBitsPerSample < container && container <= 32 ? container : src.wBitsPerSample;
+}
+
+bool PcmPlaysAsItIs(const WAVEFORMATEX& src) {
+    return src.wFormatTag == WAVE_FORMAT_PCM && src.nChannels <= 2;
+}
+
 std::unique_ptr<Converter> MakeConverter(const WAVEFORMATEX& src) {
     if (!PlausibleBasics(src)) return nullptr;
+    // More than two channels only as linear samples; the codecs are mono or stereo.
+    if (src.nChannels > 2 && !IsLinear(src.wFormatTag)) return nullptr;
     switch (src.wFormatTag) {
         case WAVE_FORMAT_PCM:
         case WAVE_FORMAT_IEEE_FLOAT:
@@ -50,6 +69,8 @@ std::unique_ptr<Converter> MakeConverter(const WAVEFORMATEX& src) {
             return MakeImaAdpcmConverter(src);
         case WAVE_FORMAT_ADPCM:
             return MakeMsAdpcmConverter(src);
+        case WAVE_FORMAT_GSM610:
+            return MakeGsmConverter(src);
         default:
             return nullptr;
     }
@@ -61,8 +82,10 @@ bool SuggestPcm(const WAVEFORMATEX& src, WAVEFORMATEX& pcm) {
     pcm.wFormatTag = WAVE_FORMAT_PCM;
     pcm.nChannels = src.nChannels;
     pcm.nSamplesPerSec = src.nSamplesPerSec;
-    if (src.wFormatTag == WAVE_FORMAT_PCM) {
-        pcm.wBitsPerSample = src.wBitsPerSample;
+    if (PcmPlaysAsItIs(src)) {
+        // Fewer valid bits than the container (12 in 2 bytes, 20 in 3) play as the container:
+        // the samples are stored in its upper bits.
+        pcm.wBitsPerSample = static_cast<WORD>(ContainerBits(src));
         pcm.nBlockAlign = src.nBlockAlign;
     } else {
         pcm.wBitsPerSample = 16;
@@ -230,5 +253,6 @@ MMRESULT acmStreamConvert(HACMSTREAM stream, ACMSTREAMHEADER* header, DWORD flag
 MMRESULT acmStreamReset(HACMSTREAM stream, DWORD /*flags*/) {
     if (!acm::IsStream(stream)) return MMSYSERR_INVALHANDLE;
     stream->pending.clear();
+    stream->converter->Reset();
     return MMSYSERR_NOERROR;
 }

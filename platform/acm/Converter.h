@@ -22,6 +22,9 @@ public:
     // block: then only what those bytes hold) into out, which has room for one whole block.
     // Returns the frames written.
     virtual int Decode(const std::uint8_t* in, int bytes, std::uint8_t* out) = 0;
+    // Forgets what earlier blocks left behind (acmStreamReset, after a seek). Block-independent
+    // codecs keep nothing.
+    virtual void Reset() {}
 
 protected:
     Converter(int blockBytes, int framesPerBlock, int outFrameBytes)
@@ -33,6 +36,11 @@ private:
     int outFrameBytes_;
 };
 
+// Plain PCM of one or two channels is copied as it is; more channels are converted to 16 bits.
+bool PcmPlaysAsItIs(const WAVEFORMATEX& src);
+// The bits of one sample's container (nBlockAlign / nChannels bytes) when the format declares
+// fewer valid bits than that; the declared bits otherwise.
+int ContainerBits(const WAVEFORMATEX& src);
 // The PCM format a source converts to, or false when no converter takes it.
 bool SuggestPcm(const WAVEFORMATEX& src, WAVEFORMATEX& pcm);
 // A converter from src to its suggested PCM format; null when none takes it.
@@ -43,6 +51,7 @@ std::unique_ptr<Converter> MakeG711Converter(const WAVEFORMATEX& src);
 std::unique_ptr<Converter> MakeImaAdpcmConverter(const WAVEFORMATEX& src);
 std::unique_ptr<Converter> MakeMsAdpcmConverter(const WAVEFORMATEX& src);
 std::unique_ptr<Converter> MakeLinearConverter(const WAVEFORMATEX& src);
+std::unique_ptr<Converter> MakeGsmConverter(const WAVEFORMATEX& src);
 
 // Little-endian reads and a 16-bit store.
 inline std::int16_t ReadI16(const std::uint8_t* p) {

@@ -76,9 +76,15 @@ std::unique_ptr<Converter> MakeLinearConverter(const WAVEFORMATEX& src) {
     const int channels = src.nChannels;
     const int bits = src.wBitsPerSample;
     // Plain PCM of any depth is copied frame by frame, as the device will take it or not.
-    if (src.wFormatTag == WAVE_FORMAT_PCM) {
+    if (PcmPlaysAsItIs(src)) {
         if (src.nBlockAlign == 0) return nullptr;
         return std::make_unique<LinearConverter>(Kind::Copy, channels, 0, src.nBlockAlign);
+    }
+    if (src.wFormatTag == WAVE_FORMAT_PCM) {
+        // Many channels: each sample's container to 16 bits, for the player's down-mix.
+        const int bytes = ContainerBits(src) / 8;
+        if (bytes < 1 || bytes > 4 || src.nBlockAlign != channels * bytes) return nullptr;
+        return std::make_unique<LinearConverter>(Kind::Integer, channels, bytes, src.nBlockAlign);
     }
     if (bits % 8 != 0 || bits == 0 || src.nBlockAlign != channels * bits / 8) return nullptr;
     Kind kind;

@@ -1,2 +1,2 @@
-set(AREA_SOURCES AcmStream.cpp G711Converter.cpp ImaAdpcmConverter.cpp MsAdpcmConverter.cpp
+set(AREA_SOURCES AcmStream.cpp G711Converter.cpp GsmConverter.cpp ImaAdpcmConverter.cpp MsAdpcmConverter.cpp
                  LinearConverter.cpp)

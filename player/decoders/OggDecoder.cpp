@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "decoders/DownMix.h"
 #include "platform/files.h"
 
 struct OggDecoder::State {
@@ -30,7 +31,7 @@ std::unique_ptr<OggDecoder> OggDecoder::Open(std::u16string_view devicePath) {
     }
     auto decoder = std::make_unique<OggDecoder>(std::move(state));
     vorbis_info* vi = ov_info(&decoder->state_->file, -1);
-    if (vi == nullptr || vi->channels < 1 || vi->channels > 2) return nullptr;
+    if (vi == nullptr || vi->channels < 1 || vi->channels > DownMix::MAX_CHANNELS) return nullptr;
     if (vorbis_comment* vc = ov_comment(&decoder->state_->file, -1)) {
         MapVorbisComments(vc->user_comments, vc->comments, decoder->state_->comments);
     }

@@ -39,8 +39,8 @@ struct OggStreamInfo {
 class OggDecoder {
 public:
     // Opens a device path. Null for an empty path, a missing or unreadable file, a file that is
-    // not Ogg Vorbis, or a stream of more than two channels (the output takes mono or stereo);
-    // nothing stays open then.
+    // not Ogg Vorbis, or a stream of more than eight channels (the engine down-mixes 3 to 8 to
+    // stereo); nothing stays open then.
     static std::unique_ptr<OggDecoder> Open(std::u16string_view devicePath);
     ~OggDecoder();
     OggDecoder(const OggDecoder&) = delete;

@@ -56,6 +56,11 @@ struct WavDecoder::Chunks {
     std::uint64_t dataSize = 0;
 };
 
+DWORD WavDecoder::DecodedBytes(DWORD outputBytes) const {
+    if (!mix_) return outputBytes;
+    return outputBytes / output_.nBlockAlign * decoded_.nBlockAlign;
+}
+
 std::int32_t WavBlockSize(const WAVEFORMATEX& output) {
     std::int32_t size = 1024;
     if (output.nSamplesPerSec > 11025) size *= 2;
@@ -178,7 +183,25 @@ bool WavDecoder::TakeFormat(FileSource& file, const Chunks& found) {
                          sizeof output, ACM_FORMATSUGGESTF_WFORMATTAG) != MMSYSERR_NOERROR) {
         return false;
     }
-    if (f.wFormatTag == WAVE_FORMAT_PCM) output = f;  // played as it is
+    if (f.wFormatTag == WAVE_FORMAT_PCM && f.nChannels <= 2) {
+        const WORD container = output.wBitsPerSample;
+        output = f;  // played as it is, in its container's depth
+        output.wBitsPerSample = container;
+    }
+    decoded_ = output;
+    if (f.nChannels > 2) {
+        // Many channels play down-mixed to stereo: the speakers named by an extensible
+        // format's channel mask, or the default order.
+        std::uint32_t mask = 0;
+        if (f.wFormatTag == WAVE_FORMAT_EXTENSIBLE && f.cbSize >= 6) {
+            mask = Le32(format.data() + sizeof(WAVEFORMATEX) + 2);
+        }
+        mix_ = DownMix::ForWave(f.nChannels, mask);
+        if (!mix_ || output.wBitsPerSample != 16) return false;
+        output.nChannels = 2;
+        output.nBlockAlign = 4;
+        output.nAvgBytesPerSec = output.nSamplesPerSec * 4;
+    }
     sourceFormat_ = std::move(format);
     output_ = output;
     return true;
@@ -216,7 +239,7 @@ bool WavDecoder::Open(FileSource& file, WavOpenResult& result) {
     result.sampleRate = output_.nSamplesPerSec;
     result.bitrate = static_cast<std::uint32_t>(std::uint64_t(src.nAvgBytesPerSec) * 8 / 1000);
 
-    if (acmStreamOpen(&stream_, nullptr, &src, &output_, nullptr, 0, 0, ACM_STREAMOPENF_NONREALTIME) !=
+    if (acmStreamOpen(&stream_, nullptr, &src, &decoded_, nullptr, 0, 0, ACM_STREAMOPENF_NONREALTIME) !=
         MMSYSERR_NOERROR) {
         stream_ = nullptr;
         Release();
@@ -225,7 +248,7 @@ bool WavDecoder::Open(FileSource& file, WavOpenResult& result) {
     // The playback loop converts into one output block at a time: a format whose single block
     // of source does not fit an output block could never be played.
     DWORD sourceBytes = 0;
-    if (acmStreamSize(stream_, static_cast<DWORD>(WavBlockSize(output_)), &sourceBytes,
+    if (acmStreamSize(stream_, DecodedBytes(static_cast<DWORD>(WavBlockSize(output_))), &sourceBytes,
                       ACM_STREAMSIZEF_DESTINATION) != MMSYSERR_NOERROR ||
         sourceBytes == 0) {
         Release();
@@ -240,6 +263,8 @@ void WavDecoder::Release() {
     stream_ = nullptr;
     sourceFormat_.assign(sizeof(WAVEFORMATEX), 0);
     output_ = WAVEFORMATEX{};
+    decoded_ = WAVEFORMATEX{};
+    mix_.reset();
     dataOffset_ = 0;
     dataLength_ = 0;
     consumed_ = 0;
@@ -260,5 +285,7 @@ bool WavDecoder::Seek(FileSource& file, std::int32_t ms, std::uint32_t& frame) {
     const std::int64_t offset = dataOffset_ + bytes;
     if (file.Seek(offset, FILE_BEGIN) != offset) return false;
     consumed_ = static_cast<std::uint32_t>(std::min<std::int64_t>(bytes, dataLength_));
+    // Codecs with history between blocks (GSM) start anew, on a rewind as after a seek.
+    if (stream_ != nullptr) acmStreamReset(stream_, 0);
     return true;
 }

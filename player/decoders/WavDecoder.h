@@ -8,8 +8,10 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
+#include "decoders/DownMix.h"
 #include "engine/FileSource.h"
 #include "platform/acm.h"
 #include "platform/wave.h"
@@ -42,11 +44,20 @@ public:
     bool IsOpen() const { return stream_ != nullptr; }
 
     bool IsPcm() const { return Source().wFormatTag == WAVE_FORMAT_PCM; }
+    // Read straight into the output blocks: PCM of one or two channels.
+    bool PlaysDirect() const { return IsPcm() && !mix_; }
     const WAVEFORMATEX& Source() const {
         return *reinterpret_cast<const WAVEFORMATEX*>(sourceFormat_.data());
     }
+    // What the output device plays: stereo, 16 bits, for a file of 3 to 8 channels.
     const WAVEFORMATEX& Output() const { return output_; }
+    // The conversion stream's PCM: the same as Output, or the file's channels before Mix.
+    const WAVEFORMATEX& Decoded() const { return decoded_; }
+    // The down-mix to stereo of a file of 3 to 8 channels; null otherwise.
+    const DownMix* Mix() const { return mix_ ? &*mix_ : nullptr; }
     HACMSTREAM Stream() const { return stream_; }
+    // The bytes of Decoded() PCM that give outputBytes of Output() PCM.
+    DWORD DecodedBytes(DWORD outputBytes) const;
 
     std::int64_t DataOffset() const { return dataOffset_; }
     std::uint32_t DataLength() const { return dataLength_; }
@@ -67,6 +78,8 @@ private:
 
     std::vector<std::uint8_t> sourceFormat_ = std::vector<std::uint8_t>(sizeof(WAVEFORMATEX));
     WAVEFORMATEX output_{};
+    WAVEFORMATEX decoded_{};
+    std::optional<DownMix> mix_;
     HACMSTREAM stream_ = nullptr;
     std::int64_t dataOffset_ = 0;
     std::uint32_t dataLength_ = 0;

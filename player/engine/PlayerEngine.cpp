@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "engine/Id3v2.h"
 #include "engine/Mp3Duration.h"
 #include "engine/Mp3Probe.h"
 #include "engine/Mp3Seek.h"
@@ -36,6 +37,7 @@ void PlayerEngine::EndRunLocked() {
 void PlayerEngine::CloseSourceLocked() {
     source_.Close();
     ogg_.reset();
+    oggMix_.reset();
     wav_.Release();
     mp3Info_ = Mp3StreamInfo{};
     version_ = layer_ = channels_ = sampleRate_ = bitrate_ = frameLength_ = samplesPerFrame_ = 0;
@@ -71,6 +73,12 @@ bool PlayerEngine::OpenOgg(LPCWSTR path) {
     OggStreamInfo info{};
     if (!ogg->GetInfo(info) || info.rate <= 0) return false;
     channels_ = static_cast<std::uint32_t>(info.channels);
+    if (info.channels > 2) {
+        // Played down-mixed to stereo.
+        oggMix_ = DownMix::ForVorbis(info.channels);
+        if (!oggMix_) return false;
+        channels_ = 2;
+    }
     sampleRate_ = static_cast<std::uint32_t>(info.rate);
     bitrate_ = static_cast<std::uint32_t>(std::max(info.bitrateNominal, 0) / 1000);
     totalSamples_ = static_cast<std::uint32_t>(ogg->TotalSamples());
@@ -275,7 +283,7 @@ void PlayerEngine::GetFormatInfo(FormatInfo& info) const {
 bool PlayerEngine::GetTrackInfo(TrackInfo& info) const {
     switch (kind_) {
         case SourceKind::Mp3File:
-            return ReadId3v1(path_.c_str(), info);
+            return ReadMp3Tags(path_.c_str(), info);
         case SourceKind::OggFile: {
             OggComments comments;
             if (!ogg_->GetComments(comments)) return false;
@@ -290,5 +298,5 @@ bool PlayerEngine::GetTrackInfo(TrackInfo& info) const {
 }
 
 bool PlayerEngine::ReadFileTrackInfo(LPCWSTR path, TrackInfo& info) {
-    return IsMp3File(path) && ReadId3v1(path, info);
+    return IsMp3File(path) && ReadMp3Tags(path, info);
 }

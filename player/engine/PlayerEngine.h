@@ -15,9 +15,11 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "audio/WaveOutput.h"
+#include "decoders/DownMix.h"
 #include "decoders/Mp3Decoder.h"
 #include "decoders/OggDecoder.h"
 #include "decoders/WavDecoder.h"
@@ -64,10 +66,10 @@ public:
     std::int32_t GetPosition();
     // Unchanged with nothing open.
     void GetFormatInfo(FormatInfo& info) const;
-    // MP3: its ID3v1 tag; Ogg Vorbis: title, artist and album from its comments. WAV and nothing
-    // open: false with the record unchanged. May run beside the playback thread.
+    // MP3: its ID3v1 tag with the ID3v2 tag's fields over it; Ogg Vorbis: title, artist and album from its
+    // comments. WAV and nothing open: false with the record unchanged. May run beside the playback thread.
     bool GetTrackInfo(TrackInfo& info) const;
-    // True if the file is MP3 and has an ID3v1 tag. Needs no engine.
+    // True if the file is MP3 and has an ID3v1 or ID3v2 tag. Needs no engine.
     static bool ReadFileTrackInfo(LPCWSTR path, TrackInfo& info);
     PlayState GetState() const { return state_.load(); }
     SourceKind GetKind() const { return kind_; }
@@ -96,6 +98,7 @@ private:
     void RunMp3();
     std::size_t DecodeMp3Buffer(const std::uint8_t* buffer, std::size_t length);
     void RunOgg();
+    OggResult ReadOggPcm(char* into, int room, int* written);  // down-mixed when oggMix_ is set
     void RunWav();
     void RunWavPcm();
     void RunWavConverted();
@@ -116,6 +119,7 @@ private:
     std::uint32_t frameLength_ = 0, samplesPerFrame_ = 0;
     SourceKind kind_ = SourceKind::None;
     std::unique_ptr<OggDecoder> ogg_;
+    std::optional<DownMix> oggMix_;  // an Ogg Vorbis stream of 3 to 8 channels
     WavDecoder wav_;
 
     // Caller's thread only.
@@ -135,6 +139,7 @@ private:
     WAVEHDR* block_ = nullptr;
     std::int32_t blockSize_ = 0;
     std::int32_t free_ = 0;
+    std::vector<std::uint8_t> mixScratch_;  // decoded PCM of many channels, before the down-mix
 
     Lock apiLock_;
     Lock decodeLock_;

@@ -15,7 +15,7 @@ void PlayerEngine::RunWav() {
                     out.wBitsPerSample)) {
         return;
     }
-    if (wav_.IsPcm()) {
+    if (wav_.PlaysDirect()) {
         RunWavPcm();
     } else {
         RunWavConverted();
@@ -59,6 +59,9 @@ void PlayerEngine::RunWavPcm() {
 
 void PlayerEngine::RunWavConverted() {
     std::array<std::uint8_t, kConvertInputBytes> input;
+    // A file of many channels is converted into mixScratch_ and down-mixed into the block.
+    const DownMix* mix = wav_.Mix();
+    if (mix != nullptr) mixScratch_.resize(wav_.DecodedBytes(static_cast<DWORD>(blockSize_)));
     for (;;) {
         if (stopRequested_.load()) {
             FinishRun(false);
@@ -77,8 +80,8 @@ void PlayerEngine::RunWavConverted() {
         // As many reads as the block holds: a block sent after one small read would shrink the
         // ring's duration by the ratio of the formats' sizes.
         DWORD fits = 0;
-        const MMRESULT sized =
-            acmStreamSize(wav_.Stream(), static_cast<DWORD>(free_), &fits, ACM_STREAMSIZEF_DESTINATION);
+        const DWORD room = wav_.DecodedBytes(static_cast<DWORD>(free_));
+        const MMRESULT sized = acmStreamSize(wav_.Stream(), room, &fits, ACM_STREAMSIZEF_DESTINATION);
         if (sized == ACMERR_NOTPOSSIBLE && free_ < blockSize_) {
             decodeLock_.Release();
             SendBlock(static_cast<DWORD>(blockSize_ - free_));  // not one more source block fits
@@ -104,13 +107,20 @@ void PlayerEngine::RunWavConverted() {
         header.cbStruct = sizeof header;
         header.pbSrc = input.data();
         header.cbSrcLength = got;
-        header.pbDst = reinterpret_cast<BYTE*>(block_->lpData) + (blockSize_ - free_);
-        header.cbDstLength = static_cast<DWORD>(free_);
+        BYTE* const into = reinterpret_cast<BYTE*>(block_->lpData) + (blockSize_ - free_);
+        header.pbDst = mix != nullptr ? mixScratch_.data() : into;
+        header.cbDstLength = room;
         // The last read also decodes a short final block.
         MMRESULT result = acmStreamPrepareHeader(wav_.Stream(), &header, 0);
         if (result == MMSYSERR_NOERROR) {
             result = acmStreamConvert(wav_.Stream(), &header, allRead ? ACM_STREAMCONVERTF_END : 0);
-            free_ -= static_cast<std::int32_t>(header.cbDstLengthUsed);
+            if (mix != nullptr) {
+                const std::size_t frames = header.cbDstLengthUsed / wav_.Decoded().nBlockAlign;
+                mix->Mix(mixScratch_.data(), frames, into);
+                free_ -= static_cast<std::int32_t>(frames * wav_.Output().nBlockAlign);
+            } else {
+                free_ -= static_cast<std::int32_t>(header.cbDstLengthUsed);
+            }
             const MMRESULT unprepared = acmStreamUnprepareHeader(wav_.Stream(), &header, 0);
             if (result == MMSYSERR_NOERROR) result = unprepared;
         }

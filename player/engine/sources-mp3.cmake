@@ -3,11 +3,16 @@ set(AREA_SOURCES
   FileSource.cpp
   FrameSync.cpp
   Id3v1.cpp
+  Id3v2.cpp
+  Id3v2Frames.cpp
+  Id3v2Genre.cpp
+  Id3v2Text.cpp
   Mp3AudioRegion.cpp
   Mp3Duration.cpp
   Mp3Probe.cpp
   Mp3Seek.cpp
   Mp3VbrHeader.cpp
   MpegFrameHeader.cpp
+  TrackTitle.cpp
   Utf8ToWide.cpp
 )

@@ -3,6 +3,7 @@
 
 #include <climits>
 
+#include "engine/TrackTitle.h"
 #include "platform/msgbox.h"
 #include "platform/sync.h"
 #include "platform/ui.h"
@@ -93,9 +94,10 @@ EntryStart StartCurrentEntry() {
     PlayerEngine& engine = *appState.engine;
     engine.SetNotifyWindow(appState.itemWindow);
     appState.trackInfo = TrackInfo{};
-    if (engine.GetTrackInfo(appState.trackInfo)) {
-        skinView.SetScrollingTitle(appState.trackInfo.title);
-    }
+    engine.GetTrackInfo(appState.trackInfo);
+    // A track whose tags name no title shows its file name, not the player's caption.
+    FillMissingTitle(std::u16string_view(entry->path), appState.trackInfo);
+    skinView.SetScrollingTitle(appState.trackInfo.title);
     skinView.SetScrollOffset(0);
     skinView.SetDuration(engine.GetDuration());
     SetTimer(appState.itemWindow, PLAYER_TIMER_ID, PLAYER_TIMER_MS, OnPlaybackTimer);

@@ -254,7 +254,9 @@ TEST(AcmFormats, RefusesWhatNoConverterTakes) {
     Bytes unknownSubtype = Extensible(2, 16, 2);
     Case cases[] = {
         {"MPEG layer 3", plain(Format(0x55, 2, 44100, 0, 1))},
-        {"GSM 6.10", plain(Format(0x31, 1, 8000, 0, 65))},
+        {"GSM 6.10 in stereo", plain(Format(0x31, 2, 8000, 0, 65))},
+        {"GSM 6.10 not in 65-byte blocks", plain(Format(0x31, 1, 8000, 0, 33))},
+        {"nine channels", plain(Format(WAVE_FORMAT_PCM, 9, 8000, 16, 18))},
         {"zero channels", plain(Format(WAVE_FORMAT_MULAW, 0, 8000, 8, 1))},
         {"three channels", plain(Format(WAVE_FORMAT_MULAW, 3, 8000, 8, 3))},
         {"zero rate", plain(Format(WAVE_FORMAT_ALAW, 1, 0, 8, 1))},

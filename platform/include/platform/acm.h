@@ -1,7 +1,10 @@
 // The format-conversion manager: converts compressed or non-16-bit WAV sample data to 16-bit
 // linear PCM for the wave output device. Formats: IMA ADPCM (0x11), Microsoft ADPCM (0x2),
-// mu-law (0x7), A-law (0x6), IEEE float (0x3, 32 and 64 bit) and WAVE_FORMAT_EXTENSIBLE holding
-// integer PCM or float samples, 1 or 2 channels; plain PCM (0x1) converts only to itself.
+// GSM 6.10 in its WAV49 packing (0x31, mono), mu-law (0x7), A-law (0x6), all of 1 or 2
+// channels; IEEE float (0x3, 32 and 64 bit) and WAVE_FORMAT_EXTENSIBLE holding integer PCM or
+// float samples, of 1 to 8 channels. Plain PCM (0x1) of 1 or 2 channels converts only to
+// itself, in its container's depth when it declares fewer valid bits (12 bits in 2 bytes play
+// as 16); of 3 to 8 channels it converts to 16 bits.
 //
 // A stream converts whole source blocks (nBlockAlign bytes). Source bytes that do not complete
 // a block are kept inside the stream and count as used; they are decoded once the block is
@@ -30,6 +33,7 @@ constexpr WORD WAVE_FORMAT_IEEE_FLOAT = 0x0003;
 constexpr WORD WAVE_FORMAT_ALAW = 0x0006;
 constexpr WORD WAVE_FORMAT_MULAW = 0x0007;
 constexpr WORD WAVE_FORMAT_IMA_ADPCM = 0x0011;
+constexpr WORD WAVE_FORMAT_GSM610 = 0x0031;
 constexpr WORD WAVE_FORMAT_EXTENSIBLE = 0xFFFE;
 
 constexpr MMRESULT ACMERR_NOTPOSSIBLE = 512;
@@ -90,5 +94,5 @@ MMRESULT acmStreamPrepareHeader(HACMSTREAM stream, ACMSTREAMHEADER* header, DWOR
 MMRESULT acmStreamUnprepareHeader(HACMSTREAM stream, ACMSTREAMHEADER* header, DWORD flags);
 // Synchronous; sets cbSrcLengthUsed, cbDstLengthUsed and STATUSF_DONE.
 MMRESULT acmStreamConvert(HACMSTREAM stream, ACMSTREAMHEADER* header, DWORD flags);
-// Drops the partial block the stream keeps (after a seek).
+// Drops the partial block the stream keeps and any history the codec carries (after a seek).
 MMRESULT acmStreamReset(HACMSTREAM stream, DWORD flags);

@@ -70,6 +70,10 @@ INT_PTR PlaylistNameDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM 
                 default:
                     return FALSE;
             }
+        case WM_DESTROY:
+            // Also when the manager that owns it goes first: the panel never stays up alone.
+            SHSipPreference(dialog, SIP_DOWN);
+            return FALSE;
         default:
             return FALSE;
     }

@@ -51,10 +51,11 @@ bool IsUtf8WithHighBytes(std::string_view bytes) {
     return high;
 }
 
-// Appends one character (a surrogate pair above U+FFFF) while it fits whole.
-void Put(WCHAR* line, std::size_t capacity, std::size_t& length, char32_t code) {
+// Appends one character (a surrogate pair above U+FFFF) when it fits whole; false when the
+// line is full, so that the text is cut there and never loses a character in its middle.
+bool Put(WCHAR* line, std::size_t capacity, std::size_t& length, char32_t code) {
     const std::size_t units = code > 0xFFFF ? 2 : 1;
-    if (length + units >= capacity) return;
+    if (length + units >= capacity) return false;
     if (units == 2) {
         code -= 0x10000;
         line[length++] = static_cast<WCHAR>(0xD800 + (code >> 10));
@@ -63,6 +64,7 @@ void Put(WCHAR* line, std::size_t capacity, std::size_t& length, char32_t code) 
         line[length++] = static_cast<WCHAR>(code);
     }
     line[length] = 0;
+    return true;
 }
 
 // The bytes of one line, 0x00 and 0x0D already dropped, as text: UTF-8 after the mark EF BB BF
@@ -77,12 +79,13 @@ void Decode(std::string_view bytes, WCHAR* line, std::size_t capacity) {
     if (marked || IsUtf8WithHighBytes(bytes)) {
         for (std::size_t at = marked ? 3 : 0; at < bytes.size();) {
             char32_t code = 0;
-            if (!DecodeUtf8(bytes, at, code)) break;
-            Put(line, capacity, length, code);
+            if (!DecodeUtf8(bytes, at, code) || !Put(line, capacity, length, code)) break;
         }
         return;
     }
-    for (char byte : bytes) Put(line, capacity, length, static_cast<unsigned char>(byte));
+    for (char byte : bytes) {
+        if (!Put(line, capacity, length, static_cast<unsigned char>(byte))) break;
+    }
 }
 
 // The line rules, over any source of single bytes (NextByte returns false at the end).

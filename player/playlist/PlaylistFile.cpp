@@ -58,12 +58,14 @@ bool ReadPlaylist(Playlist& playlist, const WCHAR* path) {
     for (PlaylistEntry& entry : playlist.entries) Blank(entry);
     playlist.imageList.reset(ImageList_Create(16, 16, ILC_MASK, 3, 0));
 
+    // The entries are blank from here on: an unreadable file leaves no entries either, so that
+    // neither the manager shows blank rows nor an edit writes blank paths into the file.
+    playlist.count = 0;
     HANDLE file = CreateFileW(filePath.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
         MessageBoxW(nullptr, filePath.c_str(), u"Error reading playlist", MB_OK);
         return false;
     }
-    playlist.count = 0;
     linefile::LineReader reader(file);
     for (int lineNumber = 1;; ++lineNumber) {
         TextBuffer line = {};

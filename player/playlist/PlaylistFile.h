@@ -10,7 +10,7 @@
 
 // Replaces the playlist's contents with the file at path. Sets filePath, blanks every entry and
 // makes a new image list first; then, when the file cannot be opened, shows "Error reading
-// playlist" (text: the path) and returns false with count and current unchanged. Reading stops
+// playlist" (text: the path) and returns false with no entries (count 0, current unchanged). Reading stops
 // after the 999th entry line; longer lines are cut at 259 characters. Each entry whose file
 // exists gets the shell's display name, its folder and small icon; any other entry shows its
 // path, "File Unavailable" and unavailableIcon. The image list keeps one image per entry.

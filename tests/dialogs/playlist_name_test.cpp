@@ -87,6 +87,17 @@ TEST_F(PlaylistNameTest, RefusesTakenEmptyAndUnusableNamesAndCreatesNothing) {
     EXPECT_FALSE(ui::IsSipUp());
 }
 
+TEST_F(PlaylistNameTest, ClosingTheManagerClosesItAndLowersThePanel) {
+    OpenManager();
+    HWND manager = GetActiveWindow();
+    Command(ID_PLAYLIST_CREATE);
+    ASSERT_TRUE(ui::IsSipUp());
+    PostMessageW(manager, WM_COMMAND, MAKEWPARAM(IDOK, 0), 0);
+    host->Run(30);
+    EXPECT_EQ(Dialogs(), "");
+    EXPECT_FALSE(ui::IsSipUp());
+}
+
 TEST_F(PlaylistNameTest, NamesInOtherScriptsAreCreatedAndReadBack) {
     for (const std::string name : {"Рок", "音楽"}) {
         OpenNameDialog();

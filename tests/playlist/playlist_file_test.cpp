@@ -150,7 +150,7 @@ TEST_F(PlaylistFileTest, ReadingStopsAfterTheLastEntryThatFits) {
     EXPECT_EQ(ImageList_GetImageCount(playlist().imageList.get()), MaxPlaylistEntries);
 }
 
-TEST_F(PlaylistFileTest, UnreadableFileReportsAndBlanksButKeepsCounts) {
+TEST_F(PlaylistFileTest, UnreadableFileReportsAndLeavesNoEntries) {
     WriteFile(u"\\Music\\a.mp3", "x");
     SetEntries(1, {u"\\Music\\a.mp3", u"\\Music\\b.mp3"});
     EXPECT_FALSE(ReadPlaylist(playlist(), u"\\Player\\playlists\\none.pl"));
@@ -158,7 +158,8 @@ TEST_F(PlaylistFileTest, UnreadableFileReportsAndBlanksButKeepsCounts) {
     EXPECT_EQ(boxes[0].owner, nullptr);
     EXPECT_EQ(boxes[0].text, u"\\Player\\playlists\\none.pl");
     EXPECT_EQ(boxes[0].caption, u"Error reading playlist");
-    EXPECT_EQ(playlist().count, 2);
+    // No blank entries left to show or to write back over the file.
+    EXPECT_EQ(playlist().count, 0);
     EXPECT_EQ(playlist().current, 1);
     EXPECT_EQ(Path(0), u" ");
     EXPECT_EQ(std::u16string(playlist().filePath), u"\\Player\\playlists\\none.pl");

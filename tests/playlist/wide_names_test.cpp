@@ -33,6 +33,8 @@ TEST_F(WideNamesTest, LinesDecodeAsUtf8OnlyWhenMarkedOrValid) {
         {"the single-byte form of Latin-1", std::string("C\0a\0f\0\xE9", 7), u"Caf\u00E9", false},
         {"unmarked invalid UTF-8 stays bytes", "\xC3\x28", u"\u00C3(", false},
         {"plain ASCII", "a.pl\r\n", u"a.pl", true},
+        {"a pair that does not fit cuts the line there", kMark + std::string(258, 'x') + "\xF0\x9F\x8E\xB5y",
+         std::u16string(258, u'x'), false},
     };
     for (const Case& c : cases) {
         WriteFile(u"\\lines", c.bytes);

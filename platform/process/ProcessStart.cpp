@@ -4,7 +4,7 @@
 #include <QStringList>
 #include <mutex>
 
-#include "messages/Immortal.h"
+#include "core/NoDestructor.h"
 #include "platform/files.h"
 #include "platform/process.h"
 #include "platform/text.h"
@@ -19,7 +19,7 @@ struct HookSlot {
 };
 
 HookSlot& TheHook() {
-    static messages::Immortal<HookSlot> slot;
+    static platform::NoDestructor<HookSlot> slot;
     return slot.get();
 }
 

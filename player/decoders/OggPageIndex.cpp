@@ -28,8 +28,8 @@ private:
 std::vector<OggPageMark> IndexOggPages(int fd) {
     std::vector<OggPageMark> pages;
     SyncState sync;
-    std::int64_t readAt = 0;    // file offset of the next byte to hand to the framer
-    std::int64_t pageAt = 0;    // file offset of the framer's next unexamined byte
+    std::int64_t readAt = 0;  // file offset of the next byte to hand to the framer
+    std::int64_t pageAt = 0;  // file offset of the framer's next unexamined byte
     for (;;) {
         ogg_page page;
         const long step = ogg_sync_pageseek(sync.get(), &page);

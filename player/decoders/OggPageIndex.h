@@ -10,9 +10,9 @@
 #include <vector>
 
 struct OggPageMark {
-    std::int64_t offset;    // of the page's first byte in the file
-    std::int64_t granule;   // the page's granule position (never -1 here)
-    std::uint32_t serial;   // of the logical stream the page belongs to
+    std::int64_t offset;   // of the page's first byte in the file
+    std::int64_t granule;  // the page's granule position (never -1 here)
+    std::uint32_t serial;  // of the logical stream the page belongs to
 };
 
 // Reads the whole file behind fd with pread, so the descriptor's position (and any stdio stream

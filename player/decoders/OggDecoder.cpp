@@ -82,7 +82,9 @@ bool OggDecoder::SeekSample(std::int64_t position) {
     }
     const OggPageMark page =
         FindSeekPage(*state_->pages, vf.serialnos[link], vf.dataoffsets[link], vf.offsets[link + 1], target);
-    if (ov_raw_seek(&vf, page.offset) != 0) return false;
+    // Before the first granule of the link: from the link's first page, headers included. A byte
+    // seek to its first audio page loses that page when the file has not been read yet.
+    if (ov_raw_seek(&vf, page.granule < 0 ? vf.offsets[link] : page.offset) != 0) return false;
     if (page.granule >= 0) SkipTo(page.granule - granuleBase + linkStart);
     return true;
 }

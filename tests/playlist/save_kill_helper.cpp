@@ -47,7 +47,8 @@ int main(int argc, char** argv) {
     files::SetDeviceRoot(root);
     msgbox::SetHook([](const msgbox::Box&) { return IDOK; });
     if (mode == "settings") {
-        registry::SetString(HKEY_LOCAL_MACHINE, PlayerItemKey, PlayerItemValue, u"\\Player\\tovrelplayer.dll");
+        registry::SetString(HKEY_LOCAL_MACHINE, PlayerItemKey, PlayerItemValue,
+                            u"\\Player\\tovrelplayer.dll");
         static Settings settings[2];
         text::Copy(settings[0].playlistName, TextBufferSize, u"default.pl");
         text::Copy(settings[0].skinName, TextBufferSize, u"first.xml");

@@ -1,7 +1,7 @@
 // The real home screen killed at moments of its first run, while it seeds the player folder and
 // while the player plays: every file it leaves is whole, and the next start plays.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -64,7 +64,8 @@ public:
         std::string text = Bytes(data() / (name + ".in"));
         for (const auto& [key, value] : {std::pair<std::string, std::string>{"%PLAYER_FOLDER%", "\\player\\"},
                                          {"%DEFAULT_SKIN%", "test.xml"}}) {
-            for (std::size_t at; (at = text.find(key)) != std::string::npos;) text.replace(at, key.size(), value);
+            for (std::size_t at; (at = text.find(key)) != std::string::npos;)
+                text.replace(at, key.size(), value);
         }
         return text;
     }
@@ -93,7 +94,8 @@ public:
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         const std::string output = (root_ / run / "output.txt").string();
-        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, output.c_str(),
+                                         O_WRONLY | O_CREAT | O_TRUNC, 0644);
         posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
         pid_t child = 0;
         const int failed = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ);
@@ -108,7 +110,8 @@ public:
         if (child < 0 || waitpid(child, &status, 0) != child) return false;
         const std::string printed = Bytes(root_ / run / "output.txt");
         EXPECT_NE(printed.find("Playing 1/1"), std::string::npos) << printed;
-        return WIFEXITED(status) && WEXITSTATUS(status) == 0 && printed.find("the playlist has ended") != std::string::npos;
+        return WIFEXITED(status) && WEXITSTATUS(status) == 0 &&
+               printed.find("the playlist has ended") != std::string::npos;
     }
 
 private:

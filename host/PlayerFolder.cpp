@@ -1,6 +1,10 @@
 #include "PlayerFolder.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <fstream>
 #include <sstream>
 #include <system_error>
@@ -14,6 +18,44 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// True when target should be (re)seeded: it is absent, or an empty file where the data is not.
+bool NeedsSeed(const fs::path& target, std::uintmax_t dataSize) {
+    std::error_code ec;
+    const fs::file_status status = fs::symlink_status(target, ec);
+    if (!fs::exists(status)) return true;
+    return fs::is_regular_file(status) && dataSize > 0 && fs::file_size(target, ec) == 0 && !ec;
+}
+
+// Writes bytes to target through "<target>.tmp", flushed to disk and renamed over target, as
+// the player's own saves do. On failure the temporary file goes and target is untouched.
+bool WriteWhole(const fs::path& target, const std::string& bytes) {
+    const fs::path temporary = target.string() + ".tmp";
+    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) return false;
+    bool ok = true;
+    for (std::size_t done = 0; ok && done < bytes.size();) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        ok = n > 0;
+        if (ok) done += static_cast<std::size_t>(n);
+    }
+    ok = ::fsync(fd) == 0 && ok;
+    ok = ::close(fd) == 0 && ok;
+    ok = ok && ::rename(temporary.c_str(), target.c_str()) == 0;
+    if (!ok) ::unlink(temporary.c_str());
+    return ok;
+}
+
+// False when the file cannot be read whole: nothing must then be seeded from it.
+bool ReadAll(const fs::path& file, std::string& bytes) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return false;
+    std::ostringstream out;
+    out << in.rdbuf();
+    bytes = out.str();
+    return !in.bad();
+}
+
 void CopyMissing(const fs::path& from, const fs::path& to) {
     std::error_code ec;
     if (!fs::is_directory(from, ec)) {
@@ -24,21 +66,15 @@ void CopyMissing(const fs::path& from, const fs::path& to) {
         const fs::path target = to / entry.path().filename();
         if (entry.is_directory(ec)) {
             CopyMissing(entry.path(), target);
-        } else if (entry.is_regular_file(ec) && !fs::exists(target, ec)) {
+        } else if (entry.is_regular_file(ec) && NeedsSeed(target, entry.file_size(ec))) {
             // Build helpers that live beside the data are not part of the player folder.
             if (entry.path().extension() == ".sh" || entry.path().filename() == "README.md") {
                 continue;
             }
-            fs::copy_file(entry.path(), target, ec);
+            std::string bytes;
+            if (ReadAll(entry.path(), bytes)) WriteWhole(target, bytes);
         }
     }
-}
-
-std::string ReadAll(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
 }
 
 void ReplaceAll(std::string& s, const std::string& what, const std::string& with) {
@@ -62,16 +98,19 @@ bool ToLatin1(const std::u16string& s, std::string& out) {
 void SeedTemplate(const fs::path& templateFile, const fs::path& target, const std::string& folder,
                   const std::string& skin, bool folderFits) {
     std::error_code ec;
-    if (fs::exists(target, ec) || !fs::exists(templateFile, ec)) {
+    if (!fs::exists(templateFile, ec) || !NeedsSeed(target, fs::file_size(templateFile, ec))) {
         return;
     }
-    std::string text = ReadAll(templateFile);
+    std::string text;
+    if (!ReadAll(templateFile, text)) {
+        return;
+    }
     if (!folderFits && text.find("%PLAYER_FOLDER%") != std::string::npos) {
         text = "0";  // an empty playlist: its tracks could not be named
     }
     ReplaceAll(text, "%PLAYER_FOLDER%", folder);
     ReplaceAll(text, "%DEFAULT_SKIN%", skin);
-    std::ofstream(target, std::ios::binary) << text;
+    WriteWhole(target, text);
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // The player folder: per user, inside the device root, seeded on first use with the default
-// skins, the demo tracks, the help page, "playlists\default.pl" and "playlists\config". Files
-// that exist are never overwritten.
+// skins, the demo tracks, the help page, "playlists\default.pl" and "playlists\config".
+// Each seeded file is written whole beside its place and renamed into it, so a host killed while
+// seeding leaves every file whole or absent. Files that exist are never overwritten, except a
+// 0-byte one where the data has content: that is what an older, cut-short seeding left.
 #pragma once
 
 #include <filesystem>

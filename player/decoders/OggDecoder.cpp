@@ -2,15 +2,20 @@
 
 #include <tremor/ivorbisfile.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <optional>
+#include <vector>
 
 #include "decoders/DownMix.h"
+#include "decoders/OggPageIndex.h"
 #include "platform/files.h"
 
 struct OggDecoder::State {
     OggVorbis_File file{};
     OggComments comments{};
+    std::optional<std::vector<OggPageMark>> pages;  // made at the first seek
 };
 
 OggDecoder::OggDecoder(std::unique_ptr<State> state) : state_(std::move(state)) {}
@@ -49,7 +54,60 @@ OggResult OggDecoder::ReadPcm(void* buffer, int length, int* written) {
     return got == 0 ? OggEndOfStream : OggError;
 }
 
-bool OggDecoder::SeekSample(std::int64_t position) { return ov_pcm_seek_page(&state_->file, position) == 0; }
+// Tremor's own page seek (ov_pcm_seek_page) is not used: on a damaged file its bisection can
+// hand libogg a stale page record, and the next read crashes inside libogg. The same landing
+// comes from our page index and Tremor's byte seek, which only takes pages it has just framed:
+// seek to the start of the page that Tremor's page seek would choose, then decode and drop that
+// page's samples, so that the next sample is the one after its granule, as with the page seek.
+bool OggDecoder::SeekSample(std::int64_t position) {
+    OggVorbis_File& vf = state_->file;
+    if (!ov_seekable(&vf) || vf.links < 1) return false;
+    const ogg_int64_t total = ov_pcm_total(&vf, -1);
+    if (position < 0 || total < 0 || position > total) return false;
+
+    // The link holding position, and position as a granule inside it, counted as Tremor does.
+    int link = vf.links - 1;
+    ogg_int64_t linkStart = total;
+    for (; link >= 0; --link) {
+        linkStart -= vf.pcmlengths[link * 2 + 1];
+        if (position >= linkStart) break;
+    }
+    if (link < 0) return false;
+    const ogg_int64_t granuleBase = vf.pcmlengths[link * 2];
+    const std::int64_t target = position - linkStart + granuleBase;
+
+    if (!state_->pages) {
+        auto* f = static_cast<std::FILE*>(vf.datasource);
+        if (f == nullptr) return false;
+        state_->pages = IndexOggPages(fileno(f));
+    }
+    const OggPageMark page =
+        FindSeekPage(*state_->pages, vf.serialnos[link], vf.dataoffsets[link], vf.offsets[link + 1], target);
+    // Before the first granule of the link: from the link's first page, headers included. A byte
+    // seek to its first audio page loses that page when the file has not been read yet.
+    if (ov_raw_seek(&vf, page.granule < 0 ? vf.offsets[link] : page.offset) != 0) return false;
+    if (page.granule >= 0) SkipTo(page.granule - granuleBase + linkStart);
+    return true;
+}
+
+// Drops decoded samples up to sample index `to`. A damaged page may claim far more samples than
+// it holds: at most OGG_SKIP_LIMIT are dropped, and a read error or the end ends the skip.
+void OggDecoder::SkipTo(std::int64_t to) {
+    constexpr std::int64_t OGG_SKIP_LIMIT = 1 << 18;
+    vorbis_info* vi = ov_info(&state_->file, -1);
+    if (vi == nullptr || vi->channels < 1) return;
+    const std::int64_t frameBytes = 2 * std::int64_t{vi->channels};
+    char scratch[8192];
+    std::int64_t skipped = 0;
+    for (;;) {
+        const std::int64_t at = ov_pcm_tell(&state_->file);
+        if (at < 0 || at >= to || skipped >= OGG_SKIP_LIMIT) return;
+        const std::int64_t want = std::min<std::int64_t>((to - at) * frameBytes, sizeof scratch);
+        const long got = ov_read(&state_->file, scratch, static_cast<int>(want), nullptr);
+        if (got <= 0) return;
+        skipped += got / frameBytes;
+    }
+}
 
 std::int32_t OggDecoder::TellSample() { return static_cast<std::int32_t>(ov_pcm_tell(&state_->file)); }
 

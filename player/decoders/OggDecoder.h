@@ -64,5 +64,7 @@ public:
     explicit OggDecoder(std::unique_ptr<State> state);
 
 private:
+    void SkipTo(std::int64_t to);
+
     std::unique_ptr<State> state_;
 };

@@ -3,6 +3,8 @@
 // UI thread only.
 #pragma once
 
+#include <string_view>
+
 #include "platform/imagelist.h"
 #include "playlist/Playlist.h"
 #include "playlist/TextBuffer.h"
@@ -26,6 +28,14 @@ inline constexpr const WCHAR* SettingsFileName = u"playlists\\config";
 // (also when empty), line 2 skinName, later lines are ignored; a line is kept even when it ends
 // at the end of the file. False when the file cannot be opened: the record is then unchanged.
 bool ReadSettings(Settings& settings);
+
+// True when the settings file is there, whether or not it can be read.
+bool SettingsFileExists();
+
+// Fills an empty playlistName with "default.pl" and an empty skinName with defaultSkin, so that
+// an empty or unreadable settings file still starts the player. Writes nothing: the file keeps
+// what it holds until the user chooses a playlist or a skin.
+void ApplySettingsDefaults(Settings& settings, std::u16string_view defaultSkin);
 
 // Replaces the settings file with both names, atomically: the file holds the old or the new
 // names, never a part. False (silently) when it cannot be written.

@@ -4,6 +4,7 @@
 #include "platform/text.h"
 #include "playlist/LineFile.h"
 #include "playlist/PlayerFolder.h"
+#include "playlist/PlaylistCatalogue.h"
 #include "playlist/Settings.h"
 
 namespace {
@@ -30,6 +31,13 @@ bool ReadSettings(Settings& settings) {
         if (!more) break;
     }
     return CloseHandle(file) != FALSE;
+}
+
+bool SettingsFileExists() { return GetFileAttributesW(SettingsPath().c_str()) != INVALID_FILE_ATTRIBUTES; }
+
+void ApplySettingsDefaults(Settings& settings, std::u16string_view defaultSkin) {
+    if (settings.playlistName[0] == 0) text::Copy(settings.playlistName, TextBufferSize, DefaultPlaylistName);
+    if (settings.skinName[0] == 0) text::Copy(settings.skinName, TextBufferSize, defaultSkin);
 }
 
 bool WriteSettings(const Settings& settings) {

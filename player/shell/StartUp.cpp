@@ -8,6 +8,7 @@
 #include "shell/AppState.h"
 #include "shell/PlayerControl.h"
 #include "skin/SkinFallback.h"
+#include "skin/SkinFiles.h"
 #include "skin/SkinLoader.h"
 
 namespace {
@@ -34,8 +35,14 @@ void RunStartUp() {
     settings.unavailableIcon = appState.playerIcon.get();
     settings.spareIcon = nullptr;
 
-    if (!ReadSettings(settings)) {
+    const bool settingsRead = ReadSettings(settings);
+    if (!settingsRead) {
         ShowStartUpError(u"Error in ReadConfig");
+    }
+    // An empty or unreadable file (a first run cut short) must not leave the player without a
+    // playlist and a skin; the file itself is written only when the user chooses.
+    if (settingsRead || SettingsFileExists()) {
+        ApplySettingsDefaults(settings, DefaultSkinFile(appState.skinsFolder));
     }
     if (!LoadPlaylistByName(settings, appState.playlistsFolder, settings.playlistName)) {
         ShowStartUpError(u"Error in ReadPlayList");

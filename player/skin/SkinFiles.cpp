@@ -1,7 +1,10 @@
 #include "skin/SkinFiles.h"
 
+#include <algorithm>
+
 #include "platform/controls.h"
 #include "platform/files.h"
+#include "platform/text.h"
 
 std::vector<std::u16string> EnumerateSkinFiles(std::u16string_view skinsFolder) {
     std::vector<std::u16string> names;
@@ -36,4 +39,14 @@ bool SelectSkinInList(HWND comboBox, std::u16string_view skinFile) {
     }
     SendMessageW(comboBox, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
     return true;
+}
+
+std::u16string DefaultSkinFile(std::u16string_view skinsFolder) {
+    std::vector<std::u16string> names = EnumerateSkinFiles(skinsFolder);
+    // The file system ignores case, so "Default.XML" is the default skin too.
+    for (const std::u16string& name : names) {
+        if (text::CompareNoCase(name, u"default.xml") == 0) return name;
+    }
+    const auto first = std::min_element(names.begin(), names.end());
+    return first == names.end() ? std::u16string() : *first;
 }

@@ -17,3 +17,6 @@ void ListSkins(std::u16string_view skinsFolder, HWND comboBox);
 // Selects the entry whose text is skinFile, compared whole and without regard to case (a
 // prefix would also match "a.xml.xml"). False, with the selection unchanged, when none is.
 bool SelectSkinInList(HWND comboBox, std::u16string_view skinFile);
+// The skin to use when the settings name none: "default.xml" when the folder has it, else the
+// first of its skin files by name; empty when there is none.
+std::u16string DefaultSkinFile(std::u16string_view skinsFolder);

@@ -213,6 +213,11 @@ bool LoadSkin(SkinLayout& layout, std::u16string_view skinsFolder, std::u16strin
     std::u16string bitmapPath(layout.skinsFolder);
     bitmapPath += layout.bitmapFile;
     layout.skinBitmap.reset(SHLoadDIBitmap(bitmapPath.c_str()));
+    if (!layout.skinBitmap) {
+        // A missing, empty or damaged bitmap would give a blank skin with no hint why.
+        const std::u16string message = u"Cannot open the file " + bitmapPath;
+        MessageBoxW(nullptr, message.c_str(), layout.skinFile, MB_OK | MB_ICONHAND);
+    }
 
     const PropertyReader background(dom, u"Background", 200);
     layout.background.rect = MakeRect(background.Number(u"x"), background.Number(u"y"),

@@ -43,6 +43,34 @@ TEST(OggDecoder, ReadsSeeksAndEnds) {
     EXPECT_EQ(ogg->ReadPcm(buffer.data(), 8192, &written), OggEndOfStream);  // stays there
 }
 
+// Seeks land where Tremor's own page seek lands on sound files, in every link of a chained
+// stream, and play on from there to the end sample for sample.
+TEST(OggDecoder, SeeksLandWhereTremorsPageSeekDoesInEveryLink) {
+    EngineMedia& m = Media();
+    ASSERT_TRUE(m.encoded);
+    Bytes chained = ReadFile(m.device.Host("short.ogg"));
+    const Bytes second = ReadFile(m.device.Host("long.ogg"));
+    chained.insert(chained.end(), second.begin(), second.end());
+    const std::u16string path = m.device.Write("chained.ogg", chained);
+    std::unique_ptr<OggDecoder> ogg = OggDecoder::Open(path);
+    ASSERT_TRUE(ogg);
+    const std::int32_t total = ogg->TotalSamples();
+    ASSERT_EQ(total, 11025 + 3 * 44100);
+    std::vector<std::uint8_t> buffer(8192);
+    for (const std::int64_t position : {std::int64_t{0}, std::int64_t{5000}, std::int64_t{11025},
+                                        std::int64_t{11025 + 30000}, std::int64_t{total - 100}}) {
+        SCOPED_TRACE(position);
+        ASSERT_TRUE(ogg->SeekSample(position));
+        EXPECT_LE(ogg->TellSample(), position);
+        Bytes got;
+        int written = 0;
+        while (ogg->ReadPcm(buffer.data(), 8192, &written) == OggOk)
+            got.insert(got.end(), buffer.begin(), buffer.begin() + written);
+        EXPECT_TRUE(got == BareTremorDecode(m.device.Host("chained.ogg"), position))
+            << got.size() << " bytes";
+    }
+}
+
 TEST(OggDecoder, RefusesWhatIsNotOggVorbis) {
     EngineMedia& m = Media();
     EXPECT_FALSE(OggDecoder::Open(u""));

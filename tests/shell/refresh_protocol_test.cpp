@@ -3,6 +3,7 @@
 
 #include <dlfcn.h>
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
@@ -183,6 +184,50 @@ TEST(RefreshProtocol, WithoutAnySkinTheItemKeepsAStripWithANotice) {
     msgbox::SetHook(nullptr);
     EXPECT_EQ(shown, 0);
     EXPECT_EQ(host.record().cyp, 20u);
+}
+
+// A settings file cut short by a kill (empty) or not readable as a file: the start-up takes the
+// default playlist and skin, and leaves the file as it is until the user chooses.
+TEST(RefreshProtocol, EmptyOrUnreadableSettingsStartWithTheDefaults) {
+    namespace fs = std::filesystem;
+    struct Case {
+        const char* name;
+        void (*damage)(const fs::path& config);
+        bool readConfigError;
+    };
+    const Case cases[] = {
+        {"empty file", [](const fs::path& c) { std::ofstream(c, std::ios::trunc); }, false},
+        {"a folder in its place",
+         [](const fs::path& c) {
+             fs::remove(c);
+             fs::create_directory(c);
+         },
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ItemHost host(DemoTracks());
+        const fs::path config = host.root() / "player" / "playlists" / "config";
+        c.damage(config);
+        std::vector<std::u16string> texts;
+        msgbox::SetHook([&](const msgbox::Box& box) {
+            texts.push_back(box.text);
+            return IDOK;
+        });
+        host.Start();
+        msgbox::SetHook(nullptr);
+        const std::vector<std::u16string> expected = c.readConfigError
+                                                         ? std::vector<std::u16string>{u"Error in ReadConfig"}
+                                                         : std::vector<std::u16string>{};
+        EXPECT_EQ(texts, expected);
+        EXPECT_GT(host.record().cyp, 20u) << "no skin";
+        EXPECT_EQ(host.Status().entryCount, static_cast<int>(DemoTracks().size()));
+        if (c.readConfigError) {
+            EXPECT_TRUE(fs::is_directory(config));
+        } else {
+            EXPECT_EQ(fs::file_size(config), 0u);
+        }
+    }
 }
 
 TEST(RefreshProtocol, DisabledItemGetsNoWindow) {

@@ -234,23 +234,31 @@ TEST(SkinLoader, MalformedXmlShowsTheErrorAndKeepsThePreviousSkin) {
     EXPECT_EQ(layout.elements[PlayButton].onImage.get(), image);
 }
 
-TEST(SkinLoader, AMissingBitmapLeavesEveryImageEmpty) {
+// A bitmap that is missing, empty (a copy cut short) or not a bitmap: the loader says which file
+// it could not open, and every image stays empty.
+TEST(SkinLoader, AnUnusableBitmapIsReportedAndLeavesEveryImageEmpty) {
     SkinFolder folder;
-    SkinSpec spec;
-    spec.bmp = "absent.bmp";
-    folder.WriteSkin("a.xml", spec);
+    folder.WriteText("empty.bmp", "");
     folder.WriteText("junk.bmp", "BM this is not a bitmap");
     SkinLayout layout;
-    LoadSkin(layout, kSkinsFolder, u"a.xml");
-    EXPECT_FALSE(layout.skinBitmap);
-    EXPECT_FALSE(layout.background.image);
-    EXPECT_FALSE(layout.elements[PlayButton].onImage);
-    EXPECT_EQ(layout.Height(), 80);
-    spec.bmp = "junk.bmp";
-    folder.WriteSkin("b.xml", spec);
-    LoadSkin(layout, kSkinsFolder, u"b.xml");
-    EXPECT_FALSE(layout.skinBitmap);
-    EXPECT_FALSE(layout.elements[VolumeKnob].offImage);
+    for (const char* bmp : {"absent.bmp", "empty.bmp", "junk.bmp"}) {
+        SCOPED_TRACE(bmp);
+        SkinSpec spec;
+        spec.bmp = bmp;
+        folder.WriteSkin("a.xml", spec);
+        BoxRecorder boxes;
+        LoadSkin(layout, kSkinsFolder, u"a.xml");
+        EXPECT_FALSE(layout.skinBitmap);
+        EXPECT_FALSE(layout.background.image);
+        EXPECT_FALSE(layout.elements[PlayButton].onImage);
+        EXPECT_FALSE(layout.elements[VolumeKnob].offImage);
+        EXPECT_EQ(layout.Height(), 80);
+        ASSERT_EQ(boxes.boxes.size(), 1u);
+        EXPECT_EQ(boxes.boxes[0].text,
+                  u"Cannot open the file " + std::u16string(kSkinsFolder) + text::Utf8ToUtf16(bmp));
+        EXPECT_EQ(boxes.boxes[0].caption, u"a.xml");
+        EXPECT_EQ(boxes.boxes[0].type & MB_ICONHAND, MB_ICONHAND);
+    }
 }
 
 TEST(SkinLoader, ReloadingKeepsTheNumberOfLiveObjects) {
@@ -320,6 +328,12 @@ TEST(SkinLoader, EnumeratesSkinFiles) {
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names, (std::vector<std::u16string>{u"Two.XML", u"one.xml"}));
     EXPECT_TRUE(EnumerateSkinFiles(u"\\nowhere\\").empty());
+
+    // Without settings: "default.xml" in any case, else the first name.
+    EXPECT_EQ(DefaultSkinFile(kSkinsFolder), u"Two.XML");
+    folder.WriteText("Default.xml", "<a/>");
+    EXPECT_EQ(DefaultSkinFile(kSkinsFolder), u"Default.xml");
+    EXPECT_EQ(DefaultSkinFile(u"\\nowhere\\"), u"");
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // The Ogg Vorbis open and read path on arbitrary file contents: open, length, info and
-// comments, reads into a block-sized buffer, a seek and more reads. Never writes more than the
+// comments, reads into a block-sized buffer, then two seeks to positions taken from the input,
+// each followed by reads, as the engine plays on after a seek. Never writes more than the
 // buffer offered; every comment field is terminated.
 #include <unistd.h>
 
@@ -52,8 +53,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::int32_t total = ogg->TotalSamples();
     std::vector<std::uint8_t> buffer(16384 + 1, 0xEE);
     ReadSome(*ogg, buffer, 4096 + static_cast<int>(size % 12288));
-    if (total > 0) ogg->SeekSample(static_cast<std::int64_t>(size) % total);
-    ogg->TellSample();
-    ReadSome(*ogg, buffer, 4096);
+    // Seek positions from the input's last four bytes, which the fuzzer can append after the
+    // last page without breaking one: anywhere in the stream, and a little outside it.
+    for (std::size_t i = 4; i >= 2 && i <= size; i -= 2) {
+        const std::uint32_t word = std::uint32_t{data[size - i]} << 8 | data[size - i + 1];
+        const std::int64_t span = std::int64_t{total > 0 ? total : 0} + 2;
+        ogg->SeekSample(std::int64_t{word} * span / 65536 - 1);
+        ogg->TellSample();
+        ReadSome(*ogg, buffer, 4096);
+    }
     return 0;
 }

@@ -1,0 +1,4 @@
+2
+\Music\one.mp3
+\Music\two.ogg
+\Storage Card\three.wav

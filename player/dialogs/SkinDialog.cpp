@@ -100,10 +100,10 @@ bool ApplySkinChoice(HWND dialog) {
     // there, or every later start-up would begin with its error.
     LoadSkin(skinLayout, appState.skinsFolder, chosen);
     if (!SkinLoaded(skinLayout)) {
-        if (skinLayout.dom && skinLayout.dom->getStatusCode() == CdomImplementation::kStatusOk) {
-            // The XML was fine, so the loader said nothing: the skin lacks its picture.
-            MessageBoxW(dialog, u"This skin has no background or bitmap to show.", chosen.c_str(),
-                        MB_OK | MB_ICONHAND);
+        if (skinLayout.dom && skinLayout.dom->getStatusCode() == CdomImplementation::kStatusOk &&
+            skinLayout.skinBitmap) {
+            // XML and bitmap were fine, so the loader said nothing: the skin has no background.
+            MessageBoxW(dialog, u"This skin has no background to show.", chosen.c_str(), MB_OK | MB_ICONHAND);
         }
         if (hadSkin) {
             LoadSkin(skinLayout, appState.skinsFolder, previous);

@@ -130,7 +130,7 @@ TEST(RefreshProtocol, StartUpFallsBackToTheFirstSkinThatLoads) {
     const Case cases[] = {
         {"missing.xml", nullptr, true},
         {"broken.xml", "<Skin><Header id=\"100\">", true},
-        {"blank.xml", "<Skin><Header id=\"100\"><name>b</name><bmp>none.bmp</bmp></Header></Skin>", false},
+        {"blank.xml", "<Skin><Header id=\"100\"><name>b</name><bmp>none.bmp</bmp></Header></Skin>", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

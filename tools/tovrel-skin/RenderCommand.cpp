@@ -104,7 +104,9 @@ int RunRender(const RenderOptions& o) {
     });
     SkinLayout layout;
     LoadSkin(layout, u"\\", file);
-    if (parseFailed) {
+    // The loader reports a bitmap it cannot open too; the tool says why, with its own status.
+    const bool bitmapNamed = layout.bitmapFile[0] != u'\0';
+    if (parseFailed && !(bitmapNamed && !layout.skinBitmap)) {
         return kStatusFailed;
     }
     if (!layout.skinBitmap) {

@@ -276,6 +276,11 @@ private:
         }
         auto apply = [&](QTreeWidgetItem* row) {
             if ((item->stateMask & LVIS_SELECTED) != 0) {
+                // A single-selection list keeps one selected item: selecting one deselects the
+                // rest. (Index -1 addresses every item at once and is left as asked.)
+                if (index != -1 && (style_ & LVS_SINGLESEL) != 0 && (item->state & LVIS_SELECTED) != 0) {
+                    tree_->clearSelection();
+                }
                 row->setSelected((item->state & LVIS_SELECTED) != 0);
             }
             if ((item->stateMask & LVIS_FOCUSED) != 0 && (item->state & LVIS_FOCUSED) != 0) {

@@ -224,6 +224,26 @@ TEST_F(UiDialogs, ListViewKeepsItemsSelectionAndDataAndReportsTaps) {
     DestroyWindow(dialog);
 }
 
+TEST_F(UiDialogs, SingleSelectionListKeepsOneSelectedItemWhenSelectedByMessage) {
+    const DialogItemTemplate items[] = {
+        {WC_LISTVIEWW, nullptr, kList, LVS_REPORT | LVS_SINGLESEL, 0, 0, 100, 60, 0},
+    };
+    const DialogTemplate single = {u"Single", 0, 0, 0, 100, 60, u"System", 8, items, std::size(items), 0};
+    HWND dialog = CreateDialogIndirectParamW(nullptr, &single, nullptr, LoggingDialogProc, 0);
+    HWND list = GetDlgItem(dialog, kList);
+    for (int i = 0; i < 3; ++i) {
+        InsertRow(list, u"row", i);
+    }
+    LVITEMW state{};
+    state.state = LVIS_SELECTED;
+    state.stateMask = LVIS_SELECTED;
+    SendMessageW(list, LVM_SETITEMSTATE, 0, reinterpret_cast<LPARAM>(&state));
+    SendMessageW(list, LVM_SETITEMSTATE, 2, reinterpret_cast<LPARAM>(&state));
+    EXPECT_EQ(SendMessageW(list, LVM_GETSELECTEDCOUNT, 0, 0), 1);
+    EXPECT_EQ(SendMessageW(list, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED), 2);
+    DestroyWindow(dialog);
+}
+
 TEST_F(UiDialogs, ModalDialogRunsUntilEndDialogWhilePostsArrive) {
     HWND owner = CreateDialogIndirectParamW(nullptr, &kTemplate, nullptr, LoggingDialogProc, 0);
     ShowWindow(owner, SW_SHOW);

@@ -11,6 +11,8 @@ packages=(
   libgtest-dev libgmock-dev
   # fixture and benchmark tools, sanitizer and fuzzer runtimes
   lame vorbis-tools sox clang libclang-rt-14-dev clang-format-14
+  # the desktop: the entry's checker, a session bus of the tests' own and its client
+  desktop-file-utils dbus-daemon dbus-bin libglib2.0-bin
 )
 
 missing=()

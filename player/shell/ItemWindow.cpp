@@ -3,7 +3,9 @@
 #include "platform/sync.h"
 #include "resources/Resources.h"
 #include "shell/AppState.h"
+#include "shell/ItemAutomation.h"
 #include "shell/PlayerControl.h"
+#include "shell/ResumeFile.h"
 #include "shell/SkinInteraction.h"
 
 extern "C" __attribute__((visibility("default"))) HWND InitializeCustomItem(TODAYLISTITEM* item,
@@ -74,6 +76,8 @@ LRESULT ItemWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) 
 }
 
 void OnItemDestroy() {
+    ForgetItemListener();
+    SaveResumeAtExit();
     KillTimer(appState.itemWindow, PLAYER_TIMER_ID);
     // Lets a playback thread that is just posting its last messages finish first.
     Sleep(200);
@@ -107,7 +111,11 @@ void OnItemPenUp() {
 void OnEngineState(WPARAM state) {
     if (state == WPARAM(PlayState::Stopped)) {
         appState.isPlaying = false;
+        SaveResume(0);  // the track was heard to its end
         PlayNextAfterEnd();
+        if (!appState.isPlaying) {
+            NotifyPlaylistEnded();
+        }
     }
 }
 

@@ -11,8 +11,6 @@
 constexpr DWORD startUpDue = 100;
 // Shown until the start-up sequence has run.
 inline constexpr const WCHAR* InitializingText = u"Initializing Tovrel Player ...";
-// The home screen's readiness, a named event the host sets.
-inline constexpr const WCHAR* ShellReadyEventName = u"SYSTEM/ShellAPIReady";
 
 // Exported by name. Creates the item window as a child of the home screen's window, or nothing
 // (null) when the item is disabled.

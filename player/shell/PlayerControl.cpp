@@ -6,6 +6,8 @@
 #include "platform/ui.h"
 #include "playlist/Playlist.h"
 #include "shell/AppState.h"
+#include "shell/ItemAutomation.h"
+#include "shell/ResumeFile.h"
 
 namespace {
 
@@ -66,6 +68,7 @@ EntryStart StartCurrentEntry() {
     skinView.SetDuration(engine.GetDuration());
     SetTimer(appState.itemWindow, PLAYER_TIMER_ID, PLAYER_TIMER_MS, OnPlaybackTimer);
     appState.isPlaying = true;
+    NotifyTrackStarted();
     return EntryStart::Started;
 }
 
@@ -92,6 +95,9 @@ void PlayCurrentEntry() {
 }
 
 void StopPlayback() {
+    if (appState.isPlaying && appState.engine) {
+        SaveResume(appState.engine->GetPosition());
+    }
     RemoveQueued(ENGINE_MSG_LEVELS, true);
     if (appState.engine) {
         appState.engine->SetNotifyWindow(nullptr);
@@ -118,6 +124,9 @@ void StopPlayback() {
 void PausePlayback() {
     if (appState.engine && appState.engine->GetState() != PlayState::Paused) {
         appState.engine->TogglePause();
+    }
+    if (appState.isPlaying && appState.engine) {
+        SaveResume(appState.engine->GetPosition());
     }
     skinView.SetLevels(0, 0);
     skinView.SetLevels(1, 0);
@@ -157,6 +166,10 @@ bool OpenAndStart(const WCHAR* path) {
         return false;
     }
     Sleep(0);
+    // The first play after start-up goes on where the last session left this entry.
+    if (const int resumeAt = TakeResumePosition(path); resumeAt > 0) {
+        engine.Seek(resumeAt);
+    }
     engine.GetFormatInfo(appState.formatInfo);
     // Attached before the run starts: a short track on a fast device can end before Play has
     // returned, and its end must still reach the item.

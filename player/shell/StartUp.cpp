@@ -7,6 +7,7 @@
 #include "resources/Resources.h"
 #include "shell/AppState.h"
 #include "shell/PlayerControl.h"
+#include "shell/ResumeFile.h"
 #include "skin/SkinLoader.h"
 
 namespace {
@@ -42,5 +43,6 @@ void RunStartUp() {
     LoadSkin(skinLayout, appState.skinsFolder, settings.skinName);
     skinView.Bind(skinLayout, OnSkinCommand, OnSkinSeek);
     appState.paintRect = skinLayout.BackgroundRect();
+    LoadResume();
     CreateEngine();
 }

@@ -8,4 +8,5 @@ set(AREA_SOURCES
   ItemWindow.cpp
   ItemRefresh.cpp
   ItemPaint.cpp
-  ItemAutomation.cpp)
+  ItemAutomation.cpp
+  ResumeFile.cpp)

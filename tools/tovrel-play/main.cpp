@@ -30,6 +30,7 @@ constexpr const char* kUsage =
     "  -o OUT.wav     the same for one MP3 FILE, and decodes it through the player's MP3 decoder\n"
     "                 into a 16-bit PCM WAV file\n"
     "  -h, --help     show this text\n"
+    "  --version      print the version\n"
     "\n"
     "Exit status: 0 when every FILE played (info: is MP3; -o: was decoded), 1 otherwise,\n"
     "2 on bad usage.\n";
@@ -64,6 +65,10 @@ int main(int argc, char** argv) {
         const std::string arg = argv[i];
         if (arg == "-h" || arg == "--help") {
             std::cout << kUsage;
+            return 0;
+        }
+        if (arg == "--version") {
+            std::cout << "tovrel-play " << TOVREL_VERSION << "\n";
             return 0;
         }
         if (arg == "-o" || arg == "--output") {

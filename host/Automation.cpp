@@ -31,9 +31,11 @@ Automation FindAutomation(void* library, std::string& problem) {
         return {};
     }
     Automation found;
-    if (!Find(library, TodayItemPressName, found.press) || !Find(library, TodayItemGetStatusName, found.status) ||
+    if (!Find(library, TodayItemPressName, found.press) ||
+        !Find(library, TodayItemGetStatusName, found.status) ||
         !Find(library, TodayItemSetListenerName, found.setListener) ||
-        !Find(library, TodayItemSeekName, found.seek) || !Find(library, TodayItemSetVolumeName, found.setVolume)) {
+        !Find(library, TodayItemSeekName, found.seek) ||
+        !Find(library, TodayItemSetVolumeName, found.setVolume)) {
         problem = "its automation lacks a function of version " + std::to_string(TodayAutomationVersion) +
                   "; it is not automated";
         return {};

@@ -61,23 +61,27 @@ bool SessionBusAnnounced() {
     }
     const char* runtime = std::getenv("XDG_RUNTIME_DIR");
     std::error_code ec;
-    return runtime != nullptr && *runtime != 0 && std::filesystem::exists(std::filesystem::path(runtime) / "bus", ec);
+    return runtime != nullptr && *runtime != 0 &&
+           std::filesystem::exists(std::filesystem::path(runtime) / "bus", ec);
 }
 
 std::unique_ptr<Mpris> Mpris::Start(TodayItem& item, ItemEvents& events) {
     if (!SessionBusAnnounced()) {
-        std::fprintf(stderr, "tovrel-today: no session bus; media keys and desktop player controls are off\n");
+        std::fprintf(stderr,
+                     "tovrel-today: no session bus; media keys and desktop player controls are off\n");
         return nullptr;
     }
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected()) {
-        std::fprintf(stderr, "tovrel-today: no session bus; media keys and desktop player controls are off\n");
+        std::fprintf(stderr,
+                     "tovrel-today: no session bus; media keys and desktop player controls are off\n");
         return nullptr;
     }
     auto service = std::make_unique<MprisService>(item, bus);
     std::string error;
     if (!service->Register(error)) {
-        std::fprintf(stderr, "tovrel-today: %s; media keys and desktop player controls are off\n", error.c_str());
+        std::fprintf(stderr, "tovrel-today: %s; media keys and desktop player controls are off\n",
+                     error.c_str());
         return nullptr;
     }
     MprisService* raw = service.get();

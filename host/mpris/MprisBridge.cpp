@@ -10,7 +10,8 @@
 
 namespace host::mpris {
 
-Bridge::Bridge(TodayItem& item, QDBusConnection connection) : item_(item), connection_(std::move(connection)) {}
+Bridge::Bridge(TodayItem& item, QDBusConnection connection)
+    : item_(item), connection_(std::move(connection)) {}
 
 TodayItemStatus Bridge::Status() const {
     TodayItemStatus status{};
@@ -86,7 +87,8 @@ QVariantMap Bridge::Metadata(const TodayItemStatus& status) const {
     }
     const std::filesystem::path host = files::ToHostPath(status.path);
     if (!host.empty()) {
-        map.insert("xesam:url", QUrl::fromLocalFile(QString::fromStdString(host.string())).toString(QUrl::FullyEncoded));
+        map.insert("xesam:url",
+                   QUrl::fromLocalFile(QString::fromStdString(host.string())).toString(QUrl::FullyEncoded));
     }
     return map;
 }

@@ -35,7 +35,8 @@ std::uint32_t Checksum(std::string_view bytes) {
 bool ParseInt(std::string_view text, int low, int high, int& out) {
     int value = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end != text.data() + text.size() || text.empty() || value < low || value > high) {
+    if (error != std::errc() || end != text.data() + text.size() || text.empty() || value < low ||
+        value > high) {
         return false;
     }
     out = value;
@@ -54,7 +55,8 @@ bool Field(std::string_view line, std::string_view key, std::string_view& value)
 std::u16string ResumePath() { return std::u16string(appState.playlistsFolder) + ResumeFileName; }
 
 bool ReadWhole(const std::u16string& path, std::string& bytes) {
-    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    HANDLE file =
+        CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
         return false;
     }

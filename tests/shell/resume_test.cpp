@@ -122,8 +122,9 @@ TEST(Resume, VolumeIsRestoredAndAPointOfAnotherEntryOrPlaylistIsIgnored) {
         {"intact", FormatResume(PointFor(song, 3000)), 40, true},
         {"another playlist", FormatResume(otherPlaylist), 40, false},
         {"another track at its index", FormatResume(otherEntry), 40, false},
-        {"hand-edited", "tovrel-resume 1\nvolume 10\nplaylist default.pl\nentry 0\nposition 3000\npath x\ncheck 0\n",
-         100, false},
+        {"hand-edited",
+         "tovrel-resume 1\nvolume 10\nplaylist default.pl\nentry 0\nposition 3000\npath x\ncheck 0\n", 100,
+         false},
     };
     for (const auto& c : kCases) {
         ItemHost host({song, other});

@@ -152,9 +152,12 @@ void ForgetFileCapture() {
 }
 
 BackendOpen OpenFileBackend(const PcmFormat& format, const std::string& spec) {
-    std::lock_guard lock(g_captureMutex);
-    Capture next = g_capture;
+    Capture next;
     bool fresh = true;
+    {
+        std::lock_guard lock(g_captureMutex);
+        next = g_capture;
+    }
     if (next.spec != spec) {
         next = Capture{spec, format, 1, spec, 0};
     } else if (!SameFormat(next.format, format)) {
@@ -178,6 +181,8 @@ BackendOpen OpenFileBackend(const PcmFormat& format, const std::string& spec) {
     }
     auto backend = std::make_unique<FileBackend>(format, fd, next.path, next.dataBytes);
     if (!backend->WriteHeader()) return {nullptr, MMSYSERR_ERROR};
+    // Only one device is open at a time, so nothing changed the capture since it was read.
+    std::lock_guard lock(g_captureMutex);
     g_capture = next;
     return {std::move(backend), MMSYSERR_NOERROR};
 }

@@ -2,34 +2,15 @@
 // a small file of the player's own, "playlists\resume", beside the settings file (which keeps
 // only its two names). Written whole or not at all (a temporary file renamed over it) when
 // playback stops or pauses and when the item window goes; read once, at the first start-up.
-//
-// The file is UTF-8 text, one "key value" line each, in a fixed order, ending with a checksum
-// of everything before it:
-//     tovrel-resume 1 / volume 0..100 / playlist NAME.pl / entry INDEX / position MS /
-//     path DEVICE-PATH / check 8 HEX DIGITS
-// A file that does not read exactly so (truncated, edited, another version) is ignored.
+// Its form is in ResumePoint.h; a damaged file is ignored.
 //
 // UI thread only.
 #pragma once
 
-#include <string>
-
 #include "platform/types.h"
+#include "shell/ResumePoint.h"
 
 inline constexpr const WCHAR* ResumeFileName = u"resume";
-
-struct ResumePoint {
-    int volume = 100;
-    std::u16string playlist;  // the playlist's file name
-    int entry = -1;
-    int positionMs = 0;
-    std::u16string path;  // the entry's device path
-};
-
-// The file's text for a point, and the point of a text; false for anything not written by
-// FormatResume (then `point` is unchanged).
-std::string FormatResume(const ResumePoint& point);
-bool ParseResume(const std::string& text, ResumePoint& point);
 
 // At the first start-up of the library: reads the file from the playlists folder; a valid
 // file sets the volume control and the player's volume and arms the position for the first

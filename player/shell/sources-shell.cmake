@@ -9,4 +9,5 @@ set(AREA_SOURCES
   ItemRefresh.cpp
   ItemPaint.cpp
   ItemAutomation.cpp
-  ResumeFile.cpp)
+  ResumeFile.cpp
+  ResumePoint.cpp)

@@ -68,6 +68,9 @@ monitor=$!
 sleep 0.2
 call Play >/dev/null
 [ "$(status)" = Playing ] || fail "Play did not play"
+# Paused early, so the checks below find the first track however slow the machine is.
+call Pause >/dev/null
+await Paused
 meta=$(get Metadata)
 for want in "'xesam:title': <'Morning Chords'>" "'xesam:artist': <\['Tovrel Demo Band'\]>" \
   "'xesam:album': <'Tovrel Player Demo'>" "'mpris:trackid': <objectpath '/org/tovrel/Player/Track/1'>" \
@@ -90,8 +93,6 @@ send org.freedesktop.DBus.Properties.Set string:org.mpris.MediaPlayer2.Player st
   >/dev/null 2>&1 && fail "a text volume was accepted"
 [ "$(get Volume)" = "(<1.0>,)" ] || fail "a refused volume changed it to $(get Volume)"
 
-call Pause >/dev/null
-await Paused
 p1=$(get Position)
 sleep 0.3
 [ "$(get Position)" = "$p1" ] || fail "the position moved while paused"
@@ -101,16 +102,17 @@ call SetPosition /org/tovrel/Player/Track/99 1000000 >/dev/null
 call SetPosition -- /org/tovrel/Player/Track/1 -5 >/dev/null
 call SetPosition /org/tovrel/Player/Track/1 99000000000 >/dev/null
 [ "$(get Position)" = "$p1" ] || fail "a refused SetPosition moved from $p1 to $(get Position)"
-call SetPosition /org/tovrel/Player/Track/1 4000000 >/dev/null
+call SetPosition /org/tovrel/Player/Track/1 1000000 >/dev/null
 pos=$(get Position | grep -oE '[0-9]+' | tail -1)
-[ "$pos" -ge 3990000 ] && [ "$pos" -le 4010000 ] || fail "SetPosition to 4 s gave $pos"
-call PlayPause >/dev/null
-await Playing
+[ "$pos" -ge 990000 ] && [ "$pos" -le 1010000 ] || fail "SetPosition to 1 s gave $pos"
 # Wrong argument types are refused by the bus layer; the player goes on.
 send org.mpris.MediaPlayer2.Player.Seek string:far >/dev/null 2>&1 && fail "Seek with a text was accepted"
 send org.mpris.MediaPlayer2.Player.SetPosition int64:12 int64:34 >/dev/null 2>&1 &&
   fail "SetPosition with a number for the id was accepted"
 send org.mpris.MediaPlayer2.Player.Seek >/dev/null 2>&1 && fail "Seek without its argument was accepted"
+[ "$(status)" = Paused ] || fail "a refused call changed the state to $(status)"
+call PlayPause >/dev/null
+await Playing
 # Past the end acts as Next.
 call Seek 1000000000000 >/dev/null
 for _ in $(seq 100); do get Metadata | grep -q "Little Melody" && break; sleep 0.05; done

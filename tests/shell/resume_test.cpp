@@ -8,7 +8,7 @@
 
 #include "ItemHost.h"
 #include "TestSkin.h"
-#include "shell/ResumeFile.h"
+#include "shell/ResumePoint.h"
 
 namespace shelltest {
 namespace {

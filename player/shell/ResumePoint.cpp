@@ -6,8 +6,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/text.h"
 #include "platform/files.h"
+#include "platform/text.h"
 #include "playlist/Playlist.h"
 
 namespace {
@@ -92,4 +92,3 @@ bool ParseResume(const std::string& text, ResumePoint& point) {
     point = read;
     return true;
 }
-

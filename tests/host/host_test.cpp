@@ -2,7 +2,9 @@
 // every control, a menu bar with its pop-up menu, message boxes, and broken items skipped.
 // Screen coordinates: title bar 0..25, the home screen from y 26, its date line 24 high, so
 // the item starts at y 50.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <fstream>
@@ -162,7 +164,17 @@ TEST(Host, ASecondHostOnTheSamePlayerFolderIsRefused) {
     EXPECT_EQ(status, 1);
     EXPECT_TRUE(Has(run.Errors(), "is in use by another tovrel-today (process ")) << run.Errors();
     // Once the first has gone, the folder is free again (the lock dies with its process).
-    usleep(2500000);
+    const int fd = open(lock.c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    bool free = false;
+    for (int waited = 0; waited < 30000 && !free; waited += 50) {
+        free = flock(fd, LOCK_EX | LOCK_NB) == 0;
+        if (!free) {
+            usleep(50000);
+        }
+    }
+    close(fd);
+    ASSERT_TRUE(free) << "the first host never ended";
     EXPECT_EQ(run.Run({"--item", "Test=" TOVREL_TEST_ITEM}, "quit\n"), 0) << run.Errors();
 }
 

@@ -1,12 +1,10 @@
 #include "Autoplay.h"
 
-#include <dlfcn.h>
 #include <stdlib.h>
 
 #include <chrono>
 #include <cstdio>
 
-#include "../player/shell/ItemAutomation.h"
 #include "platform/text.h"
 #include "platform/ui.h"
 
@@ -23,31 +21,6 @@ long MsSince(Clock::time_point from) {
     return long(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - from).count());
 }
 
-struct Automated {
-    TodayItemPressFunction press = nullptr;
-    TodayItemGetStatusFunction status = nullptr;
-    HWND window = nullptr;
-};
-
-// The item window of an automatable library is the one its status function accepts; the
-// screen's items are the children of one window, so the search is short.
-bool FindAutomated(const std::vector<ItemSpec>& items, Automated& found) {
-    for (const ItemSpec& spec : items) {
-        // Already loaded by the screen; this only finds the handle.
-        void* library = dlopen(spec.path.c_str(), RTLD_NOW | RTLD_NOLOAD);
-        if (library == nullptr) {
-            continue;
-        }
-        found.press = reinterpret_cast<TodayItemPressFunction>(dlsym(library, TodayItemPressName));
-        found.status = reinterpret_cast<TodayItemGetStatusFunction>(dlsym(library, TodayItemGetStatusName));
-        dlclose(library);
-        if (found.press != nullptr && found.status != nullptr) {
-            return true;
-        }
-    }
-    return false;
-}
-
 fs::path ShotsFolder(const AutoplayOptions& options) {
     std::error_code ec;
     if (!options.shotsDir.empty()) {
@@ -59,6 +32,12 @@ fs::path ShotsFolder(const AutoplayOptions& options) {
         return fs::current_path(ec);
     }
     return pattern;
+}
+
+void PrintStarted(const TodayItemStatus& now) {
+    std::printf("Playing %d/%d: %s (%s)\n", now.entry + 1, now.entryCount,
+                text::Utf16ToUtf8(now.title).c_str(), text::Utf16ToUtf8(now.path).c_str());
+    std::fflush(stdout);
 }
 
 }  // namespace
@@ -77,19 +56,25 @@ std::string TakeAutoplayArguments(std::vector<std::string>& args, AutoplayOption
     return {};
 }
 
-int RunAutoplay(const std::vector<ItemSpec>& items, const AutoplayOptions& options) {
-    Automated item;
-    if (!FindAutomated(items, item)) {
+int RunAutoplay(TodayScreen& screen, ItemEvents* events, const AutoplayOptions& options) {
+    TodayItem* item = screen.FirstAutomated();
+    if (item == nullptr || events == nullptr) {
         std::fprintf(stderr, "tovrel-today: no item can be played without a script\n");
         return 1;
     }
+    const Automation& automation = item->GetAutomation();
+    HWND window = item->Window();
+    // The item reports from inside its own handling: only record here, act in the loop.
+    std::vector<TodayItemEvent> heard;
+    events->Subscribe([&heard](const TodayItemEvent& event) { heard.push_back(event); });
+
     const fs::path shots = ShotsFolder(options);
     std::printf("tovrel-today: screenshots go to %s\n", shots.c_str());
     std::fflush(stdout);
 
     // The screen's refresh queries start the item; it can be pressed once its skin is shown.
     const Clock::time_point waitFrom = Clock::now();
-    while (!item.press(nullptr, "play")) {
+    while (!automation.press(window, "play")) {
         if (MsSince(waitFrom) > 15000) {
             std::fprintf(stderr, "tovrel-today: the item never showed a play control\n");
             return 1;
@@ -109,37 +94,39 @@ int RunAutoplay(const std::vector<ItemSpec>& items, const AutoplayOptions& optio
             status = 1;
         }
     };
-    bool played = false;
-    int lastEntry = -2;
-    std::u16string lastTitle;
+    int started = 0;
+    bool ended = false;
     Clock::time_point nextShot = Clock::now() + std::chrono::milliseconds(1000);
-    const Clock::time_point pressed = Clock::now();
     for (;;) {
-        ui::RunFor(50);
+        for (const TodayItemEvent& event : heard) {
+            if (event.kind == TodayItemTrackStarted) {
+                ++started;
+                PrintStarted(event.status);
+            } else if (event.kind == TodayItemPlaylistEnded) {
+                ended = true;
+            }
+        }
+        heard.clear();
+        if (ended) {
+            break;
+        }
         TodayItemStatus now{};
-        if (!item.status(nullptr, &now)) {
+        if (!IsWindow(window) || !automation.status(window, &now)) {
             std::fprintf(stderr, "tovrel-today: the item has gone\n");
             return 1;
         }
-        if (now.playState != 0) {
-            played = true;
-            if (now.entry != lastEntry || now.title != lastTitle) {
-                lastEntry = now.entry;
-                lastTitle = now.title;
-                std::printf("Playing %d/%d: %s (%s)\n", now.entry + 1, now.entryCount,
-                            text::Utf16ToUtf8(now.title).c_str(), text::Utf16ToUtf8(now.path).c_str());
-                std::fflush(stdout);
-            }
-        } else if (played || MsSince(pressed) > 3000) {
-            break;  // the playlist ended, or nothing could be played
+        // Every start is reported during the press: stopped now means nothing could start.
+        if (now.playState == 0) {
+            break;
         }
         if (Clock::now() >= nextShot) {
             shoot();
             nextShot += std::chrono::milliseconds(options.shotEveryMs);
         }
+        ui::RunFor(50);
     }
     shoot();
-    if (!played) {
+    if (started == 0) {
         std::fprintf(stderr, "tovrel-today: nothing on the playlist could be played\n");
         return 1;
     }

@@ -1,6 +1,6 @@
 // Headless play without a script: the host presses play on the first item that offers the
-// optional automation functions (TodayItemPress, TodayItemGetStatus: shell/ItemAutomation.h),
-// prints what plays, saves a screenshot every few seconds, and ends when the item has stopped.
+// optional automation (platform/today.h), prints every track the item reports as started,
+// saves a screenshot every few seconds, and ends when the item reports the playlist's end.
 // UI thread only; runs the screen's event loop itself.
 #pragma once
 
@@ -8,7 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "HostOptions.h"
+#include "ItemEvents.h"
+#include "TodayScreen.h"
 
 namespace host {
 
@@ -21,8 +22,9 @@ struct AutoplayOptions {
 // an error text for a "--shots" without a folder, else empty.
 std::string TakeAutoplayArguments(std::vector<std::string>& args, AutoplayOptions& options);
 
-// Plays the first automatable item's playlist once through. Returns the exit status: 0 after
-// the playlist ended, 1 when no item could be played or a screenshot failed.
-int RunAutoplay(const std::vector<ItemSpec>& items, const AutoplayOptions& options);
+// Plays the first automatable item's playlist once through. `events` is null when no item is
+// automated. Returns the exit status: 0 after the playlist ended, 1 when no item could be
+// played or a screenshot failed.
+int RunAutoplay(TodayScreen& screen, ItemEvents* events, const AutoplayOptions& options);
 
 }  // namespace host

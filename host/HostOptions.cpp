@@ -65,7 +65,8 @@ std::string UsageText() {
            "  --data-dir DIR       where the default skins, demo tracks and help page are\n"
            "  --config FILE        the item list (default $XDG_CONFIG_HOME/tovrel/today.conf)\n"
            "  --shots DIR          headless without a script: press play, play the playlist once through,\n"
-           "                       save a screenshot every few seconds into DIR, then exit\n";
+           "                       save a screenshot every few seconds into DIR, then exit\n"
+           "  --version            print the version and exit\n";
 }
 
 std::string ParseOptions(const std::vector<std::string>& args, HostOptions& options) {

@@ -2,6 +2,8 @@
 
 #include <dlfcn.h>
 
+#include <cstdio>
+
 #include "platform/text.h"
 
 namespace host {
@@ -49,6 +51,11 @@ std::unique_ptr<TodayItem> TodayItem::Load(const std::string& name, const std::f
         return nullptr;
     }
     record.hwndCustom = window;
+    std::string problem;
+    item->automation_ = FindAutomation(item->library_, problem);
+    if (!problem.empty()) {
+        std::fprintf(stderr, "tovrel-today: item %s: %s\n", name.c_str(), problem.c_str());
+    }
     return item;
 }
 

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "Automation.h"
 #include "platform/today.h"
 
 namespace host {
@@ -25,6 +26,8 @@ public:
     const std::string& Name() const { return name_; }
     HWND Window() const { return record_.hwndCustom; }
     TODAYLISTITEM& Record() { return record_; }
+    // The library's automation functions; none when it offers none of this host's version.
+    const Automation& GetAutomation() const { return automation_; }
 
     // Destroys the window (the item hears WM_DESTROY) before the library is closed.
     void DestroyWindowNow();
@@ -35,6 +38,7 @@ private:
     std::string name_;
     void* library_ = nullptr;
     TODAYLISTITEM record_{};
+    Automation automation_;
 };
 
 }  // namespace host

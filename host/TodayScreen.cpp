@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/text.h"
+#include "platform/wave.h"
 
 namespace host {
 namespace {
@@ -91,13 +92,32 @@ void TodayScreen::AddItem(std::unique_ptr<TodayItem> item) {
     Layout();
 }
 
+TodayItem* TodayScreen::FirstAutomated() const {
+    for (const auto& item : items_) {
+        if (item->GetAutomation().Available() && item->Window() != nullptr && IsWindow(item->Window())) {
+            return item.get();
+        }
+    }
+    return nullptr;
+}
+
 void TodayScreen::Start() {
     SetTimer(window_, kRefreshTimer, kRefreshMilliseconds, nullptr);
     SetFocus(window_);
     Refresh();
 }
 
+void TodayScreen::CheckSound() {
+    const bool silent = wave::PlayingSilently();
+    if (silent != silent_) {
+        silent_ = silent;
+        Layout();
+        InvalidateRect(window_, nullptr, FALSE);
+    }
+}
+
 void TodayScreen::Refresh() {
+    CheckSound();
     for (std::size_t i = 0; i < items_.size(); ++i) {
         TodayItem& item = *items_[i];
         if (item.Window() == nullptr || !IsWindow(item.Window())) {
@@ -111,12 +131,15 @@ void TodayScreen::Refresh() {
             InvalidateRect(item.Window(), nullptr, TRUE);
         }
     }
+    if (refreshListener_) {
+        refreshListener_();
+    }
 }
 
 void TodayScreen::Layout() {
     RECT client;
     GetClientRect(window_, &client);
-    int y = kDateHeight;
+    int y = HeaderHeight();
     for (const auto& item : items_) {
         HWND w = item->Window();
         if (w == nullptr || !IsWindow(w)) {
@@ -163,6 +186,11 @@ void TodayScreen::Paint() {
     RECT textRect{6, 0, client.right - 4, kDateHeight};
     const std::u16string date = DateLine();
     DrawTextW(dc, date.c_str(), -1, &textRect, DT_SINGLELINE | DT_VCENTER | DT_LEFT | DT_NOPREFIX);
+    if (silent_) {
+        RECT notice{6, kDateHeight, client.right - 4, kDateHeight + kNoticeHeight};
+        SetTextColor(dc, RGB(160, 0, 0));
+        DrawTextW(dc, kNoSoundText, -1, &notice, DT_SINGLELINE | DT_VCENTER | DT_LEFT | DT_NOPREFIX);
+    }
     EndPaint(window_, &ps);
 }
 

@@ -4,6 +4,7 @@
 // keyboard selection between items. UI thread only.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,6 +20,9 @@ public:
     // How often items are asked whether they must be redrawn.
     static constexpr UINT kRefreshMilliseconds = 250;
     static constexpr int kDateHeight = 24;
+    // The line under the date that says the sound plays nowhere, shown while it does.
+    static constexpr int kNoticeHeight = 18;
+    static constexpr const char16_t* kNoSoundText = u"No sound card: playing silently";
 
     TodayScreen();
     ~TodayScreen();
@@ -28,6 +32,10 @@ public:
     HWND Window() const { return window_; }
     // Takes an item that was loaded with Window() as its parent.
     void AddItem(std::unique_ptr<TodayItem> item);
+    // The first item that offers automation, or null.
+    TodayItem* FirstAutomated() const;
+    // Called after each refresh tick (on the UI thread), for parts that follow the items' state.
+    void SetRefreshListener(std::function<void()> listener) { refreshListener_ = std::move(listener); }
     // Starts the refresh timer.
     void Start();
     // Destroys the item windows, then the screen window.
@@ -37,6 +45,8 @@ public:
 
 private:
     void Refresh();
+    void CheckSound();
+    int HeaderHeight() const { return kDateHeight + (silent_ ? kNoticeHeight : 0); }
     void Layout();
     void Paint();
     void DrawWatermark(const TODAYDRAWWATERMARKINFO& info);
@@ -49,6 +59,8 @@ private:
     std::vector<std::unique_ptr<TodayItem>> items_;
     int selected_ = -1;
     bool navigated_ = false;  // the selection shows once the keys have been used
+    bool silent_ = false;     // "auto" found no sound card
+    std::function<void()> refreshListener_;
 };
 
 }  // namespace host

@@ -4,15 +4,18 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "Autoplay.h"
+#include "FolderLock.h"
 #include "HostOptions.h"
 #include "PlayerFolder.h"
 #include "ScriptRunner.h"
 #include "TodayScreen.h"
+#include "mpris/Mpris.h"
 #include "platform/files.h"
 #include "platform/registry.h"
 #include "platform/sync.h"
@@ -40,6 +43,16 @@ bool HasDisplay() {
     return false;
 }
 
+// The player beside the host: in the installed library folder, else in the build tree's lib/.
+fs::path DefaultPlugin(const fs::path& exeDir) {
+    const fs::path installed = (exeDir / TOVREL_BIN_TO_LIB / "libTovrelPlayer.so").lexically_normal();
+    std::error_code ec;
+    if (fs::exists(installed, ec)) {
+        return installed;
+    }
+    return exeDir.parent_path() / "lib" / "libTovrelPlayer.so";
+}
+
 int Fail(const std::string& message) {
     std::fprintf(stderr, "tovrel-today: %s\n", message.c_str());
     return 1;
@@ -50,6 +63,12 @@ int Fail(const std::string& message) {
 int main(int argc, char** argv) {
     host::HostOptions options;
     std::vector<std::string> args(argv + 1, argv + argc);
+    for (const std::string& arg : args) {
+        if (arg == "--version") {
+            std::printf("tovrel-today %s\n", TOVREL_VERSION);
+            return 0;
+        }
+    }
     // Headless without a script the screen plays its player item (see Autoplay.h).
     host::AutoplayOptions autoplay;
     std::string problem = host::TakeAutoplayArguments(args, autoplay);
@@ -91,12 +110,18 @@ int main(int argc, char** argv) {
     }
 
     const fs::path exeDir = ExecutableDir();
-    const fs::path dataDir = options.dataDir.value_or(fs::path(TOVREL_DEFAULT_DATA_DIR));
+    const fs::path dataDir = options.dataDir.value_or(exeDir / TOVREL_BIN_TO_DATA);
     host::PlayerFolder folder;
     const std::string folderProblem =
         host::PreparePlayerFolder(options.playerDir.value_or(host::DefaultPlayerDir()), dataDir, folder);
     if (!folderProblem.empty()) {
         return Fail(folderProblem);
+    }
+    // Two screens on one folder would both play and overwrite each other's playlists.
+    host::FolderLock folderLock;
+    std::string lockProblem;
+    if (!folderLock.Acquire(folder.hostPath, lockProblem)) {
+        return Fail(lockProblem);
     }
 
     std::vector<host::ItemSpec> items = options.items;
@@ -110,7 +135,7 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "tovrel-today: %s\n", p.c_str());
         }
         if (items.empty()) {
-            items.push_back({"Tovrel Player", exeDir.parent_path() / "lib" / "libTovrelPlayer.so"});
+            items.push_back({"Tovrel Player", DefaultPlugin(exeDir)});
         }
     }
 
@@ -143,8 +168,8 @@ int main(int argc, char** argv) {
             const std::u16string registered =
                 folder.devicePath + text::Utf8ToUtf16(spec.path.filename().string());
             registry::SetString(HKEY_LOCAL_MACHINE,
-                                u"SOFTWARE\\Microsoft\\Today\\Items\\" + text::Utf8ToUtf16(spec.name), u"DLL",
-                                registered);
+                                std::u16string(TodayItemsKey) + u"\\" + text::Utf8ToUtf16(spec.name),
+                                TodayItemLibraryValue, registered);
             std::string error;
             auto item = host::TodayItem::Load(spec.name, spec.path, registered, today.Window(), error);
             if (!item) {
@@ -153,16 +178,30 @@ int main(int argc, char** argv) {
             }
             today.AddItem(std::move(item));
         }
-        HANDLE ready = CreateEventW(nullptr, TRUE, FALSE, u"SYSTEM/ShellAPIReady");
+        HANDLE ready = CreateEventW(nullptr, TRUE, FALSE, ShellReadyEventName);
         SetEvent(ready);
+        std::optional<host::ItemEvents> events;
+        if (host::TodayItem* automated = today.FirstAutomated()) {
+            events.emplace(*automated);
+        }
+        std::unique_ptr<host::Mpris> mpris;
+        if (events) {
+            mpris = host::Mpris::Start(*today.FirstAutomated(), *events);
+        }
+        if (mpris) {
+            today.SetRefreshListener([&mpris] { mpris->Poll(); });
+        }
         today.Start();
         if (options.headless && options.script) {
             status = host::RunScript(script, fs::current_path());
         } else if (options.headless) {
-            status = host::RunAutoplay(items, autoplay);
+            status = host::RunAutoplay(today, events ? &*events : nullptr, autoplay);
         } else {
             status = ui::RunUntilQuit();
         }
+        today.SetRefreshListener(nullptr);
+        mpris.reset();
+        events.reset();
         today.Close();
         ResetEvent(ready);
         CloseHandle(ready);

@@ -17,6 +17,8 @@ packages=(
   xvfb xdotool imagemagick
   # GSM 6.10 WAV decoding; ID3v2 fixture writers
   libgsm1-dev id3v2 eyed3 python3-mutagen
+  # the desktop: the entry's checker, a session bus of the tests' own and its client
+  desktop-file-utils dbus-daemon dbus-bin libglib2.0-bin
 )
 
 missing=()

@@ -37,6 +37,7 @@ std::string Current() {
 
 bool SetBackend(std::string_view spec) {
     if (!Valid(spec)) return false;
+    ForgetFileCapture();
     std::lock_guard lock(g_mutex);
     g_chosen = std::string(spec);
     g_resolved.clear();
@@ -48,6 +49,11 @@ std::string Backend() {
     std::string spec = Current();
     if (spec == "auto" && !g_resolved.empty()) return g_resolved;
     return spec;
+}
+
+bool PlayingSilently() {
+    std::lock_guard lock(g_mutex);
+    return Current() == "auto" && g_resolved == "null";
 }
 
 bool HasDevice() {

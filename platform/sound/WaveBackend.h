@@ -72,6 +72,8 @@ struct BackendOpen {
 BackendOpen OpenNullBackend(const PcmFormat& format);
 BackendOpen OpenFastBackend(const PcmFormat& format);
 BackendOpen OpenFileBackend(const PcmFormat& format, const std::string& path);
+// The next "file:" open starts a new capture (truncating its file) instead of continuing one.
+void ForgetFileCapture();
 BackendOpen OpenAlsaBackend(const PcmFormat& format, const std::string& deviceName);
 
 }  // namespace wave

@@ -1,15 +1,26 @@
 // The automation functions: a press is the tap a user would give the control, delivered to the
-// item window as the host delivers taps; the status is read from player control's state.
+// item window as the host delivers taps; seeks and the volume go the way a drag of their
+// controls goes; the status is read from player control's state.
 #include "shell/ItemAutomation.h"
 
+#include <algorithm>
 #include <cstring>
 #include <iterator>
 
 #include "platform/text.h"
 #include "playlist/Playlist.h"
 #include "shell/AppState.h"
+#include "shell/PlayerControl.h"
 
 namespace {
+
+struct Listener {
+    TodayItemListener function = nullptr;
+    void* context = nullptr;
+    int trackNumber = 0;
+};
+
+Listener g_listener;
 
 // Null names this library's item.
 bool IsOurItem(HWND& item) {
@@ -36,7 +47,60 @@ bool ControlByName(const char* name, SkinElementId& id) {
     return false;
 }
 
+void FillStatus(TodayItemStatus& status) {
+    status = TodayItemStatus{};
+    const Playlist& list = settings.playlist;
+    const PlaylistEntry* entry = CurrentEntry(list);
+    status.entry = entry != nullptr ? list.current : -1;
+    status.entryCount = list.count;
+    status.volume = skinView.GetVolume();
+    status.trackNumber = g_listener.trackNumber;
+    if (appState.isPlaying) {
+        const bool paused = appState.engine && appState.engine->GetState() == PlayState::Paused;
+        status.playState = paused ? 2 : 1;
+    }
+    if (appState.isPlaying && appState.engine) {
+        status.elapsedMs = appState.engine->GetPosition();
+        status.durationMs = appState.engine->GetDuration();
+        text::Copy(status.artist, std::size(status.artist), appState.trackInfo.artist);
+        text::Copy(status.album, std::size(status.album), appState.trackInfo.album);
+    }
+    if (entry != nullptr) {
+        text::Copy(status.path, std::size(status.path), entry->path);
+        const bool tagged = appState.isPlaying && appState.trackInfo.title[0] != 0;
+        text::Copy(status.title, std::size(status.title), tagged ? appState.trackInfo.title : entry->title);
+    }
+}
+
+void Notify(int kind) {
+    if (g_listener.function == nullptr) {
+        return;
+    }
+    TodayItemEvent event{};
+    event.kind = kind;
+    FillStatus(event.status);
+    g_listener.function(g_listener.context, &event);
+}
+
+void RepaintItem() {
+    InvalidateRect(appState.itemWindow, &skinLayout.BackgroundRect(), FALSE);
+    UpdateWindow(appState.itemWindow);
+}
+
 }  // namespace
+
+void NotifyTrackStarted() {
+    ++g_listener.trackNumber;
+    Notify(TodayItemTrackStarted);
+}
+
+void NotifyPlaylistEnded() { Notify(TodayItemPlaylistEnded); }
+
+void ForgetItemListener() { g_listener = Listener{}; }
+
+extern "C" __attribute__((visibility("default"))) int TodayItemAutomationVersion() {
+    return TodayAutomationVersion;
+}
 
 extern "C" __attribute__((visibility("default"))) BOOL TodayItemPress(HWND item, const char* control) {
     SkinElementId id{};
@@ -59,23 +123,36 @@ extern "C" __attribute__((visibility("default"))) BOOL TodayItemGetStatus(HWND i
     if (!IsOurItem(item) || status == nullptr) {
         return FALSE;
     }
-    *status = TodayItemStatus{};
-    const Playlist& list = settings.playlist;
-    const PlaylistEntry* entry = CurrentEntry(list);
-    status->entry = entry != nullptr ? list.current : -1;
-    status->entryCount = list.count;
-    if (appState.isPlaying) {
-        const bool paused = appState.engine && appState.engine->GetState() == PlayState::Paused;
-        status->playState = paused ? 2 : 1;
+    FillStatus(*status);
+    return TRUE;
+}
+
+extern "C" __attribute__((visibility("default"))) BOOL TodayItemSetListener(HWND item,
+                                                                            TodayItemListener listener,
+                                                                            void* context) {
+    if (!IsOurItem(item)) {
+        return FALSE;
     }
-    if (appState.isPlaying && appState.engine) {
-        status->elapsedMs = appState.engine->GetPosition();
-        status->durationMs = appState.engine->GetDuration();
+    g_listener.function = listener;
+    g_listener.context = listener != nullptr ? context : nullptr;
+    return TRUE;
+}
+
+extern "C" __attribute__((visibility("default"))) BOOL TodayItemSeek(HWND item, int ms) {
+    if (!IsOurItem(item) || skinView.layout == nullptr || !appState.isPlaying || !skinView.seekCallback) {
+        return FALSE;
     }
-    if (entry != nullptr) {
-        text::Copy(status->path, std::size(status->path), entry->path);
-        const bool tagged = appState.isPlaying && appState.trackInfo.title[0] != 0;
-        text::Copy(status->title, std::size(status->title), tagged ? appState.trackInfo.title : entry->title);
+    skinView.seekCallback(ms);
+    RepaintItem();
+    return TRUE;
+}
+
+extern "C" __attribute__((visibility("default"))) BOOL TodayItemSetVolume(HWND item, int level) {
+    if (!IsOurItem(item) || skinView.layout == nullptr) {
+        return FALSE;
     }
+    skinView.SetVolume(std::clamp(level, 0, 100));
+    OnSkinCommand(CMD_VOLUME);
+    RepaintItem();
     return TRUE;
 }

@@ -5,7 +5,9 @@
 #include "platform/sync.h"
 #include "resources/Resources.h"
 #include "shell/AppState.h"
+#include "shell/ItemAutomation.h"
 #include "shell/PlayerControl.h"
+#include "shell/ResumeFile.h"
 #include "shell/SkinInteraction.h"
 
 extern "C" __attribute__((visibility("default"))) HWND InitializeCustomItem(TODAYLISTITEM* item,
@@ -77,6 +79,8 @@ LRESULT ItemWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) 
 }
 
 void OnItemDestroy() {
+    ForgetItemListener();
+    SaveResumeAtExit();
     KillTimer(appState.itemWindow, PLAYER_TIMER_ID);
     // Lets a playback thread that is just posting its last messages finish first.
     Sleep(200);
@@ -110,7 +114,11 @@ void OnItemPenUp() {
 void OnEngineState(WPARAM state) {
     if (state == WPARAM(PlayState::Stopped)) {
         appState.isPlaying = false;
+        SaveResume(0);  // the track was heard to its end
         PlayNextAfterEnd();
+        if (!appState.isPlaying) {
+            NotifyPlaylistEnded();
+        }
     }
 }
 

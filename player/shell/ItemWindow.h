@@ -13,8 +13,6 @@ constexpr DWORD startUpDue = 100;
 inline constexpr const WCHAR* InitializingText = u"Initializing Tovrel Player ...";
 // Shown instead of the skin when no skin of the skins folder loads.
 inline constexpr const WCHAR* NoSkinText = u"Tovrel Player: no skin could be loaded";
-// The home screen's readiness, a named event the host sets.
-inline constexpr const WCHAR* ShellReadyEventName = u"SYSTEM/ShellAPIReady";
 
 // Exported by name. Creates the item window as a child of the home screen's window, or nothing
 // (null) when the item is disabled.

@@ -9,6 +9,8 @@
 #include "platform/ui.h"
 #include "playlist/Playlist.h"
 #include "shell/AppState.h"
+#include "shell/ItemAutomation.h"
+#include "shell/ResumeFile.h"
 
 namespace {
 
@@ -46,6 +48,10 @@ Opened OpenAndStartEntry(const WCHAR* path) {
         return Opened::Unopenable;
     }
     Sleep(0);
+    // The first play after start-up goes on where the last session left this entry.
+    if (const int resumeAt = TakeResumePosition(path); resumeAt > 0) {
+        engine.Seek(resumeAt);
+    }
     engine.GetFormatInfo(appState.formatInfo);
     // Attached before the run starts: a short track on a fast device can end before Play has
     // returned, and its end must still reach the item.
@@ -102,6 +108,7 @@ EntryStart StartCurrentEntry() {
     skinView.SetDuration(engine.GetDuration());
     SetTimer(appState.itemWindow, PLAYER_TIMER_ID, PLAYER_TIMER_MS, OnPlaybackTimer);
     appState.isPlaying = true;
+    NotifyTrackStarted();
     return EntryStart::Started;
 }
 
@@ -152,6 +159,9 @@ void PlayCurrentEntry(PassOver direction) {
 }
 
 void StopPlayback() {
+    if (appState.isPlaying && appState.engine) {
+        SaveResume(appState.engine->GetPosition());
+    }
     RemoveQueued(ENGINE_MSG_LEVELS, true);
     if (appState.engine) {
         appState.engine->SetNotifyWindow(nullptr);
@@ -178,6 +188,9 @@ void StopPlayback() {
 void PausePlayback() {
     if (appState.engine && appState.engine->GetState() != PlayState::Paused) {
         appState.engine->TogglePause();
+    }
+    if (appState.isPlaying && appState.engine) {
+        SaveResume(appState.engine->GetPosition());
     }
     skinView.SetLevels(0, 0);
     skinView.SetLevels(1, 0);

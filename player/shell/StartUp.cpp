@@ -7,6 +7,7 @@
 #include "resources/Resources.h"
 #include "shell/AppState.h"
 #include "shell/PlayerControl.h"
+#include "shell/ResumeFile.h"
 #include "skin/SkinFallback.h"
 #include "skin/SkinFiles.h"
 #include "skin/SkinLoader.h"
@@ -57,5 +58,6 @@ void RunStartUp() {
     appState.skinMissing = !SkinLoaded(skinLayout);
     skinView.Bind(skinLayout, OnSkinCommand, OnSkinSeek);
     appState.paintRect = skinLayout.BackgroundRect();
+    LoadResume();
     CreateEngine();
 }

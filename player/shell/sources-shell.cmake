@@ -8,4 +8,6 @@ set(AREA_SOURCES
   ItemWindow.cpp
   ItemRefresh.cpp
   ItemPaint.cpp
-  ItemAutomation.cpp)
+  ItemAutomation.cpp
+  ResumeFile.cpp
+  ResumePoint.cpp)

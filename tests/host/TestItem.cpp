@@ -341,3 +341,11 @@ extern "C" __attribute__((visibility("default"))) HWND InitializeCustomItem(TODA
     });
     return g_item.window;
 }
+
+#ifdef TOVREL_TEST_AUTOMATION_VERSION
+// A variant built with the automation of another interface version: the host must refuse it.
+extern "C" __attribute__((visibility("default"))) int TodayItemAutomationVersion() {
+    return TOVREL_TEST_AUTOMATION_VERSION;
+}
+extern "C" __attribute__((visibility("default"))) BOOL TodayItemPress(HWND, const char*) { return FALSE; }
+#endif

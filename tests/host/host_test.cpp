@@ -2,7 +2,12 @@
 // every control, a menu bar with its pop-up menu, message boxes, and broken items skipped.
 // Screen coordinates: title bar 0..25, the home screen from y 26, its date line 24 high, so
 // the item starts at y 50.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <fstream>
 
 #include "HostRun.h"
 
@@ -187,6 +192,52 @@ TEST(Host, PlayerFolderOutsideTheDeviceRootIsRefused) {
     const int status = run.Run({"--player-dir", "/tmp", "--item", "Test=" TOVREL_TEST_ITEM}, "quit\n");
     EXPECT_EQ(status, 1);
     EXPECT_TRUE(Has(run.Errors(), "outside the device root")) << run.Errors();
+}
+
+TEST(Host, AnItemOfAnotherAutomationVersionIsShownButNotAutomated) {
+    HostRun run;
+    EXPECT_EQ(run.Run({"--item", "Old=" TOVREL_TEST_ITEM_OLD_AUTOMATION}, "wait 300\nshot s.bmp\n"), 0)
+        << run.Errors();
+    EXPECT_TRUE(Has(run.Errors(), "item Old: its automation is version 1, this host needs version 2"))
+        << run.Errors();
+    EXPECT_EQ(run.Pixel("s.bmp", 20, kItemTop + 20), RGB(220, 0, 0));
+}
+
+TEST(Host, ASecondHostOnTheSamePlayerFolderIsRefused) {
+    HostRun run;
+    const std::filesystem::path lock = run.Root() / "Player" / ".tovrel-today.lock";
+    // The first host holds the folder for two seconds, in the background.
+    const std::filesystem::path script = run.Root().parent_path() / "first.txt";
+    std::ofstream(script) << "wait 2000\nquit\n";
+    const std::string first =
+        "QT_QPA_PLATFORM=offscreen '" TOVREL_HOST_EXE "' --headless --audio null --device-root '" +
+        run.Root().string() + "' --player-dir '" + (run.Root() / "Player").string() +
+        "' --item 'Test=" TOVREL_TEST_ITEM "' --script '" + script.string() + "' >/dev/null 2>&1 &";
+    ASSERT_EQ(std::system(first.c_str()), 0);
+    for (int waited = 0; waited < 5000; waited += 20) {
+        std::ifstream in(lock);
+        std::string pid;
+        if (in >> pid && !pid.empty()) {
+            break;
+        }
+        usleep(20000);
+    }
+    const int status = run.Run({"--item", "Test=" TOVREL_TEST_ITEM}, "quit\n");
+    EXPECT_EQ(status, 1);
+    EXPECT_TRUE(Has(run.Errors(), "is in use by another tovrel-today (process ")) << run.Errors();
+    // Once the first has gone, the folder is free again (the lock dies with its process).
+    const int fd = open(lock.c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    bool free = false;
+    for (int waited = 0; waited < 30000 && !free; waited += 50) {
+        free = flock(fd, LOCK_EX | LOCK_NB) == 0;
+        if (!free) {
+            usleep(50000);
+        }
+    }
+    close(fd);
+    ASSERT_TRUE(free) << "the first host never ended";
+    EXPECT_EQ(run.Run({"--item", "Test=" TOVREL_TEST_ITEM}, "quit\n"), 0) << run.Errors();
 }
 
 }  // namespace

@@ -112,6 +112,46 @@ INSTANTIATE_TEST_SUITE_P(Formats, FileCapture,
                                            CaptureCase{"s32_stereo", 32, 2}),
                          [](const auto& row) { return std::string(row.param.name); });
 
+// One capture per process: reopening with the same format continues the file; another format
+// continues in PATH-2.wav; choosing the backend again starts afresh.
+TEST_F(WaveDevice, FileCaptureSpansDeviceOpensAndNumbersAFormatChange) {
+    auto path = TempPath("spanning.wav");
+    auto second = TempPath("spanning-2.wav");
+    std::filesystem::remove(second);
+    auto play = [&](const WAVEFORMATEX& format, std::vector<std::uint8_t>& bytes) {
+        ASSERT_EQ(recorder.Open(&device, format), MMSYSERR_NOERROR);
+        WriteStream(bytes, {});
+        ASSERT_TRUE(recorder.WaitDone(headers.size()));
+        for (auto& h : headers) waveOutUnprepareHeader(device, &h, sizeof h);
+        ASSERT_EQ(waveOutClose(device), MMSYSERR_NOERROR);
+        device = nullptr;
+        std::lock_guard lock(recorder.mutex);
+        recorder.messages.clear();
+        recorder.done.clear();
+    };
+    const WAVEFORMATEX stereo = Pcm(2, 22050, 16);
+    auto a = Pattern(stereo.nBlockAlign * 700u, 16);
+    auto b = Pattern(stereo.nBlockAlign * 300u, 16);
+    auto mono = Pattern(2 * 500u, 16);
+    ASSERT_TRUE(wave::SetBackend("file:" + path.string()));
+    play(stereo, a);
+    play(stereo, b);
+    play(Pcm(1, 22050, 16), mono);
+    std::vector<std::uint8_t> both = a;
+    both.insert(both.end(), b.begin(), b.end());
+    EXPECT_TRUE(WavData(ReadAll(path)) == both);
+    EXPECT_TRUE(WavData(ReadAll(second)) == mono);
+    // The header's sizes hold the whole capture.
+    const auto file = ReadAll(path);
+    DWORD dataSize = 0;
+    std::memcpy(&dataSize, file.data() + 40, 4);
+    EXPECT_EQ(dataSize, both.size());
+
+    ASSERT_TRUE(wave::SetBackend("file:" + path.string()));
+    play(stereo, b);
+    EXPECT_TRUE(WavData(ReadAll(path)) == b);
+}
+
 struct VolumeCase {
     const char* name;
     unsigned bits;

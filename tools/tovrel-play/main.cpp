@@ -33,6 +33,7 @@ constexpr const char* kUsage =
     "  -o OUT.wav     the same for one MP3 FILE, and decodes it through the player's MP3 decoder\n"
     "                 into a 16-bit PCM WAV file\n"
     "  -h, --help     show this text\n"
+    "  --version      print the version\n"
     "\n";
 
 int Info(const std::vector<std::string>& inputs, const std::string& wavPath) {
@@ -78,6 +79,10 @@ int main(int argc, char** argv) {
         if (arg == "-h" || arg == "--help") {
             std::cout << kUsage << kExitStatusHelp;
             return kStatusOk;
+        }
+        if (arg == "--version") {
+            std::cout << "tovrel-play " << TOVREL_VERSION << "\n";
+            return 0;
         }
         if (arg == "-o" || arg == "--output") {
             if (i + 1 >= argc) return Usage(arg + " needs a value");

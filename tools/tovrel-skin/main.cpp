@@ -34,6 +34,7 @@ const char kHelp[] =
     "      --pressed CODE                   held control: 4 previous, 5 next, 6 position\n"
     "                                       thumb, 7 volume knob, 8 playlist button\n"
     "      --backdrop RRGGBB                colour behind the item (default 3A6EA5)\n"
+    "  tovrel-skin --version\n"
     "\n";
 
 int Usage(const std::string& why) {
@@ -59,6 +60,10 @@ int main(int argc, char** argv) {
     if (argc < 2 || !std::strcmp(argv[1], "--help") || !std::strcmp(argv[1], "-h")) {
         std::cout << kHelp << kExitStatusHelp;
         return argc < 2 ? kStatusUsage : kStatusOk;
+    }
+    if (!std::strcmp(argv[1], "--version")) {
+        std::cout << "tovrel-skin " << TOVREL_VERSION << "\n";
+        return 0;
     }
     const std::string command = argv[1];
     if (command == "check") {

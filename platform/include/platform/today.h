@@ -4,6 +4,9 @@
 //     extern "C" HWND InitializeCustomItem(TODAYLISTITEM* item, HWND parent);
 // which creates the item window as a child of parent (the host's screen window) and returns
 // it, or null. Everything runs on the host's UI thread.
+//
+// This header is the whole contract between a host and its items: a host includes nothing of
+// an item's own code.
 #pragma once
 
 #include "platform/files.h"
@@ -58,3 +61,81 @@ struct TODAYDRAWWATERMARKINFO {
 };
 
 using InitializeCustomItemFunction = HWND (*)(TODAYLISTITEM* item, HWND parent);
+
+// The host registers each item under this key (one subkey per item name); its string value
+// "DLL" is the library's full device path.
+inline constexpr const WCHAR* TodayItemsKey = u"SOFTWARE\\Microsoft\\Today\\Items";
+inline constexpr const WCHAR* TodayItemLibraryValue = u"DLL";
+// A manual-reset named event the host signals once every item is loaded; items answer no
+// refresh query before it is set.
+inline constexpr const WCHAR* ShellReadyEventName = u"SYSTEM/ShellAPIReady";
+
+// ---- Optional automation ----------------------------------------------------------------
+// For a host that runs with nobody at the screen (headless runs, benchmarks) or that offers
+// the desktop's media controls. The host looks the functions up by name (dlsym); a library
+// without TodayItemAutomationVersion is not automated, and one whose version differs from
+// TodayAutomationVersion is refused: the records below change with the version.
+//
+// Every function is called on the host's UI thread, between messages, with the item window
+// the library created, or null for "the item of this library". None may be called from inside
+// a listener.
+inline constexpr int TodayAutomationVersion = 2;
+
+struct TodayItemStatus {
+    int playState;     // 0 stopped, 1 playing, 2 paused
+    int entry;         // index of the current playlist entry, -1 when there is none
+    int entryCount;    // entries in the current playlist
+    int elapsedMs;     // playing time of the current track
+    int durationMs;    // length of the current track (0 while stopped)
+    int volume;        // 0..100, as the volume control shows it
+    int trackNumber;   // counts track starts since the item was made (identifies a track)
+    WCHAR title[260];  // what plays: the track's title, else the entry's display name
+    WCHAR artist[32];  // from the track's tags, empty when it has none or nothing plays
+    WCHAR album[32];
+    WCHAR path[260];  // the current entry's path (device path)
+};
+
+enum TodayItemEventKind {
+    // A track has started; the event's status is taken at that moment.
+    TodayItemTrackStarted = 1,
+    // A track ended and nothing follows: the playlist's end, or nothing further playable.
+    TodayItemPlaylistEnded = 2,
+};
+
+struct TodayItemEvent {
+    int kind;  // TodayItemEventKind
+    TodayItemStatus status;
+};
+
+// Called synchronously, on the UI thread, from inside the item's own handling. A listener must
+// only record the event: it must not call into the item or run a message loop.
+using TodayItemListener = void (*)(void* context, const TodayItemEvent* event);
+
+// The interface version the library implements.
+extern "C" int TodayItemAutomationVersion();
+// Presses a control of the item as a tap in its middle would: "play", "stop", "pause",
+// "previous", "next". False for an unknown name, a control the item does not show, or an
+// item that has not started yet.
+extern "C" BOOL TodayItemPress(HWND item, const char* control);
+// Fills status; false when the window is not this library's item.
+extern "C" BOOL TodayItemGetStatus(HWND item, TodayItemStatus* status);
+// Installs the one listener (null removes it). False when the window is not this library's.
+extern "C" BOOL TodayItemSetListener(HWND item, TodayItemListener listener, void* context);
+// Seeks the current track as a drag of the position control to `ms` would. False while
+// nothing plays or when the item has not started.
+extern "C" BOOL TodayItemSeek(HWND item, int ms);
+// Sets the volume as turning the volume control to `level` (clamped to 0..100) would.
+extern "C" BOOL TodayItemSetVolume(HWND item, int level);
+
+using TodayItemAutomationVersionFunction = int (*)();
+using TodayItemPressFunction = BOOL (*)(HWND item, const char* control);
+using TodayItemGetStatusFunction = BOOL (*)(HWND item, TodayItemStatus* status);
+using TodayItemSetListenerFunction = BOOL (*)(HWND item, TodayItemListener listener, void* context);
+using TodayItemSeekFunction = BOOL (*)(HWND item, int ms);
+using TodayItemSetVolumeFunction = BOOL (*)(HWND item, int level);
+inline constexpr const char* TodayItemAutomationVersionName = "TodayItemAutomationVersion";
+inline constexpr const char* TodayItemPressName = "TodayItemPress";
+inline constexpr const char* TodayItemGetStatusName = "TodayItemGetStatus";
+inline constexpr const char* TodayItemSetListenerName = "TodayItemSetListener";
+inline constexpr const char* TodayItemSeekName = "TodayItemSeek";
+inline constexpr const char* TodayItemSetVolumeName = "TodayItemSetVolume";

@@ -151,14 +151,19 @@ namespace wave {
 //   "null"        plays silently in real time
 //   "fast"        plays each block the moment it is written, without waiting for the clock;
 //                 blocks come back in small batches: within 2 ms, or once 6 are waiting
-//   "file:PATH"   like "fast", and writes what was played to the WAV file PATH (recreated at
-//                 each open; the header is kept valid as the file grows)
+//   "file:PATH"   like "fast", and writes what was played to the WAV file PATH: one capture
+//                 for the process (created anew by SetBackend), continued by each open of
+//                 the same format; a new format continues in PATH-2, PATH-3, ... (the number
+//                 before the extension, named on stderr); the header is kept valid as it grows
 //   "none"        no device at all (waveOutGetNumDevs answers 0)
 // Returns false, changing nothing, for a text it does not know. Without a call, the
 // environment variable TOVREL_AUDIO gives the choice, and "auto" when it is unset or unknown.
 bool SetBackend(std::string_view spec);
 // The choice in force ("auto" resolved to what the last open used, once one has).
 std::string Backend();
+// True while "auto" is in force and its last open found no sound card, so the device plays
+// silently. Any thread; cheap (a home screen asks on its refresh timer).
+bool PlayingSilently();
 
 // Test knob: the next `count` waveOutOpen calls answer MMSYSERR_ALLOCATED as if another
 // program held the device.

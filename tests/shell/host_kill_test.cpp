@@ -30,12 +30,16 @@ std::string Bytes(const fs::path& path) {
 }
 
 // Every file of the folder but temporary ones, by relative path, with its bytes.
+// The player folder's files, less the ones whose bytes depend on the moment: the host's lock
+// (its process id) and the resume file (the position reached; the next start must still play).
 std::map<std::string, std::string> Tree(const fs::path& folder) {
     std::map<std::string, std::string> tree;
     if (!fs::exists(folder)) return tree;
     for (const auto& entry : fs::recursive_directory_iterator(folder)) {
-        if (entry.is_regular_file() && entry.path().extension() != ".tmp") {
-            tree[fs::relative(entry.path(), folder).string()] = Bytes(entry.path());
+        const std::string name = fs::relative(entry.path(), folder).string();
+        if (entry.is_regular_file() && entry.path().extension() != ".tmp" && name != ".tovrel-today.lock" &&
+            name != "playlists/resume") {
+            tree[name] = Bytes(entry.path());
         }
     }
     return tree;

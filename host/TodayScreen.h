@@ -18,6 +18,8 @@ class TodayScreen {
 public:
     // How often items are asked whether they must be redrawn.
     static constexpr UINT kRefreshMilliseconds = 250;
+    // Queries sent back to back by Start, before the timer takes over.
+    static constexpr int kStartQueries = 3;
     static constexpr int kDateHeight = 24;
 
     TodayScreen();
@@ -28,7 +30,7 @@ public:
     HWND Window() const { return window_; }
     // Takes an item that was loaded with Window() as its parent.
     void AddItem(std::unique_ptr<TodayItem> item);
-    // Starts the refresh timer.
+    // Sends the first refresh queries at once, draws the first frame and starts the timer.
     void Start();
     // Destroys the item windows, then the screen window.
     void Close();

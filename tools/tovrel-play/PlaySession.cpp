@@ -133,7 +133,8 @@ int PlayFiles(const std::vector<std::string>& hostPaths) {
     s.engine.SetNotifyWindow(s.window);
     ConsoleInput input(s.window);
     if (input.KeysEnabled()) std::printf("keys: space pause/resume, left/right seek 10 s, n next, q quit\n");
-    SetTimer(s.window, kProgressTimer, 250, nullptr);
+    // The progress line is for a terminal; elsewhere its timer would only wake the loop.
+    if (s.tty) SetTimer(s.window, kProgressTimer, 250, nullptr);
     int status = 0;
     for (const std::string& path : hostPaths) {
         if (s.quit) break;

@@ -56,10 +56,14 @@ private:
         QString text;
         UINT format;
         int width;
-        bool operator==(const Key& o) const { return format == o.format && width == o.width && text == o.text; }
+        bool operator==(const Key& o) const {
+            return format == o.format && width == o.width && text == o.text;
+        }
     };
     struct KeyHash {
-        std::size_t operator()(const Key& k) const { return qHash(k.text) ^ (std::size_t(k.format) << 1) ^ (std::size_t(k.width) << 33); }
+        std::size_t operator()(const Key& k) const {
+            return qHash(k.text) ^ (std::size_t(k.format) << 1) ^ (std::size_t(k.width) << 33);
+        }
     };
     using Entry = std::pair<Key, std::shared_ptr<const ShapedText>>;
 
@@ -69,7 +73,7 @@ private:
     const QFont font_;
     const QFontMetrics metrics_;
     const bool decorated_;
-    std::mutex mutex_;  // guards everything here
+    std::mutex mutex_;         // guards everything here
     std::list<Entry> recent_;  // most recently used first
     std::unordered_map<Key, std::list<Entry>::iterator, KeyHash> index_;
 };

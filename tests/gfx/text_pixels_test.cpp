@@ -77,11 +77,12 @@ int DifferingPixels(const Canvas& canvas, const QImage& want) {
 
 TEST(TextPixels, CachedTextDrawsWhatQtDrawsForEveryFontAndAlignment) {
     const FontCase fonts[] = {
-        {9, FW_NORMAL, false, true},  {11, FW_BOLD, false, true},  {13, FW_NORMAL, false, false},
-        {17, FW_BOLD, false, false},  {11, FW_NORMAL, true, true},
+        {9, FW_NORMAL, false, true}, {11, FW_BOLD, false, true},  {13, FW_NORMAL, false, false},
+        {17, FW_BOLD, false, false}, {11, FW_NORMAL, true, true},
     };
-    const char16_t* texts[] = {u"00:01:05", u"Morning Chords - Tovrel Demo Band", u"Simon & Garfunkel \u00c4\u00d6 fi ffl",
-                               u"          The title enters", u"Caf\u00e9 \u0416\u0443\u043a \u03a9"};
+    const char16_t* texts[] = {u"00:01:05", u"Morning Chords - Tovrel Demo Band",
+                               u"Simon & Garfunkel \u00c4\u00d6 fi ffl", u"          The title enters",
+                               u"Caf\u00e9 \u0416\u0443\u043a \u03a9"};
     const UINT formats[] = {DT_SINGLELINE | DT_NOPREFIX, DT_SINGLELINE | DT_CENTER | DT_NOPREFIX,
                             DT_SINGLELINE | DT_RIGHT | DT_NOPREFIX, DT_CENTER | DT_NOPREFIX};
     const RECT area{6, 10, 230, 50};
@@ -90,9 +91,9 @@ TEST(TextPixels, CachedTextDrawsWhatQtDrawsForEveryFontAndAlignment) {
         gfx::UniqueFont font(CreateFontIndirectW(&lf));
         for (const char16_t* text : texts) {
             for (UINT format : formats) {
-                SCOPED_TRACE(::testing::Message() << f.pixels << " px, weight " << f.weight << ", underline "
-                                                  << f.underline << ", format " << format << ", text "
-                                                  << QString::fromUtf16(text).toStdString());
+                SCOPED_TRACE(::testing::Message()
+                             << f.pixels << " px, weight " << f.weight << ", underline " << f.underline
+                             << ", format " << format << ", text " << QString::fromUtf16(text).toStdString());
                 const QImage want = Reference(f, QString::fromUtf16(text), area, format);
                 for (int round = 0; round < 2; ++round) {  // shaped, then from the cache
                     Canvas c(kWidth, kHeight, kBack);

@@ -104,7 +104,19 @@ TodayItem* TodayScreen::FirstAutomated() const {
 void TodayScreen::Start() {
     SetTimer(window_, kRefreshTimer, kRefreshMilliseconds, nullptr);
     SetFocus(window_);
-    Refresh();
+    // The first queries go out at once, one round after the other, rather than one per timer
+    // period: an item sizes itself on the first and may take a few more to start (the player
+    // starts on its third), and waiting for the timer would show nothing for half a second.
+    for (int round = 0; round < kStartQueries; ++round) {
+        Refresh();
+    }
+    // The first frame, drawn now rather than when the event loop gets to it.
+    UpdateWindow(window_);
+    for (const auto& item : items_) {
+        if (item->Window() != nullptr && IsWindow(item->Window())) {
+            UpdateWindow(item->Window());
+        }
+    }
 }
 
 void TodayScreen::CheckSound() {

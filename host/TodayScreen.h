@@ -19,6 +19,8 @@ class TodayScreen {
 public:
     // How often items are asked whether they must be redrawn.
     static constexpr UINT kRefreshMilliseconds = 250;
+    // Queries sent back to back by Start, before the timer takes over.
+    static constexpr int kStartQueries = 3;
     static constexpr int kDateHeight = 24;
     // The line under the date that says the sound plays nowhere, shown while it does.
     static constexpr int kNoticeHeight = 18;
@@ -36,7 +38,7 @@ public:
     TodayItem* FirstAutomated() const;
     // Called after each refresh tick (on the UI thread), for parts that follow the items' state.
     void SetRefreshListener(std::function<void()> listener) { refreshListener_ = std::move(listener); }
-    // Starts the refresh timer.
+    // Sends the first refresh queries at once, draws the first frame and starts the timer.
     void Start();
     // Destroys the item windows, then the screen window.
     void Close();

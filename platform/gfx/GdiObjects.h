@@ -4,8 +4,11 @@
 
 #include <QFont>
 #include <QImage>
+#include <memory>
+#include <mutex>
 #include <optional>
 
+#include "gfx/ShapedText.h"
 #include "platform/gfx.h"
 
 namespace gfx::internal {
@@ -35,7 +38,13 @@ struct FontObject final : PlatformFont {
     FontObject() = default;
     GdiState state{GdiKind::Font};
     LOGFONTW logFont{};
-    QFont font;
+    QFont font;  // set once, before the handle is handed out
+    // Metrics and shaped text of `font`, made on first use (needs the Qt application).
+    ShapedTextCache& Shaped();
+
+private:
+    std::once_flag shapedOnce_;
+    std::unique_ptr<ShapedTextCache> shaped_;
 };
 
 struct BrushObject final : PlatformBrush {

@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "gfx/DeviceContext.h"
+#include "gfx/GdiObjects.h"
 #include "gfx/GfxInternal.h"
+#include "gfx/ShapedText.h"
 #include "gfx/TextLayout.h"
 
 namespace gfx::internal {
@@ -82,6 +84,8 @@ void WrapParagraph(const QString& paragraph, const QFontMetrics& fm, int width, 
     lines.append(line);
 }
 
+}  // namespace
+
 QStringList LayOutLines(QString text, UINT format, const QFontMetrics& fm, int width) {
     if (format & DT_EXPANDTABS) {
         text.replace(u'\t', QStringLiteral("        "));
@@ -106,7 +110,6 @@ QStringList LayOutLines(QString text, UINT format, const QFontMetrics& fm, int w
     return lines;
 }
 
-}  // namespace
 }  // namespace gfx::internal
 
 using namespace gfx::internal;
@@ -136,19 +139,22 @@ int DrawTextW(HDC dc, LPCWSTR text, int count, RECT* rect, UINT format) {
     if (!(format & DT_NOPREFIX)) {
         s = StripPrefixes(s);
     }
-    const QFont font = CurrentFont(*d)->font;
-    const QFontMetrics fm(font);
+    FontObject* fontObject = CurrentFont(*d);
+    ShapedTextCache& cache = fontObject->Shaped();
     const long long rectWidth = (long long)rect->right - rect->left;
     const long long rectHeight = (long long)rect->bottom - rect->top;
     const int layoutWidth = int(std::clamp<long long>(rectWidth, 0, 1 << 20));
-    const QStringList lines = LayOutLines(s, format, fm, layoutWidth);
-    const int lineHeight = fm.height();
+    // Only the flags that change the lines take part in the cache's key.
+    const UINT layoutFlags = format & (DT_SINGLELINE | DT_END_ELLIPSIS | DT_WORDBREAK | DT_EXPANDTABS);
+    const std::shared_ptr<const ShapedText> shaped = cache.Get(s, layoutFlags, layoutWidth);
+    const std::vector<ShapedLine>& lines = shaped->lines;
+    const int lineHeight = shaped->lineHeight;
     const int total = lineHeight * int(lines.size());
 
     if (format & DT_CALCRECT) {
         int widest = 0;
-        for (const QString& line : lines) {
-            widest = std::max(widest, fm.horizontalAdvance(line));
+        for (const ShapedLine& line : lines) {
+            widest = std::max(widest, line.width);
         }
         rect->right = LONG(std::min<long long>((long long)rect->left + widest, INT32_MAX));
         rect->bottom = LONG(std::min<long long>((long long)rect->top + total, INT32_MAX));
@@ -181,12 +187,12 @@ int DrawTextW(HDC dc, LPCWSTR text, int count, RECT* rect, UINT format) {
 
     QPainter painter(surface);
     painter.setClipRect(clip);
-    painter.setFont(font);
+    painter.setFont(fontObject->font);
     painter.setPen(QColor(GetRValue(d->textColor), GetGValue(d->textColor), GetBValue(d->textColor)));
     const QColor background(GetRValue(d->bkColor), GetGValue(d->bkColor), GetBValue(d->bkColor));
-    for (qsizetype i = 0; i < lines.size(); ++i) {
-        const QString& line = lines[i];
-        const int w = fm.horizontalAdvance(line);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const ShapedLine& line = lines[i];
+        const int w = line.width;
         long long x = box.left();
         if (format & DT_CENTER) {
             x = box.left() + (box.width() - w) / 2;
@@ -197,7 +203,14 @@ int DrawTextW(HDC dc, LPCWSTR text, int count, RECT* rect, UINT format) {
         if (d->bkMode == OPAQUE) {
             painter.fillRect(QRect(int(x), int(y), w, lineHeight), background);
         }
-        painter.drawText(QPointF(double(x), double(y + fm.ascent())), line);
+        const double baseline = double(y + shaped->ascent);
+        if (line.shaped) {
+            for (const QGlyphRun& run : line.runs) {
+                painter.drawGlyphRun(QPointF(double(x), baseline - line.ascent), run);
+            }
+        } else {
+            painter.drawText(QPointF(double(x), baseline), line.text);
+        }
     }
     return total;
 }

@@ -5,4 +5,5 @@ set(AREA_SOURCES
   DeviceContext.cpp
   GdiObjects.cpp
   GuiApplication.cpp
+  ShapedText.cpp
   Text.cpp)

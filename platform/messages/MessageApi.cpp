@@ -72,6 +72,15 @@ BOOL PostMessageW(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     return object->queue->Post(MakeMessage(window, message, wParam, lParam)) ? TRUE : FALSE;
 }
 
+BOOL PostLatestMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    auto object = messages::FindWindowObject(window);
+    if (!object) {
+        SetLastError(kErrorInvalidWindowHandle);
+        return FALSE;
+    }
+    return object->queue->PostOrUpdate(MakeMessage(window, message, wParam, lParam)) ? TRUE : FALSE;
+}
+
 BOOL PostThreadMessageW(DWORD threadId, UINT message, WPARAM wParam, LPARAM lParam) {
     auto queue = messages::FindQueue(threadId);
     if (!queue || !queue->Post(MakeMessage(nullptr, message, wParam, lParam))) {

@@ -62,8 +62,34 @@ bool ThreadQueue::Post(const MSG& msg) {
         return false;
     }
     posted_.push_back(msg);
-    arrived_.notify_all();
     WakeLocked(lock);
+    lock.unlock();
+    // Outside the lock: a waiting owner woken while it is held would at once block on it.
+    arrived_.notify_all();
+    return true;
+}
+
+bool ThreadQueue::PostOrUpdate(const MSG& msg) {
+    std::unique_lock lock(mutex_);
+    if (closed_) {
+        return false;
+    }
+    for (auto it = posted_.rbegin(); it != posted_.rend(); ++it) {
+        if (it->hwnd != msg.hwnd) {
+            continue;
+        }
+        if (it->message != msg.message) {
+            break;  // replacing an older one would move the new values ahead of this message
+        }
+        it->wParam = msg.wParam;
+        it->lParam = msg.lParam;
+        return true;
+    }
+    posted_.push_back(msg);
+    WakeLocked(lock);
+    lock.unlock();
+    // Outside the lock: a waiting owner woken while it is held would at once block on it.
+    arrived_.notify_all();
     return true;
 }
 

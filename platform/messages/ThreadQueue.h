@@ -50,6 +50,9 @@ public:
 
     // Any thread. Appends the message; false once the owner thread has ended.
     bool Post(const MSG& msg);
+    // Any thread. Post, unless the newest queued message for msg.hwnd is the same message:
+    // that one then takes msg's parameters (see PostLatestMessage).
+    bool PostOrUpdate(const MSG& msg);
     // Any thread but the owner. Queues the message for the owner and waits, running messages
     // sent to the calling thread meanwhile (so two threads sending to each other cannot
     // deadlock). Returns 0 when the owner thread ends before answering.

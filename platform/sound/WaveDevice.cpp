@@ -74,6 +74,14 @@ bool WaveDevice::NeedsWakeLocked() {
     // lingering one only when the writer is about to run out of blocks.
     if (!sleeping_ || wakePending_) return false;
     if (lingering_ && queuedBlocks_ < StarvingCount()) return false;
+    if (!backend_->Immediate()) {
+        // Paused, the thread has nothing to do until Restart, which wakes it. Playing, Write
+        // has fed the backend already: a thread due to wake for an earlier block needs no
+        // wake-up, unless the backend left data over that it does not watch for yet.
+        if (paused_) return false;
+        const bool leftOver = written_ - fed_ >= format_.FrameBytes();
+        if (dueForHead_ && head_ != tail_ && (!leftOver || watchingBackend_)) return false;
+    }
     wakePending_ = true;
     return true;
 }
@@ -130,6 +138,9 @@ MMRESULT WaveDevice::Write(WAVEHDR* header) {
         (tail_ ? tail_->lpNext : head_) = header;
         tail_ = header;
         ++queuedBlocks_;
+        // A backend that plays in real time gets the block now, as the device thread would on
+        // waking: no backend call blocks, and the thread need not wake just to pass it on.
+        if (!backend_->Immediate()) Feed();
         wake = NeedsWakeLocked();
     }
     if (wake) Wake();
@@ -197,6 +208,7 @@ MMRESULT WaveDevice::Reset() {
     head_ = tail_ = nullptr;
     queuedBlocks_ = 0;
     written_ = fed_ = 0;
+    dueForHead_ = false;
     if (OnDeviceThread()) return MMSYSERR_NOERROR;  // from the callback: cannot wait for itself
     Wake();
     returned_.wait(lock, [this] { return !returning_ && !delivering_; });
@@ -307,6 +319,7 @@ void WaveDevice::Run() {
         // How long to sleep; negative: until woken.
         Clock::duration timeout{-1};
         std::optional<Clock::time_point> batchDueAt;
+        dueForHead_ = false;
         if (holding) {
             batchDueAt = oldestQueued_ + BatchWindow();
         } else if (head_) {
@@ -314,6 +327,7 @@ void WaveDevice::Run() {
             int hint = backend_->WaitHintMs((head_->reserved + align - 1) / align);
             // 0: not reachable yet (a frame is still incomplete).
             if (hint >= 0) timeout = std::chrono::milliseconds(std::max(hint, 1));
+            dueForHead_ = hint >= 0;
         } else if (backend_->Immediate() && delivered && !paused_) {
             // Just returned a batch: more blocks are likely. The next batch is due a window
             // after its first block should come.
@@ -330,6 +344,7 @@ void WaveDevice::Run() {
         int count = 1;
         if (!paused_ && written_ - fed_ >= format_.FrameBytes())
             count += backend_->PollDescriptors(fds + 1, kMaxBackendFds);
+        watchingBackend_ = count > 1;
         sleeping_ = true;
         lock.unlock();
         timespec wait{};

@@ -82,6 +82,10 @@ private:
     bool closing_ = false;
     bool sleeping_ = false;     // the thread is in poll() or about to be
     bool wakePending_ = false;  // a wake-up is on its way; further ones are not needed
+    // While sleeping_: a timeout is set for the first queued block to finish, and the backend's
+    // descriptors are in the poll set (it has data it could not take yet).
+    bool dueForHead_ = false;
+    bool watchingBackend_ = false;
     // Immediate backends: blocks are returned in batches (see Run); the thread sleeps with a
     // deadline while it lingers, and writes wake it only when the writer is about to run out.
     bool lingering_ = false;

@@ -22,7 +22,16 @@ void PlayerEngine::SetNotifyWindow(HWND window) { notifyWindow_.store(window); }
 
 void PlayerEngine::Post(UINT message, WPARAM wParam, LPARAM lParam) {
     // Without a window the message reaches nobody (a null window would mean "this thread").
-    if (HWND window = notifyWindow_.load()) PostMessageW(window, message, wParam, lParam);
+    HWND window = notifyWindow_.load();
+    if (window == nullptr) return;
+    // Levels are the meter's latest reading: a waiting level message takes the new values in
+    // place, so the window reads the latest when it gets there and a block written does not
+    // mean a wake-up of the window's thread. The order with state messages is kept.
+    if (message == ENGINE_MSG_LEVELS) {
+        PostLatestMessage(window, message, wParam, lParam);
+    } else {
+        PostMessageW(window, message, wParam, lParam);
+    }
 }
 
 void PlayerEngine::EndRunLocked() {

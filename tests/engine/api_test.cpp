@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <tuple>
+#include <vector>
 
 #include "EngineMedia.h"
 #include "platform/text.h"
@@ -209,6 +211,34 @@ TEST_F(EngineApi, ReadFileTrackInfoNeedsAnMp3WithATag) {
     EXPECT_TRUE(PlayerEngine::ReadFileTrackInfo(tagged.c_str(), track));
     EXPECT_EQ(std::u16string(track.title), u"Hello");
     EXPECT_FALSE(PlayerEngine::ReadFileTrackInfo(TempDevice::Device("short.wav").c_str(), track));
+}
+
+}  // namespace
+
+namespace {
+
+class EngineLevels : public EngineApi {};
+
+// A window that is slow to read its queue finds one level message waiting, holding the latest
+// values, in its place between the state messages: the run's end (levels 0, 0) overwrites the
+// levels of every block written before it.
+TEST_F(EngineLevels, AWaitingLevelMessageTakesTheLatestLevels) {
+    UseBackend("fast");
+    for (const char* name : {"long.wav", "long.mp3", "long.ogg"}) {
+        SCOPED_TRACE(name);
+        log.entries.clear();
+        ASSERT_TRUE(engine.Open(TempDevice::Device(name).c_str()));
+        ASSERT_TRUE(engine.Play());
+        for (int i = 0; i < 30000 && engine.GetState() != PlayState::Stopped; ++i) Sleep(1);
+        ASSERT_EQ(engine.GetState(), PlayState::Stopped);
+        engine.Stop();  // waits for the ended thread: everything it posted is queued
+        log.Pump();
+        const std::vector<std::tuple<UINT, WPARAM, LPARAM>> want = {
+            {ENGINE_MSG_STATE, 1, 0}, {ENGINE_MSG_LEVELS, 0, 0}, {ENGINE_MSG_STATE, 0, 0}};
+        std::vector<std::tuple<UINT, WPARAM, LPARAM>> got;
+        for (const Entry& e : log.entries) got.emplace_back(e.message, e.wParam, e.lParam);
+        EXPECT_EQ(got, want);
+    }
 }
 
 }  // namespace

@@ -120,7 +120,7 @@ TEST(Seek, Mp3LandsOnTheFrameAfterTheComputedOffset) {
 }
 
 TEST(Seek, DuringTheFinalDrainTheRunGoesOn) {
-    EngineMedia& m = Media();
+    Media();
     UseBackend("null");  // plays in real time: the drain of a short file takes its length
     auto engineOwner = std::make_unique<PlayerEngine>();  // on the heap: see EngineTestSupport.h
     PlayerEngine& engine = *engineOwner;
@@ -128,20 +128,18 @@ TEST(Seek, DuringTheFinalDrainTheRunGoesOn) {
     engine.SetNotifyWindow(log.Window());
     ASSERT_TRUE(engine.Open(TempDevice::Device("short.wav").c_str()));
     ASSERT_TRUE(engine.Play());
-    // The whole file fits the ring: once its blocks are written the thread only drains.
-    const std::size_t blocks = (m.shortPcm.size() + 16383) / 16384;
-    auto levels = [&] {
-        return static_cast<std::size_t>(
-            std::count_if(log.entries.begin(), log.entries.end(),
-                          [](const auto& e) { return e.message == ENGINE_MSG_LEVELS; }));
-    };
-    ASSERT_TRUE(log.WaitFor([&] { return levels() >= blocks; }));
+    // The whole file fits the ring: the device starts only once the thread drains.
+    ASSERT_TRUE(log.WaitFor([&] { return engine.GetPosition() > 0; }));
     const std::size_t atSeek = log.entries.size();
     ASSERT_TRUE(engine.Seek(50));
     ASSERT_TRUE(log.WaitForStop(0));
     EXPECT_EQ(log.CountState(PlayState::Stopped), 1u);
-    // Blocks were written again after the seek, from the new position, before the end.
-    EXPECT_GT(levels(), blocks + 1) << "entries after the seek: " << log.entries.size() - atSeek;
+    // Blocks were written again after the seek, from the new position, before the end: their
+    // levels, then, a drain later, the end's 0, 0. A run that ended at the seek posts only those.
+    const auto levelsAfterSeek =
+        std::count_if(log.entries.begin() + static_cast<std::ptrdiff_t>(atSeek), log.entries.end(),
+                      [](const auto& e) { return e.message == ENGINE_MSG_LEVELS; });
+    EXPECT_GE(levelsAfterSeek, 2) << "entries after the seek: " << log.entries.size() - atSeek;
     EXPECT_EQ(engine.GetPosition(), 0);
 }
 

@@ -47,6 +47,17 @@ TEST(Host, ItemProtocolRefreshWatermarkTapsTimerThreadAndSelection) {
     EXPECT_EQ(run.Pixel("tapped.bmp", 72, kItemTop + 8), RGB(0, 255, 255));
 }
 
+TEST(Host, ThePlayerShowsItsSkinInTheFirstFrame) {
+    HostRun run;
+    const std::string player = std::string(TOVREL_BIN_DIR) + "/../lib/libTovrelPlayer.so";
+    ASSERT_EQ(run.Run({"--item", "Tovrel Player=" + player}, "shot first.bmp\nquit\n"), 0) << run.Errors();
+    // The first refresh queries went out at once, not one per timer period: before anything
+    // else ran, the item has started and taken the skin's height (80), not the 20 pixels of
+    // its "Initializing" line with the watermark below.
+    EXPECT_FALSE(IsWatermark(run.Pixel("first.bmp", 120, kItemTop + 60)));
+    EXPECT_TRUE(IsWatermark(run.Pixel("first.bmp", 120, kItemTop + 90)));
+}
+
 TEST(Host, DialogControlsMenuBarAndMessageBoxes) {
     HostRun run;
     const int w = kWork;

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 #include "platform/messages.h"
@@ -164,6 +165,65 @@ TEST(MessageQueue, ThreadMessagesReachTheNamedThreadOnly) {
     EXPECT_EQ(received, (std::vector<WPARAM>{1, 2}));
     // The thread has ended: its id no longer takes messages.
     EXPECT_FALSE(PostThreadMessageW(workerId, WM_APP, 3, 0));
+}
+
+TEST(MessageQueue, LatestMessageUpdatesTheNewestWaitingOneOfItsWindowInPlace) {
+    Record record;
+    HWND a = CreateMessageWindow(RecordingProc, &record);
+    HWND b = CreateMessageWindow(RecordingProc, &record);
+    constexpr UINT kLevels = WM_APP + 10, kState = WM_APP + 11;
+    EXPECT_TRUE(PostLatestMessage(a, kLevels, 1, 10));
+    EXPECT_TRUE(PostLatestMessage(a, kLevels, 2, 20));  // updates the waiting one
+    EXPECT_TRUE(PostMessageW(a, kState, 0, 0));
+    EXPECT_TRUE(PostLatestMessage(a, kLevels, 3, 30));  // behind the state message: a new one
+    EXPECT_TRUE(PostLatestMessage(b, kLevels, 9, 90));  // another window's: its own
+    EXPECT_TRUE(PostLatestMessage(a, kLevels, 4, 40));  // b's message does not stand between
+    EXPECT_TRUE(PostMessageW(a, kLevels, 5, 50));       // a plain post is never merged
+    EXPECT_FALSE(PostLatestMessage(nullptr, kLevels, 0, 0));
+
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        DispatchMessageW(&msg);
+    }
+    std::vector<std::tuple<HWND, UINT, WPARAM, LPARAM>> got;
+    for (const MSG& m : record.seen) got.emplace_back(m.hwnd, m.message, m.wParam, m.lParam);
+    const std::vector<std::tuple<HWND, UINT, WPARAM, LPARAM>> want = {{a, kLevels, 2, 20},
+                                                                      {a, kState, 0, 0},
+                                                                      {a, kLevels, 4, 40},
+                                                                      {b, kLevels, 9, 90},
+                                                                      {a, kLevels, 5, 50}};
+    EXPECT_EQ(got, want);
+
+    DestroyWindow(b);
+    EXPECT_FALSE(PostLatestMessage(b, kLevels, 0, 0));
+    DestroyWindow(a);
+}
+
+TEST(MessageQueue, LatestMessagesFromAnotherThreadArriveInOrderEndingWithTheLast) {
+    Record record;
+    HWND window = CreateMessageWindow(RecordingProc, &record);
+    constexpr UINT kLevels = WM_APP + 10;
+    const int posts = PostsPerThread();
+    std::thread poster([=] {
+        for (int i = 1; i <= posts; ++i) {
+            ASSERT_TRUE(PostLatestMessage(window, kLevels, static_cast<WPARAM>(i), 0));
+        }
+        PostMessageW(window, kDone, 0, 0);
+    });
+    MSG msg;
+    while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
+        DispatchMessageW(&msg);
+        if (msg.message == kDone) break;
+    }
+    poster.join();
+    ASSERT_GE(record.seen.size(), 2u);
+    EXPECT_EQ(record.seen[record.seen.size() - 2].wParam, static_cast<WPARAM>(posts));
+    bool increasing = true;
+    for (std::size_t i = 1; i + 1 < record.seen.size(); ++i) {
+        increasing = increasing && record.seen[i].wParam > record.seen[i - 1].wParam;
+    }
+    EXPECT_TRUE(increasing);
+    DestroyWindow(window);
 }
 
 }  // namespace

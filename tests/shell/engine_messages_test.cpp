@@ -30,7 +30,8 @@ protected:
 TEST_F(EngineMessagesTest, LevelsRepaintTheBarsOnlyWhilePlaying) {
     host.Tap(kPlayRect);
     host.Run(300);
-    host.Tap(kPauseRect);  // paused: the engine sends no levels of its own
+    host.Tap(kPauseRect);  // paused: the engine sends no levels of its own...
+    host.Run(300);         // ...once the block it was making when paused has gone out
     PostMessageW(host.item(), ENGINE_MSG_LEVELS, 100, 50);
     host.Run(20);
     EXPECT_EQ(LeftBarLength(host), 60);

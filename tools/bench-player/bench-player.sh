@@ -1,76 +1,141 @@
 #!/usr/bin/env bash
-# The player on the home screen, measured as a user runs it: the time from starting the host
-# to the first frame showing the skin, and the CPU share of the whole host process (every
-# thread: UI, playback, sound) during real-time playback on the null backend.
+# The player on the home screen, measured as a user runs it:
+#  1. the time from starting the host to its first frame showing the skin, against the floor: a
+#     minimal Qt program painting one image with text (bench-player-floor, built in the same
+#     run), started the same way; PAIRS alternating runs of each, medians compared;
+#  2. the CPU share and the context switches of the whole host process (every thread: UI,
+#     playback, sound) during real-time playback on the null backend.
 #
-# Usage: tools/bench-player/bench-player.sh [BUILD_DIR] [SECONDS]   (defaults: build, 30)
+# Usage: tools/bench-player/bench-player.sh [BUILD_DIR] [SECONDS] [PAIRS]   (build, 30, 7)
 # Runs headless in a temporary device root, so the user's player folder is not touched.
 # TOVREL_DATA_DIR chooses another data folder (skins, demo tracks) than the source tree's.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/../.." && pwd)
 build=$(cd "${1:-$here/build}" && pwd)
 seconds=${2:-30}
+pairs=${3:-7}
+data=${TOVREL_DATA_DIR:-$here/data}
 host="$build/bin/tovrel-today"
 plugin="$build/lib/libTovrelPlayer.so"
-for f in "$host" "$plugin"; do
+floor="$build/bin/bench-player-floor"
+for f in "$host" "$plugin" "$floor"; do
   [ -e "$f" ] || { echo "bench-player: $f is missing; build first (scripts/build.sh)" >&2; exit 2; }
 done
 
 root=$(mktemp -d)
 pid=""
 cleanup() {
-  if [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null; then kill "$pid" 2>/dev/null || true; wait "$pid" 2>/dev/null || true; fi
+  if [ -n "$pid" ]; then kill "$pid" 2>/dev/null || true; fi
   rm -rf "$root"
 }
 trap cleanup EXIT
 
 # A playlist long enough for the measurement: the demo tracks (about 13 s in all) over and
 # over. The host seeds everything else (skin, settings, the tracks themselves).
-mkdir -p "$root/player/playlists"
-rounds=$(( seconds / 13 + 2 ))
-{
-  printf '0'
-  for _ in $(seq "$rounds"); do
-    for f in "Morning Chords.mp3" "Little Melody.ogg" "Bell Tones.wav"; do
-      printf '\r\n\\player\\audio\\%s' "$f"
+new_root() {
+  rm -rf "$root/run"
+  mkdir -p "$root/run/player/playlists"
+  local rounds=$(( seconds / 13 + 2 ))
+  {
+    printf '0'
+    for _ in $(seq "$rounds"); do
+      for f in "Morning Chords.mp3" "Little Melody.ogg" "Bell Tones.wav"; do
+        printf '\r\n\\player\\audio\\%s' "$f"
+      done
     done
-  done
-} > "$root/player/playlists/default.pl"
+  } > "$root/run/player/playlists/default.pl"
+}
 
-log="$root/host.log"
-start=$(date +%s%N)
-QT_QPA_PLATFORM=offscreen "$host" --headless --audio null --device-root "$root" \
-  --player-dir "$root/player" --data-dir "${TOVREL_DATA_DIR:-$here/data}" --item "Tovrel Player=$plugin" \
-  --shots "$root/shots" >"$log" 2>&1 &
-pid=$!
+# Microseconds into $us, from the shell itself: no process is started to read the clock.
+now_us() { local t=$EPOCHREALTIME; us=${t/./}; }
 
-wait_for() {  # a line of the host's output, within 20 s
-  for _ in $(seq 2000); do
-    if grep -q "$1" "$log"; then return 0; fi
-    if ! kill -0 "$pid" 2>/dev/null; then break; fi
-    sleep 0.01
+# Starts the host (on the root new_root made), its output on descriptor 3; sets pid.
+start_host() {
+  exec 3< <(QT_QPA_PLATFORM=offscreen exec "$host" --headless --audio null --device-root "$root/run" \
+    --player-dir "$root/run/player" --data-dir "$data" --item "Tovrel Player=$plugin" \
+    --shots "$root/run/shots" 2>&1)
+  pid=$!
+}
+
+# Reads the host's output until a line matching the pattern; $us is the time it came. The
+# reader blocks on the pipe, so the line is seen as it is written.
+wait_for() {
+  local line
+  while IFS= read -r -t 20 line <&3; do
+    if [[ $line =~ $1 ]]; then now_us; echo "$line" >>"$root/run/host.log"; return 0; fi
+    echo "$line" >>"$root/run/host.log"
   done
   echo "bench-player: the host never printed '$1':" >&2
-  cat "$log" >&2
+  cat "$root/run/host.log" >&2
   exit 1
 }
 
-wait_for "skin shown"
-shown=$(date +%s%N)
+stop_host() {
+  kill "$pid" 2>/dev/null || true
+  exec 3<&-
+  pid=""
+}
+
+# Milliseconds (into $ms) from start to the floor program's first frame.
+floor_run() {
+  local start line
+  now_us; start=$us
+  exec 4< <(QT_QPA_PLATFORM=offscreen exec "$floor" "$data/skins/midnight.bmp")
+  IFS= read -r -t 20 line <&4 || true
+  now_us
+  exec 4<&-
+  [ "$line" = "frame painted" ] || { echo "bench-player: the floor program failed" >&2; exit 1; }
+  ms=$(( (us - start) / 1000 ))
+}
+
+host_run() {
+  local start
+  new_root
+  now_us; start=$us
+  start_host
+  wait_for "skin shown"
+  stop_host
+  ms=$(( (us - start) / 1000 ))
+}
+
+median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : int((v[NR / 2] + v[NR / 2 + 1]) / 2) }'; }
+
+echo "machine load before: $(cut -d' ' -f1-3 /proc/loadavg) on $(nproc) processors"
+floor_times=()
+host_times=()
+for _ in $(seq "$pairs"); do
+  floor_run; floor_times+=("$ms")
+  host_run; host_times+=("$ms")
+done
+floor_ms=$(printf '%s\n' "${floor_times[@]}" | median)
+host_ms=$(printf '%s\n' "${host_times[@]}" | median)
+echo "first frame, floor (minimal Qt program, one image and text): median ${floor_ms} ms of ${floor_times[*]}"
+echo "first frame showing the skin: median ${host_ms} ms of ${host_times[*]}" \
+     "(goal: <= 300 ms on a loaded machine, about 150 ms on a quiet one)"
+awk -v h="$host_ms" -v f="$floor_ms" 'BEGIN { if (f > 0) printf "first skin frame / floor: %.2f x; host beyond the floor: %d ms\n", h / f, h - f }'
+
+# Playback: CPU share and context switches of every thread of the host, living and ended.
+new_root
+start_host
 wait_for "^Playing"
-
+# Keeps reading the host's output, so that it never waits on a full pipe.
+cat <&3 >>"$root/run/host.log" &
+drain=$!
 ticks() { awk '{ print $14 + $15 }' "/proc/$pid/stat"; }
+switches() {  # voluntary + involuntary, over the threads alive now
+  cat /proc/"$pid"/task/*/status 2>/dev/null |
+    awk '/^voluntary_ctxt_switches/ { v += $2 } /^nonvoluntary_ctxt_switches/ { n += $2 } END { print v + n }'
+}
 hz=$(getconf CLK_TCK)
-cpu0=$(ticks)
-t0=$(date +%s%N)
+cpu0=$(ticks); sw0=$(switches); now_us; t0=$us
 sleep "$seconds"
-cpu1=$(ticks)
-t1=$(date +%s%N)
-kill -0 "$pid" 2>/dev/null || { echo "bench-player: the host ended during the measurement" >&2; cat "$log" >&2; exit 1; }
-
-awk -v a="$start" -v b="$shown" 'BEGIN { printf "time to the first frame showing the skin: %.0f ms\n", (b - a) / 1e6 }'
-awk -v c0="$cpu0" -v c1="$cpu1" -v hz="$hz" -v t0="$t0" -v t1="$t1" -v s="$seconds" 'BEGIN {
-  wall = (t1 - t0) / 1e9; cpu = (c1 - c0) / hz
-  printf "CPU share of the host during %d s of playback (null backend): %.2f%% of one core (%.2f s CPU in %.2f s)\n", s, 100 * cpu / wall, cpu, wall
+cpu1=$(ticks); sw1=$(switches); now_us; t1=$us
+kill -0 "$pid" 2>/dev/null || { echo "bench-player: the host ended during the measurement" >&2; cat "$root/run/host.log" >&2; exit 1; }
+stop_host
+wait "$drain" 2>/dev/null || true
+awk -v c0="$cpu0" -v c1="$cpu1" -v hz="$hz" -v t0="$t0" -v t1="$t1" -v s="$seconds" -v w0="$sw0" -v w1="$sw1" 'BEGIN {
+  wall = (t1 - t0) / 1e6; cpu = (c1 - c0) / hz
+  printf "CPU share of the host during %d s of playback (null backend): %.2f%% of one core (%.2f s CPU in %.2f s; goal: <= 1.2%%)\n", s, 100 * cpu / wall, cpu, wall
+  printf "context switches of the host'"'"'s living threads: %.0f a minute (tracks that ended took their playback threads'"'"' counts with them)\n", (w1 - w0) * 60 / wall
 }'
-grep "skin shown" "$log" | sed 's/^/host: /'
+echo "machine load after: $(cut -d' ' -f1-3 /proc/loadavg)"

@@ -134,7 +134,8 @@ ToolStatus PlayFiles(const std::vector<std::string>& hostPaths) {
     s.engine.SetNotifyWindow(s.window);
     ConsoleInput input(s.window);
     if (input.KeysEnabled()) std::printf("keys: space pause/resume, left/right seek 10 s, n next, q quit\n");
-    SetTimer(s.window, kProgressTimer, 250, nullptr);
+    // The progress line is for a terminal; elsewhere its timer would only wake the loop.
+    if (s.tty) SetTimer(s.window, kProgressTimer, 250, nullptr);
     ToolStatus status = kStatusOk;
     const auto fail = [&](const std::string& path, ToolStatus why, const std::string& message) {
         std::fprintf(stderr, "tovrel-play: %s: %s\n", path.c_str(), message.c_str());

@@ -50,6 +50,12 @@ BOOL IsWindow(HWND window);
 // Fails (FALSE) only for a window that does not exist.
 BOOL PostMessageW(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 BOOL PostThreadMessageW(DWORD threadId, UINT message, WPARAM wParam, LPARAM lParam);
+// Posts like PostMessageW (to a window, never null), but for a message that carries the latest
+// value of something: when the same message for the same window is still waiting, and no other
+// message for that window was posted after it, the waiting one takes the new wParam and lParam
+// in place and no second message is queued (nor is the owner thread woken again). Order with
+// the window's other messages is kept. Any thread.
+BOOL PostLatestMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 // Calls the window procedure; from another thread it waits until the owner thread handles it
 // (running messages sent to the waiting thread meanwhile). 0 for an invalid window or when the
 // owner thread ends first.

@@ -27,9 +27,9 @@ foreach(program IN ITEMS tovrel-today tovrel-play tovrel-skin)
 endforeach()
 install(TARGETS ${tovrel_programs} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
-# The plug-in finds the platform library beside it.
-set_target_properties(tovrel_platform PROPERTIES INSTALL_RPATH "$ORIGIN")
-install(TARGETS tovrel_platform LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR})
+# The plug-in finds the platform libraries beside it, and the Qt part finds the core.
+set_target_properties(tovrel_platform tovrel_platform_core PROPERTIES INSTALL_RPATH "$ORIGIN")
+install(TARGETS tovrel_platform tovrel_platform_core LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR})
 if(TARGET TovrelPlayer)
   set_target_properties(TovrelPlayer PROPERTIES INSTALL_RPATH "$ORIGIN")
   install(TARGETS TovrelPlayer LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR})

@@ -33,3 +33,6 @@ shot() { import -window "$window" "$here/docs/$1"; echo "docs/$1"; }
 click 54 119  # play
 sleep 3.3
 shot home-screen.png
+click 220 119  # the playlist button: the playlist manager
+sleep 1.5
+shot playlist-manager.png

@@ -6,13 +6,7 @@
 #include "resources/Resources.h"
 
 HWND OpenFileBrowser(HWND item) {
-    HWND dialog = OpenDialog(IDD_FILE_BROWSER, item, FileBrowserDialogProc);
-    if (dialog == nullptr) return nullptr;
-    // One pixel taller in place, without repainting, as the manager is.
-    RECT place{};
-    GetWindowRect(dialog, &place);
-    MoveWindow(dialog, place.left, place.top, place.right - place.left, place.bottom - place.top + 1, FALSE);
-    return dialog;
+    return OpenDialogOnePixelTaller(IDD_FILE_BROWSER, item, FileBrowserDialogProc);
 }
 
 HWND OpenSkinDialog(HWND owner) { return OpenDialog(IDD_SKINS, owner, SkinDialogProc); }

@@ -15,6 +15,14 @@
 // returns it (null when the resource is missing or creation failed).
 HWND OpenDialog(UINT id, HWND owner, DLGPROC procedure);
 
+// OpenDialog, then one pixel taller in place without repainting (the device then lays the
+// dialog out anew), as the manager and the file browser are opened.
+HWND OpenDialogOnePixelTaller(UINT id, HWND owner, DLGPROC procedure);
+// The set-up the full-screen dialogs share: the shell's full-screen initialisation with the
+// title bar's OK and the input panel lowered, then menu bar `menuBarId` (with the button strip
+// of bitmap `bitmapId` of `images` images, or none when 0). False when the bar cannot be made.
+bool InitFullScreenDialog(HWND dialog, UINT menuBarId, UINT bitmapId = 0, int images = 0);
+
 // The playlist manager (dialog 104), owned by the item window: shown, then made one pixel
 // taller in place without repainting. The CMD_PLAYLISTS action.
 HWND OpenPlaylistManager(HWND item);

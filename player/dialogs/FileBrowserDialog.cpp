@@ -33,15 +33,7 @@ std::u16string ItemText(HWND list, int index) {
 }
 
 BOOL OnInitDialog(HWND dialog) {
-    SHINITDLGINFO init{SHIDIM_FLAGS, dialog, SHIDIF_DONEBUTTON | SHIDIF_SIZEDLGFULLSCREEN | SHIDIF_SIPDOWN};
-    SHInitDialog(&init);
-    SHMENUBARINFO bar{};
-    bar.cbSize = sizeof bar;
-    bar.hwndParent = dialog;
-    bar.nToolBarId = IDR_FILE_BROWSER_MENU;
-    bar.hInstRes = appState.instance;
-    bar.menuBar = resources::MenuBar(IDR_FILE_BROWSER_MENU);
-    if (!SHCreateMenuBar(&bar)) {
+    if (!InitFullScreenDialog(dialog, IDR_FILE_BROWSER_MENU)) {
         return FALSE;
     }
     HWND list = FileList(dialog);

@@ -26,20 +26,6 @@ void Forget(HWND dialog) {
     if (appState.playlistDialog == dialog) appState.playlistDialog = nullptr;
 }
 
-bool CreateMenuBar(HWND dialog) {
-    gfx::UniqueBitmap buttons = resources::Bitmap(IDB_MANAGER_BUTTONS);
-    SHMENUBARINFO info{};
-    info.cbSize = sizeof info;
-    info.hwndParent = dialog;
-    info.nToolBarId = IDR_PLAYLISTS_MENU;
-    info.hInstRes = appState.instance;
-    info.nBmpId = static_cast<int>(IDB_MANAGER_BUTTONS);
-    info.cBmpImages = ManagerButtonImages;
-    info.menuBar = resources::MenuBar(IDR_PLAYLISTS_MENU);
-    info.bitmap = buttons.get();  // the bar copies its images
-    return SHCreateMenuBar(&info) != FALSE;
-}
-
 void InsertColumns(HWND list) {
     const std::array<UINT, 2> titles = {IDS_COLUMN_SONG, IDS_COLUMN_PATH};
     for (std::size_t i = 0; i < titles.size(); ++i) {
@@ -60,9 +46,8 @@ void SelectPlaylistName(HWND dialog) {
 
 BOOL OnInitDialog(HWND dialog) {
     appState.playlistDialog = dialog;
-    SHINITDLGINFO init{SHIDIM_FLAGS, dialog, SHIDIF_DONEBUTTON | SHIDIF_SIZEDLGFULLSCREEN | SHIDIF_SIPDOWN};
-    SHInitDialog(&init);
-    if (!CreateMenuBar(dialog)) return FALSE;
+    if (!InitFullScreenDialog(dialog, IDR_PLAYLISTS_MENU, IDB_MANAGER_BUTTONS, ManagerButtonImages))
+        return FALSE;
     SendMessageW(List(dialog), LVM_SETBKCOLOR, 0, static_cast<LPARAM>(kListColour));
     SendMessageW(List(dialog), LVM_SETTEXTBKCOLOR, 0, static_cast<LPARAM>(kListColour));
     ListPlaylists(appState.playlistsFolder, Combo(dialog));

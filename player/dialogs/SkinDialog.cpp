@@ -24,15 +24,7 @@ std::u16string SkinInUse() {
 }
 
 BOOL OnInitDialog(HWND dialog) {
-    SHINITDLGINFO init{SHIDIM_FLAGS, dialog, SHIDIF_DONEBUTTON | SHIDIF_SIZEDLGFULLSCREEN | SHIDIF_SIPDOWN};
-    SHInitDialog(&init);
-    SHMENUBARINFO bar{};
-    bar.cbSize = sizeof bar;
-    bar.hwndParent = dialog;
-    bar.nToolBarId = IDR_SKINS_MENU;
-    bar.hInstRes = appState.instance;
-    bar.menuBar = resources::MenuBar(IDR_SKINS_MENU);
-    if (!SHCreateMenuBar(&bar)) {
+    if (!InitFullScreenDialog(dialog, IDR_SKINS_MENU)) {
         return FALSE;
     }
     ListSkins(appState.skinsFolder, SkinBox(dialog));

@@ -168,8 +168,8 @@ int main(int argc, char** argv) {
             const std::u16string registered =
                 folder.devicePath + text::Utf8ToUtf16(spec.path.filename().string());
             registry::SetString(HKEY_LOCAL_MACHINE,
-                                std::u16string(TodayItemsKey) + u"\\" + text::Utf8ToUtf16(spec.name),
-                                TodayItemLibraryValue, registered);
+                                std::u16string(kTodayItemsKey) + u"\\" + text::Utf8ToUtf16(spec.name),
+                                kTodayItemLibraryValue, registered);
             std::string error;
             auto item = host::TodayItem::Load(spec.name, spec.path, registered, today.Window(), error);
             if (!item) {
@@ -178,7 +178,7 @@ int main(int argc, char** argv) {
             }
             today.AddItem(std::move(item));
         }
-        HANDLE ready = CreateEventW(nullptr, TRUE, FALSE, ShellReadyEventName);
+        HANDLE ready = CreateEventW(nullptr, TRUE, FALSE, kShellReadyEventName);
         SetEvent(ready);
         std::optional<host::ItemEvents> events;
         if (host::TodayItem* automated = today.FirstAutomated()) {

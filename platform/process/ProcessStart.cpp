@@ -48,7 +48,7 @@ BOOL CreateProcessW(LPCWSTR application, LPWSTR commandLine, void*, void*, BOOL,
     }
     // The host path is absolute (the device root's), so it can never read as an option.
     const std::string page = files::ToHostPath(PageOf(commandLine)).string();
-    const process::Launch launch{process::BrowserOpener, {page}};
+    const process::Launch launch{process::kBrowserOpener, {page}};
     process::Hook hook;
     {
         std::lock_guard<std::mutex> lock(TheHook().mutex);

@@ -40,7 +40,7 @@ std::u16string AddedFilesMessage(const AddedFiles& result) {
                              u" File(s) added to playlist.";
     if (result.refused > 0) {
         message +=
-            u" The playlist is full: it holds at most " + text::FormatInt(MaxPlaylistEntries) + u" songs.";
+            u" The playlist is full: it holds at most " + text::FormatInt(kMaxPlaylistEntries) + u" songs.";
     }
     if (result.gone > 0) {
         message += u" " + text::FormatInt(result.gone) + u" file(s) no longer exist.";

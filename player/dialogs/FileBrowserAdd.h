@@ -11,7 +11,7 @@ struct AddedFiles {
     int chosen = 0;       // files the user chose
     int added = 0;        // entries appended to the playlist
     int gone = 0;         // chosen files that no longer exist (removed since the listing)
-    int refused = 0;      // files that did not fit: the playlist holds MaxPlaylistEntries
+    int refused = 0;      // files that did not fit: the playlist holds kMaxPlaylistEntries
     bool written = true;  // the playlist file was saved (or nothing had to be saved)
 };
 

@@ -15,8 +15,8 @@
 
 namespace {
 
-constexpr COLORREF ListColour = RGB(187, 245, 218);
-constexpr int ColumnWidth = 220;
+constexpr COLORREF kListColour = RGB(187, 245, 218);
+constexpr int kColumnWidth = 220;
 
 HWND FolderBox(HWND dialog) { return GetDlgItem(dialog, IDC_BROWSER_FOLDERS); }
 HWND FileList(HWND dialog) { return GetDlgItem(dialog, IDC_BROWSER_LIST); }
@@ -24,10 +24,10 @@ HWND FileList(HWND dialog) { return GetDlgItem(dialog, IDC_BROWSER_LIST); }
 void ListShownFolder(HWND dialog) { ListBrowserFolder(browserState, FolderBox(dialog), FileList(dialog)); }
 
 std::u16string ItemText(HWND list, int index) {
-    WCHAR buffer[TextBufferSize] = {};
+    WCHAR buffer[kTextBufferSize] = {};
     LVITEMW item{};
     item.pszText = buffer;
-    item.cchTextMax = static_cast<int>(TextBufferSize);
+    item.cchTextMax = static_cast<int>(kTextBufferSize);
     SendMessageW(list, LVM_GETITEMTEXTW, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&item));
     return buffer;
 }
@@ -40,11 +40,11 @@ BOOL OnInitDialog(HWND dialog) {
     LVCOLUMNW column{};
     column.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_FMT;
     column.fmt = LVCFMT_LEFT;
-    column.cx = ColumnWidth;
+    column.cx = kColumnWidth;
     column.pszText = const_cast<LPWSTR>(resources::String(IDS_BROWSER_COLUMN));
     SendMessageW(list, LVM_INSERTCOLUMNW, 0, reinterpret_cast<LPARAM>(&column));
-    SendMessageW(list, LVM_SETBKCOLOR, 0, static_cast<LPARAM>(ListColour));
-    SendMessageW(list, LVM_SETTEXTBKCOLOR, 0, static_cast<LPARAM>(ListColour));
+    SendMessageW(list, LVM_SETBKCOLOR, 0, static_cast<LPARAM>(kListColour));
+    SendMessageW(list, LVM_SETTEXTBKCOLOR, 0, static_cast<LPARAM>(kListColour));
     ResetBrowser(browserState);
     ListShownFolder(dialog);
     return TRUE;

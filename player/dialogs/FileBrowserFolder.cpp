@@ -10,7 +10,7 @@ BrowserState browserState;
 namespace {
 
 // Whole device paths fit the playlist's and the file layer's 259 characters.
-constexpr std::size_t MaxPathLength = TextBufferSize - 1;
+constexpr std::size_t kMaxPathLength = kTextBufferSize - 1;
 
 // The file list's image list: the control only refers to it, so the browser keeps it until the
 // next file pass has given the control a new one.
@@ -35,12 +35,12 @@ void AddToBox(HWND box, std::u16string_view text) {
 void FillFolderBox(HWND box, std::u16string_view folder, const std::vector<std::u16string>& subfolders) {
     SendMessageW(box, CB_RESETCONTENT, 0, 0);
     if (folder.empty()) {
-        AddToBox(box, BrowserRootText);
+        AddToBox(box, kBrowserRootText);
     } else {
         AddToBox(box, folder);
-        AddToBox(box, BrowserUpText);
+        AddToBox(box, kBrowserUpText);
     }
-    AddToBox(box, BrowserRuleText);
+    AddToBox(box, kBrowserRuleText);
     for (const std::u16string& name : subfolders) {
         AddToBox(box, name);
     }
@@ -87,9 +87,9 @@ void FillFileList(HWND list, std::u16string_view folderPath, const std::vector<s
 
 void ResetBrowser(BrowserState& state) {
     state = BrowserState{};
-    text::Copy(state.browserPath, TextBufferSize, u"\\");
+    text::Copy(state.browserPath, kTextBufferSize, u"\\");
     state.browserHistory[0] = BrowserPlace{};
-    text::Copy(state.browserHistory[0].path, TextBufferSize, u"\\");
+    text::Copy(state.browserHistory[0].path, kTextBufferSize, u"\\");
 }
 
 std::u16string BrowserFolderPath(std::u16string_view path, std::u16string_view folder) {
@@ -128,7 +128,7 @@ BrowserListing ReadBrowserFolder(std::u16string_view path, std::u16string_view f
     const std::u16string pattern = folderPath + (IsRoot(folderPath) ? u"*" : u"\\*");
     // Room left for a name: the folder path, its backslash and the name must fit.
     const std::size_t used = folderPath.size() + (IsRoot(folderPath) ? 0 : 1);
-    const std::size_t room = used < MaxPathLength ? MaxPathLength - used : 0;
+    const std::size_t room = used < kMaxPathLength ? kMaxPathLength - used : 0;
     WIN32_FIND_DATAW data{};
     HANDLE find = FindFirstFileW(pattern.c_str(), &data);
     if (find == INVALID_HANDLE_VALUE) {
@@ -193,25 +193,25 @@ FolderChoice ChooseFolder(BrowserState& state, int index, std::u16string_view ch
         }
         --state.browserDepth;
         const BrowserPlace& place = state.browserHistory[static_cast<std::size_t>(state.browserDepth)];
-        text::Copy(state.browserPath, TextBufferSize, place.path);
-        text::Copy(state.browserFolder, TextBufferSize, place.folder);
+        text::Copy(state.browserPath, kTextBufferSize, place.path);
+        text::Copy(state.browserFolder, kTextBufferSize, place.folder);
         return FolderChoice::Changed;
     }
     if (index < firstSubfolder) {
         return FolderChoice::ResetSelection;
     }
-    if (state.browserDepth >= BrowserHistorySize - 1 || choice.empty()) {
+    if (state.browserDepth >= kBrowserHistorySize - 1 || choice.empty()) {
         return FolderChoice::Nothing;
     }
     const std::u16string parent = BrowserFolderPath(state.browserPath, state.browserFolder);
-    if (BrowserFolderPath(parent, choice).size() > MaxPathLength) {
+    if (BrowserFolderPath(parent, choice).size() > kMaxPathLength) {
         return FolderChoice::Nothing;
     }
-    text::Copy(state.browserPath, TextBufferSize, parent);
-    text::Copy(state.browserFolder, TextBufferSize, choice);
+    text::Copy(state.browserPath, kTextBufferSize, parent);
+    text::Copy(state.browserFolder, kTextBufferSize, choice);
     ++state.browserDepth;
     BrowserPlace& place = state.browserHistory[static_cast<std::size_t>(state.browserDepth)];
-    text::Copy(place.path, TextBufferSize, state.browserPath);
-    text::Copy(place.folder, TextBufferSize, state.browserFolder);
+    text::Copy(place.path, kTextBufferSize, state.browserPath);
+    text::Copy(place.folder, kTextBufferSize, state.browserFolder);
     return FolderChoice::Changed;
 }

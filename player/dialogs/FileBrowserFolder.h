@@ -12,12 +12,12 @@
 #include "playlist/TextBuffer.h"
 
 // The folder box's fixed texts.
-inline constexpr const WCHAR* BrowserRootText = u"My Device";
-inline constexpr const WCHAR* BrowserUpText = u"One Level Up";
-inline constexpr const WCHAR* BrowserRuleText = u"------------";
+inline constexpr const WCHAR* kBrowserRootText = u"My Device";
+inline constexpr const WCHAR* kBrowserUpText = u"One Level Up";
+inline constexpr const WCHAR* kBrowserRuleText = u"------------";
 
 // Levels of the walk: the root is level 0, folders deeper than level 49 are not entered.
-constexpr int BrowserHistorySize = 50;
+constexpr int kBrowserHistorySize = 50;
 
 struct BrowserPlace {
     TextBuffer path = {};    // the parent path; "\" for the root and its direct subfolders
@@ -29,7 +29,7 @@ struct BrowserState {
     TextBuffer browserFolder = {};
     int browserDepth = 0;
     // Entry browserDepth always equals (browserPath, browserFolder).
-    std::array<BrowserPlace, BrowserHistorySize> browserHistory{};
+    std::array<BrowserPlace, kBrowserHistorySize> browserHistory{};
 };
 
 // The one browser state; every opening of the dialog resets it.

@@ -46,7 +46,7 @@ void SelectPlaylistName(HWND dialog) {
 
 BOOL OnInitDialog(HWND dialog) {
     appState.playlistDialog = dialog;
-    if (!InitFullScreenDialog(dialog, IDR_PLAYLISTS_MENU, IDB_MANAGER_BUTTONS, ManagerButtonImages))
+    if (!InitFullScreenDialog(dialog, IDR_PLAYLISTS_MENU, IDB_MANAGER_BUTTONS, kManagerButtonImages))
         return FALSE;
     SendMessageW(List(dialog), LVM_SETBKCOLOR, 0, static_cast<LPARAM>(kListColour));
     SendMessageW(List(dialog), LVM_SETTEXTBKCOLOR, 0, static_cast<LPARAM>(kListColour));
@@ -170,7 +170,7 @@ void RefreshPlaylistView(HWND dialog) {
     const LRESULT length = SendMessageW(combo, CB_GETLBTEXTLEN, static_cast<WPARAM>(selected), 0);
     std::u16string name(static_cast<std::size_t>(std::max<LRESULT>(length, 0)) + 1, u'\0');
     SendMessageW(combo, CB_GETLBTEXT, static_cast<WPARAM>(selected), reinterpret_cast<LPARAM>(name.data()));
-    text::Copy(settings.playlistName, TextBufferSize, name.c_str());
+    text::Copy(settings.playlistName, kTextBufferSize, name.c_str());
     if (!appState.managerFilling) {
         LoadPlaylistByName(settings, appState.playlistsFolder, settings.playlistName);
     }

@@ -21,7 +21,7 @@ void Close(HWND dialog) {
 
 void CreateFromName(HWND dialog) {
     TextBuffer name = {};
-    GetDlgItemTextW(dialog, IDC_PLAYLIST_NAME_EDIT, name, static_cast<int>(TextBufferSize));
+    GetDlgItemTextW(dialog, IDC_PLAYLIST_NAME_EDIT, name, static_cast<int>(kTextBufferSize));
     if (name[0] != 0 && !IsUsablePlaylistName(name)) {
         MessageBoxW(dialog,
                     u"Error: A playlist name cannot contain \\ / : * ? \" < > | or control characters, "

@@ -69,7 +69,7 @@ std::u16string ChosenSkin(HWND box) {
         return {};
     }
     const LRESULT length = SendMessageW(box, CB_GETLBTEXTLEN, static_cast<WPARAM>(index), 0);
-    if (length <= 0 || static_cast<std::size_t>(length) >= TextBufferSize) {
+    if (length <= 0 || static_cast<std::size_t>(length) >= kTextBufferSize) {
         return {};
     }
     std::u16string name(static_cast<std::size_t>(length) + 1, u'\0');
@@ -105,7 +105,7 @@ bool ApplySkinChoice(HWND dialog) {
         SelectSkinInList(box, previous);
         return false;
     }
-    text::Copy(settings.skinName, TextBufferSize, chosen);
+    text::Copy(settings.skinName, kTextBufferSize, chosen);
     WriteSettings(settings);
     skinView.Bind(skinLayout, OnSkinCommand, OnSkinSeek);
     appState.paintRect = skinLayout.BackgroundRect();

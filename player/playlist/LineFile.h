@@ -25,7 +25,7 @@
 // caller left there (normally nothing). Characters beyond capacity-1 are read and dropped, so a
 // long line is cut, never overflows. True when the line ended with 0A; false at the end of the
 // file or on a read error, with the characters read so far kept.
-bool ReadTextLine(HANDLE file, WCHAR* line, std::size_t capacity = TextBufferSize);
+bool ReadTextLine(HANDLE file, WCHAR* line, std::size_t capacity = kTextBufferSize);
 
 namespace linefile {
 
@@ -35,7 +35,7 @@ namespace linefile {
 class LineReader {
 public:
     explicit LineReader(HANDLE file) : file_(file) {}
-    bool ReadLine(WCHAR* line, std::size_t capacity = TextBufferSize);
+    bool ReadLine(WCHAR* line, std::size_t capacity = kTextBufferSize);
     bool NextByte(unsigned char& byte);
 
 private:

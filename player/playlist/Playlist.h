@@ -14,16 +14,16 @@
 #include "playlist/PlaylistEntry.h"
 #include "playlist/TextBuffer.h"
 
-constexpr int MaxPlaylistEntries = 999;
+constexpr int kMaxPlaylistEntries = 999;
 
 struct Playlist {
-    // Entries in use, 0 to MaxPlaylistEntries.
+    // Entries in use, 0 to kMaxPlaylistEntries.
     std::int32_t count = 0;
     // Index of the current entry, as stored in the file. A value outside 0..count-1 names no
     // entry: CurrentEntry gives null and the edits leave the entries alone.
     std::int32_t current = 0;
     // Entries 0..count-1 are in use; later slots hold blanks or stale text and are never shown.
-    std::array<PlaylistEntry, MaxPlaylistEntries> entries{};
+    std::array<PlaylistEntry, kMaxPlaylistEntries> entries{};
     // One 16 x 16 icon per entry read, icon i for entry i; a new list on every read. A control
     // given this list shares it and must not destroy it.
     icons::UniqueImageList imageList;

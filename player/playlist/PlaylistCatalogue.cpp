@@ -43,7 +43,7 @@ std::vector<std::u16string> EnumeratePlaylists(const WCHAR* folder) {
 }
 
 bool PlaylistExists(const WCHAR* folder, WCHAR* name) {
-    text::Append(name, TextBufferSize, u".pl");
+    text::Append(name, kTextBufferSize, u".pl");
     const std::u16string wanted(name);
     bool found = false;
     ForEachPlaylist(folder, [&](std::u16string_view candidate) {
@@ -75,24 +75,24 @@ void CreatePlaylist(Settings& settings, const WCHAR* folder, const WCHAR* name) 
     if (IsPlainFileName(plainName)) {
         // The new playlist is a record of its own (1.5 MB: on the heap); the current one stays.
         auto fresh = std::make_unique<Playlist>();
-        text::Copy(fresh->filePath, TextBufferSize, path);
+        text::Copy(fresh->filePath, kTextBufferSize, path);
         WritePlaylist(*fresh);
     } else {
         MessageBoxW(nullptr, path.c_str(), u"Error writing playlist", MB_OK);
     }
-    text::Copy(settings.playlistName, TextBufferSize, plainName);
+    text::Copy(settings.playlistName, kTextBufferSize, plainName);
     WriteSettings(settings);
 }
 
 void DeletePlaylist(Settings& settings, const WCHAR* folder, const WCHAR* name) {
     const std::u16string plainName = View(name);
     // The file system ignores case, so "Default.pl" names the default playlist too.
-    if (text::CompareNoCase(plainName, DefaultPlaylistName) == 0) {
+    if (text::CompareNoCase(plainName, kDefaultPlaylistName) == 0) {
         MessageBoxW(nullptr, u"The default playlist cannot be deleted.", u"Varnett Player", MB_OK);
         return;
     }
     if (IsPlainFileName(plainName)) DeleteFileW((View(folder) + plainName).c_str());
-    text::Copy(settings.playlistName, TextBufferSize, DefaultPlaylistName);
+    text::Copy(settings.playlistName, kTextBufferSize, kDefaultPlaylistName);
     WriteSettings(settings);
 }
 

@@ -10,13 +10,13 @@
 #include "platform/types.h"
 #include "playlist/Settings.h"
 
-inline constexpr const WCHAR* DefaultPlaylistName = u"default.pl";
+inline constexpr const WCHAR* kDefaultPlaylistName = u"default.pl";
 
 // The names of the "*.pl" files of the folder in the order the file system gives them (what
 // the manager's combo box lists). Empty when the folder is missing.
 std::vector<std::u16string> EnumeratePlaylists(const WCHAR* folder);
 
-// Appends ".pl" to name (a TextBufferSize buffer the caller keeps using), then tells whether a
+// Appends ".pl" to name (a kTextBufferSize buffer the caller keeps using), then tells whether a
 // playlist of that name exists in the folder, compared without regard to case.
 bool PlaylistExists(const WCHAR* folder, WCHAR* name);
 

@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr const WCHAR* UnavailableFolder = u"File Unavailable";
+constexpr const WCHAR* kUnavailableFolder = u"File Unavailable";
 
 void Blank(PlaylistEntry& entry) {
     entry = PlaylistEntry{};
@@ -31,16 +31,16 @@ void Describe(Playlist& playlist, PlaylistEntry& entry, std::u16string_view line
         if (SHGetFileInfo(entry.path, 0, &info, sizeof(info),
                           SHGFI_ICON | SHGFI_DISPLAYNAME | SHGFI_SMALLICON)) {
             icons::UniqueIcon icon(info.hIcon);
-            text::Copy(entry.title, TextBufferSize, std::u16string_view(info.szDisplayName));
+            text::Copy(entry.title, kTextBufferSize, std::u16string_view(info.szDisplayName));
             // The folder is the path up to its last backslash; with none, it keeps its blank.
             const auto slash = line.rfind(u'\\');
             if (slash != std::u16string_view::npos)
-                text::Copy(entry.folder, TextBufferSize, line.substr(0, slash + 1));
+                text::Copy(entry.folder, kTextBufferSize, line.substr(0, slash + 1));
             ImageList_AddIcon(playlist.imageList.get(), icon.get());
         }
     } else {
-        text::Copy(entry.title, TextBufferSize, line);
-        text::Copy(entry.folder, TextBufferSize, UnavailableFolder);
+        text::Copy(entry.title, kTextBufferSize, line);
+        text::Copy(entry.folder, kTextBufferSize, kUnavailableFolder);
         ImageList_AddIcon(playlist.imageList.get(), playlist.unavailableIcon);
     }
     // Whatever failed above, icon i stays the icon of entry i: pad with a blank image.
@@ -54,7 +54,7 @@ void Describe(Playlist& playlist, PlaylistEntry& entry, std::u16string_view line
 
 bool ReadPlaylist(Playlist& playlist, const WCHAR* path) {
     const std::u16string filePath = path ? path : u"";
-    text::Copy(playlist.filePath, TextBufferSize, filePath);
+    text::Copy(playlist.filePath, kTextBufferSize, filePath);
     for (PlaylistEntry& entry : playlist.entries) Blank(entry);
     playlist.imageList.reset(ImageList_Create(16, 16, ILC_MASK, 3, 0));
 
@@ -76,11 +76,11 @@ bool ReadPlaylist(Playlist& playlist, const WCHAR* path) {
             playlist.current = ParseCurrent(line);
         } else {
             PlaylistEntry& entry = playlist.entries[static_cast<std::size_t>(playlist.count)];
-            text::Copy(entry.path, TextBufferSize, std::u16string_view(line));
+            text::Copy(entry.path, kTextBufferSize, std::u16string_view(line));
             Describe(playlist, entry, line);
             ++playlist.count;
         }
-        if (!more || playlist.count >= MaxPlaylistEntries) break;
+        if (!more || playlist.count >= kMaxPlaylistEntries) break;
     }
     CloseHandle(file);
     return true;
@@ -89,7 +89,7 @@ bool ReadPlaylist(Playlist& playlist, const WCHAR* path) {
 std::string PlaylistFileBytes(const Playlist& playlist) {
     std::string bytes;
     linefile::AppendField(bytes, text::FormatInt(playlist.current));
-    const std::int32_t count = std::clamp<std::int32_t>(playlist.count, 0, MaxPlaylistEntries);
+    const std::int32_t count = std::clamp<std::int32_t>(playlist.count, 0, kMaxPlaylistEntries);
     for (std::int32_t i = 0; i < count; ++i) {
         linefile::AppendBreak(bytes);
         linefile::AppendField(bytes, playlist.entries[static_cast<std::size_t>(i)].path);
@@ -102,7 +102,7 @@ bool WritePlaylistTo(const Playlist& playlist, const WCHAR* path) {
     // Field by field, as the form is defined; the replacement makes the whole file appear at once.
     const auto write = [&](HANDLE file) {
         bool ok = linefile::WriteField(file, text::FormatInt(playlist.current));
-        const std::int32_t count = std::clamp<std::int32_t>(playlist.count, 0, MaxPlaylistEntries);
+        const std::int32_t count = std::clamp<std::int32_t>(playlist.count, 0, kMaxPlaylistEntries);
         for (std::int32_t i = 0; i < count && ok; ++i) {
             ok = linefile::WriteBreak(file) &&
                  linefile::WriteField(file, playlist.entries[static_cast<std::size_t>(i)].path);

@@ -109,8 +109,8 @@ bool RemoveCurrent(Playlist& playlist) {
 namespace {
 
 bool AppendInMemory(Playlist& playlist, const WCHAR* path) {
-    if (!path || playlist.count < 0 || playlist.count >= MaxPlaylistEntries) return false;
-    text::Copy(playlist.entries[static_cast<std::size_t>(playlist.count)].path, TextBufferSize, path);
+    if (!path || playlist.count < 0 || playlist.count >= kMaxPlaylistEntries) return false;
+    text::Copy(playlist.entries[static_cast<std::size_t>(playlist.count)].path, kTextBufferSize, path);
     playlist.current = playlist.count;
     ++playlist.count;
     return true;

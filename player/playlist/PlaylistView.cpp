@@ -10,14 +10,14 @@ void FillPlaylistView(const Playlist& playlist, HWND list) {
     SendMessageW(list, LVM_DELETEALLITEMS, 0, 0);
     SendMessageW(list, LVM_SETIMAGELIST, static_cast<WPARAM>(LVSIL_SMALL),
                  reinterpret_cast<LPARAM>(playlist.imageList.get()));
-    const int count = std::clamp(playlist.count, 0, MaxPlaylistEntries);
+    const int count = std::clamp(playlist.count, 0, kMaxPlaylistEntries);
     for (int j = 0; j < count; ++j) {
         const PlaylistEntry& entry = playlist.entries[static_cast<std::size_t>(j)];
         LVITEMW item{};
         item.mask = LVIF_TEXT | LVIF_IMAGE | LVIF_PARAM;
         item.iItem = j;
         item.pszText = const_cast<LPWSTR>(entry.title);
-        item.cchTextMax = static_cast<int>(TextBufferSize);
+        item.cchTextMax = static_cast<int>(kTextBufferSize);
         item.iImage = j;
         item.lParam = reinterpret_cast<LPARAM>(entry.path);
         const LRESULT at = SendMessageW(list, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item));

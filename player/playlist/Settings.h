@@ -22,7 +22,7 @@ struct Settings {
 };
 
 // Settings file path relative to the player folder.
-inline constexpr const WCHAR* SettingsFileName = u"playlists\\config";
+inline constexpr const WCHAR* kSettingsFileName = u"playlists\\config";
 
 // Reads the settings file (found from GetPlayerFolder each time). Line 1 replaces playlistName
 // (also when empty), line 2 skinName, later lines are ignored; a line is kept even when it ends

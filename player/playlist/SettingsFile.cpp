@@ -12,7 +12,7 @@ namespace {
 std::u16string SettingsPath() {
     TextBuffer folder = {};
     GetPlayerFolder(folder);
-    return std::u16string(folder) + SettingsFileName;
+    return std::u16string(folder) + kSettingsFileName;
 }
 
 }  // namespace
@@ -26,7 +26,7 @@ bool ReadSettings(Settings& settings) {
     for (int lineNumber = 1; lineNumber <= 2; ++lineNumber) {
         TextBuffer line = {};
         const bool more = reader.ReadLine(line);
-        text::Copy(lineNumber == 1 ? settings.playlistName : settings.skinName, TextBufferSize,
+        text::Copy(lineNumber == 1 ? settings.playlistName : settings.skinName, kTextBufferSize,
                    std::u16string_view(line));
         if (!more) break;
     }
@@ -36,8 +36,9 @@ bool ReadSettings(Settings& settings) {
 bool SettingsFileExists() { return GetFileAttributesW(SettingsPath().c_str()) != INVALID_FILE_ATTRIBUTES; }
 
 void ApplySettingsDefaults(Settings& settings, std::u16string_view defaultSkin) {
-    if (settings.playlistName[0] == 0) text::Copy(settings.playlistName, TextBufferSize, DefaultPlaylistName);
-    if (settings.skinName[0] == 0) text::Copy(settings.skinName, TextBufferSize, defaultSkin);
+    if (settings.playlistName[0] == 0)
+        text::Copy(settings.playlistName, kTextBufferSize, kDefaultPlaylistName);
+    if (settings.skinName[0] == 0) text::Copy(settings.skinName, kTextBufferSize, defaultSkin);
 }
 
 bool WriteSettings(const Settings& settings) {

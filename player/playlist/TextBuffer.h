@@ -5,5 +5,5 @@
 
 #include "platform/types.h"
 
-constexpr std::size_t TextBufferSize = 260;
-using TextBuffer = WCHAR[TextBufferSize];
+constexpr std::size_t kTextBufferSize = 260;
+using TextBuffer = WCHAR[kTextBufferSize];

@@ -21,8 +21,8 @@ constexpr std::uint32_t kNote = 0xF2F2E6u;
 using Shape = std::function<bool(int x, int y)>;
 
 // The six 16 x 16 button images, in strip order.
-const std::array<std::pair<Shape, std::uint32_t>, ManagerButtonImages>& ButtonShapes() {
-    static const std::array<std::pair<Shape, std::uint32_t>, ManagerButtonImages> shapes = {{
+const std::array<std::pair<Shape, std::uint32_t>, kManagerButtonImages>& ButtonShapes() {
+    static const std::array<std::pair<Shape, std::uint32_t>, kManagerButtonImages> shapes = {{
         // play: a triangle pointing right
         {[](int x, int y) {
              return x >= 4 && y >= 2 && y <= 13 && 2 * (x - 4) <= std::min(y - 2, 13 - y) * 2 + 1;
@@ -57,9 +57,9 @@ const std::array<std::pair<Shape, std::uint32_t>, ManagerButtonImages>& ButtonSh
 
 gfx::UniqueBitmap ButtonStrip() {
     constexpr int kSide = 16;
-    constexpr int kWidth = kSide * ManagerButtonImages;
+    constexpr int kWidth = kSide * kManagerButtonImages;
     std::vector<std::uint32_t> pixels(std::size_t(kWidth * kSide), kWhite);
-    for (int image = 0; image < ManagerButtonImages; ++image) {
+    for (int image = 0; image < kManagerButtonImages; ++image) {
         const auto& [shape, colour] = ButtonShapes()[std::size_t(image)];
         for (int y = 0; y < kSide; ++y) {
             for (int x = 0; x < kSide; ++x) {

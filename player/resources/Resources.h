@@ -30,7 +30,7 @@ constexpr UINT IDR_SKINS_MENU = 130;
 
 // Bitmaps.
 constexpr UINT IDB_MANAGER_BUTTONS = 118;  // six 16 x 16 images: play, stop, plus, minus, up, down
-constexpr int ManagerButtonImages = 6;
+constexpr int kManagerButtonImages = 6;
 constexpr UINT IDB_LOGO = 126;  // 32 x 30, white is transparent
 
 // Strings.

@@ -99,7 +99,7 @@ void NotifyPlaylistEnded() { Notify(TodayItemPlaylistEnded); }
 void ForgetItemListener() { g_listener = Listener{}; }
 
 extern "C" __attribute__((visibility("default"))) int TodayItemAutomationVersion() {
-    return TodayAutomationVersion;
+    return kTodayAutomationVersion;
 }
 
 extern "C" __attribute__((visibility("default"))) BOOL TodayItemPress(HWND item, const char* control) {

@@ -50,14 +50,14 @@ void OnItemPaint(HWND window) {
     HDC dc = BeginPaint(window, &paint);
     if (dc != nullptr) {
         if (appState.itemStarted && appState.skinMissing) {
-            DrawNotice(window, dc, client, NoSkinText);
+            DrawNotice(window, dc, client, kNoSkinText);
         } else if (appState.itemStarted) {
             if (appState.backgroundPending) {
                 CaptureBackground(dc);
             }
             skinView.DrawItem(dc, appState.paintRect);
         } else {
-            DrawNotice(window, dc, client, InitializingText);
+            DrawNotice(window, dc, client, kInitializingText);
         }
     }
     EndPaint(window, &paint);

@@ -8,10 +8,10 @@
 
 namespace {
 
-constexpr DWORD InitialItemHeight = 20;
+constexpr DWORD kInitialItemHeight = 20;
 
 bool ShellReady() {
-    HANDLE ready = OpenEventW(EVENT_ALL_ACCESS, FALSE, ShellReadyEventName);
+    HANDLE ready = OpenEventW(EVENT_ALL_ACCESS, FALSE, kShellReadyEventName);
     if (ready == nullptr) {
         return false;
     }
@@ -28,7 +28,7 @@ bool OnQueryRefreshCache(TODAYLISTITEM* item) {
     }
     bool answer = false;
     if (item->cyp == 0) {
-        item->cyp = InitialItemHeight;
+        item->cyp = kInitialItemHeight;
         appState.itemStarted = false;
         appState.refreshCount = 0;
         answer = true;
@@ -36,7 +36,7 @@ bool OnQueryRefreshCache(TODAYLISTITEM* item) {
     if (appState.backgroundPending) {
         answer = true;
     }
-    if ((appState.itemStarted && item->grflags == startUpDue) || appState.restartRequested) {
+    if ((appState.itemStarted && item->grflags == kStartUpDue) || appState.restartRequested) {
         // Cleared first: a message box of the start-up sequence runs a loop in which further
         // queries arrive, and they must not start it again.
         item->grflags = 0;
@@ -44,11 +44,11 @@ bool OnQueryRefreshCache(TODAYLISTITEM* item) {
         RunStartUp();
         // Without a usable skin the item keeps its first height: a height of 0 would read as
         // the host's reset and run the start-up (and its error messages) again and again.
-        item->cyp = skinLayout.Height() > 0 ? DWORD(skinLayout.Height()) : InitialItemHeight;
+        item->cyp = skinLayout.Height() > 0 ? DWORD(skinLayout.Height()) : kInitialItemHeight;
         answer = true;
     } else {
         if (!appState.itemStarted) {
-            item->grflags = startUpDue;
+            item->grflags = kStartUpDue;
         }
         ++appState.refreshCount;
     }

@@ -8,11 +8,11 @@
 #include "platform/today.h"
 
 // Marker in the item record's grflags: the start-up sequence is due at the next query.
-constexpr DWORD startUpDue = 100;
+constexpr DWORD kStartUpDue = 100;
 // Shown until the start-up sequence has run.
-inline constexpr const WCHAR* InitializingText = u"Initializing Tovrel Player ...";
+inline constexpr const WCHAR* kInitializingText = u"Initializing Tovrel Player ...";
 // Shown instead of the skin when no skin of the skins folder loads.
-inline constexpr const WCHAR* NoSkinText = u"Tovrel Player: no skin could be loaded";
+inline constexpr const WCHAR* kNoSkinText = u"Tovrel Player: no skin could be loaded";
 
 // Exported by name. Creates the item window as a child of the home screen's window, or nothing
 // (null) when the item is disabled.

@@ -18,7 +18,7 @@ struct Resume {
 
 Resume g_resume;
 
-std::u16string ResumePath() { return std::u16string(appState.playlistsFolder) + ResumeFileName; }
+std::u16string ResumePath() { return std::u16string(appState.playlistsFolder) + kResumeFileName; }
 
 bool ReadWhole(const std::u16string& path, std::string& bytes) {
     HANDLE file =

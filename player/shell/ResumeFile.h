@@ -10,7 +10,7 @@
 #include "platform/types.h"
 #include "shell/ResumePoint.h"
 
-inline constexpr const WCHAR* ResumeFileName = u"resume";
+inline constexpr const WCHAR* kResumeFileName = u"resume";
 
 // At the first start-up of the library: reads the file from the playlists folder; a valid
 // file sets the volume control and the player's volume and arms the position for the first

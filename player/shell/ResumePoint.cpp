@@ -79,7 +79,7 @@ bool ParseResume(const std::string& text, ResumePoint& point) {
                   unsigned(Checksum(std::string_view(text).substr(0, text.size() - lines[6].size() - 1))));
     ResumePoint read;
     if (check != expected || !ParseInt(volume, 0, 100, read.volume) ||
-        !ParseInt(entry, 0, MaxPlaylistEntries - 1, read.entry) ||
+        !ParseInt(entry, 0, kMaxPlaylistEntries - 1, read.entry) ||
         !ParseInt(position, 0, INT32_MAX, read.positionMs) || playlist.size() >= MAX_PATH ||
         path.size() >= 4 * MAX_PATH) {
         return false;

@@ -12,7 +12,7 @@ protected:
     void SetUp() override {
         BrowserFixture::SetUp();
         playlist_ = std::make_unique<Playlist>();
-        text::Copy(playlist_->filePath, TextBufferSize, u"\\Player\\playlists\\mix.pl");
+        text::Copy(playlist_->filePath, kTextBufferSize, u"\\Player\\playlists\\mix.pl");
     }
     std::unique_ptr<Playlist> playlist_;
 };
@@ -33,7 +33,7 @@ TEST_F(BrowserAddTest, AppendsInOrderSavesOnceWithTheBytesOfSingleAppends) {
 
     // The same as appending one by one, each with its own save.
     Playlist reference;
-    text::Copy(reference.filePath, TextBufferSize, u"\\Player\\playlists\\reference.pl");
+    text::Copy(reference.filePath, kTextBufferSize, u"\\Player\\playlists\\reference.pl");
     AppendEntry(reference, u"\\old.mp3");
     for (const auto& p : paths) AppendEntry(reference, p.c_str());
     EXPECT_EQ(ReadFile(u"\\Player\\playlists\\mix.pl"), ReadFile(u"\\Player\\playlists\\reference.pl"));
@@ -42,10 +42,10 @@ TEST_F(BrowserAddTest, AppendsInOrderSavesOnceWithTheBytesOfSingleAppends) {
 }
 
 TEST_F(BrowserAddTest, AddsWhatFitsAndSkipsFilesThatWentAway) {
-    for (int i = 0; i < MaxPlaylistEntries - 2; ++i) {
-        text::Copy(playlist_->entries[i].path, TextBufferSize, u"\\x.mp3");
+    for (int i = 0; i < kMaxPlaylistEntries - 2; ++i) {
+        text::Copy(playlist_->entries[i].path, kTextBufferSize, u"\\x.mp3");
     }
-    playlist_->count = MaxPlaylistEntries - 2;
+    playlist_->count = kMaxPlaylistEntries - 2;
     std::vector<std::u16string> paths;
     for (const char16_t* name : {u"\\a.mp3", u"\\gone.mp3", u"\\b.mp3", u"\\c.mp3", u"\\d.mp3"}) {
         paths.emplace_back(name);
@@ -55,15 +55,15 @@ TEST_F(BrowserAddTest, AddsWhatFitsAndSkipsFilesThatWentAway) {
     EXPECT_EQ(result.added, 2);
     EXPECT_EQ(result.gone, 1);
     EXPECT_EQ(result.refused, 2);
-    EXPECT_EQ(playlist_->count, MaxPlaylistEntries);
-    EXPECT_EQ(std::u16string(playlist_->entries[MaxPlaylistEntries - 2].path), u"\\a.mp3");
-    EXPECT_EQ(std::u16string(playlist_->entries[MaxPlaylistEntries - 1].path), u"\\b.mp3");
-    EXPECT_EQ(playlist_->current, MaxPlaylistEntries - 1);
+    EXPECT_EQ(playlist_->count, kMaxPlaylistEntries);
+    EXPECT_EQ(std::u16string(playlist_->entries[kMaxPlaylistEntries - 2].path), u"\\a.mp3");
+    EXPECT_EQ(std::u16string(playlist_->entries[kMaxPlaylistEntries - 1].path), u"\\b.mp3");
+    EXPECT_EQ(playlist_->current, kMaxPlaylistEntries - 1);
 }
 
 TEST_F(BrowserAddTest, AFailedSaveIsReportedOnceAndNotAsSuccess) {
     WriteFile(u"\\a.mp3");
-    text::Copy(playlist_->filePath, TextBufferSize, u"\\No Such Folder\\mix.pl");
+    text::Copy(playlist_->filePath, kTextBufferSize, u"\\No Such Folder\\mix.pl");
     const AddedFiles result = AddFilesToPlaylist(*playlist_, {u"\\a.mp3"});
     EXPECT_FALSE(result.written);
     ASSERT_EQ(boxes.size(), 1u);

@@ -112,7 +112,7 @@ TEST_F(BrowserDialogTest, WalksDownAndUpTapsAFileSelectsAllAndPlaysWhatItAdded) 
                                                kRock + u"Утро.mp3"};
     auto expected = std::make_unique<Playlist>();
     for (const auto& p : paths) {
-        text::Copy(expected->entries[expected->count++].path, TextBufferSize, p);
+        text::Copy(expected->entries[expected->count++].path, kTextBufferSize, p);
     }
     expected->current = 8;
     const std::string bytes = ReadPlayerFile("playlists/default.pl");

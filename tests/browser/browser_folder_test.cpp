@@ -46,8 +46,8 @@ TEST(BrowserPaths, FolderAndFilePathsAtTheRootAndBelow) {
         EXPECT_EQ(BrowserFolderPath(c.path, c.folder), c.folderPath);
         BrowserState state;
         ResetBrowser(state);
-        text::Copy(state.browserPath, TextBufferSize, c.path);
-        text::Copy(state.browserFolder, TextBufferSize, c.folder);
+        text::Copy(state.browserPath, kTextBufferSize, c.path);
+        text::Copy(state.browserFolder, kTextBufferSize, c.folder);
         EXPECT_EQ(BrowserFilePath(state, u"a.mp3"), c.filePath);
     }
 }

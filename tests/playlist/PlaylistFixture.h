@@ -44,7 +44,7 @@ protected:
         root_ = pattern;
         files::SetDeviceRoot(root_);
         std::filesystem::create_directories(root_ / "Player" / "playlists");
-        registry::SetString(HKEY_LOCAL_MACHINE, PlayerItemKey, PlayerItemValue,
+        registry::SetString(HKEY_LOCAL_MACHINE, kPlayerItemKey, kPlayerItemValue,
                             u"\\Player\\tovrelplayer.dll");
         previousHook_ = msgbox::SetHook([this](const msgbox::Box& box) {
             boxes.push_back(box);
@@ -55,7 +55,7 @@ protected:
 
     void TearDown() override {
         msgbox::SetHook(previousHook_);
-        registry::DeleteKey(HKEY_LOCAL_MACHINE, PlayerItemKey);
+        registry::DeleteKey(HKEY_LOCAL_MACHINE, kPlayerItemKey);
         std::error_code ignored;
         std::filesystem::remove_all(root_, ignored);
     }

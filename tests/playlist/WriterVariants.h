@@ -15,7 +15,7 @@ inline void FillVariant(Playlist& playlist, int variant, int entries) {
     const std::u16string padding(200, variant == 0 ? u'a' : u'b');
     for (int i = 0; i < entries; ++i) {
         const std::u16string path = u"\\Music\\" + padding + u"\\" + text::FormatInt(i) + u".mp3";
-        text::Copy(playlist.entries[static_cast<std::size_t>(i)].path, TextBufferSize, path);
+        text::Copy(playlist.entries[static_cast<std::size_t>(i)].path, kTextBufferSize, path);
     }
 }
 

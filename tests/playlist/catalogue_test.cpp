@@ -35,19 +35,19 @@ TEST_F(CatalogueTest, EnumeratesOnlyPlaylistFiles) {
 
 TEST_F(CatalogueTest, ExistsAppendsTheExtensionAndIgnoresCase) {
     TextBuffer name = {};
-    text::Copy(name, TextBufferSize, u"Rock");
+    text::Copy(name, kTextBufferSize, u"Rock");
     EXPECT_TRUE(PlaylistExists(kFolder, name));
     EXPECT_EQ(std::u16string(name), u"Rock.pl");
-    text::Copy(name, TextBufferSize, u"Jazz");
+    text::Copy(name, kTextBufferSize, u"Jazz");
     EXPECT_FALSE(PlaylistExists(kFolder, name));
     EXPECT_EQ(std::u16string(name), u"Jazz.pl");
-    text::Copy(name, TextBufferSize, u"rock");
+    text::Copy(name, kTextBufferSize, u"rock");
     EXPECT_FALSE(PlaylistExists(u"\\Missing\\", name));
 }
 
 TEST_F(CatalogueTest, CreateWritesAnEmptyPlaylistAndMakesItCurrent) {
     settings->playlist.count = 1;
-    text::Copy(settings->playlist.entries[0].path, TextBufferSize, u"\\kept.mp3");
+    text::Copy(settings->playlist.entries[0].path, kTextBufferSize, u"\\kept.mp3");
     CreatePlaylist(*settings, kFolder, u"Jazz.pl");
     EXPECT_EQ(ReadFile(u"\\Player\\playlists\\Jazz.pl"), "0");
     EXPECT_EQ(std::u16string(settings->playlistName), u"Jazz.pl");
@@ -79,7 +79,7 @@ TEST_F(CatalogueTest, CreateRefusesNamesThatAreNotPlainFileNames) {
 
 TEST_F(CatalogueTest, DeleteFallsBackToTheDefaultPlaylist) {
     WriteFile(u"\\Player\\playlists\\jazz.pl", "0");
-    text::Copy(settings->playlistName, TextBufferSize, u"jazz.pl");
+    text::Copy(settings->playlistName, kTextBufferSize, u"jazz.pl");
     DeletePlaylist(*settings, kFolder, u"rock.pl");
     EXPECT_FALSE(FileExists(u"\\Player\\playlists\\rock.pl"));
     EXPECT_TRUE(FileExists(u"\\Player\\playlists\\jazz.pl"));
@@ -87,7 +87,7 @@ TEST_F(CatalogueTest, DeleteFallsBackToTheDefaultPlaylist) {
     EXPECT_EQ(SettingsName(), u"default.pl");
 
     // A missing file is no error.
-    text::Copy(settings->playlistName, TextBufferSize, u"jazz.pl");
+    text::Copy(settings->playlistName, kTextBufferSize, u"jazz.pl");
     DeletePlaylist(*settings, kFolder, u"gone.pl");
     EXPECT_EQ(std::u16string(settings->playlistName), u"default.pl");
     EXPECT_TRUE(boxes.empty());
@@ -96,7 +96,7 @@ TEST_F(CatalogueTest, DeleteFallsBackToTheDefaultPlaylist) {
 TEST_F(CatalogueTest, DeleteRefusesTheDefaultPlaylistInAnyCase) {
     for (const char16_t* name : {u"default.pl", u"Default.PL"}) {
         boxes.clear();
-        text::Copy(settings->playlistName, TextBufferSize, u"rock.pl");
+        text::Copy(settings->playlistName, kTextBufferSize, u"rock.pl");
         DeletePlaylist(*settings, kFolder, name);
         ASSERT_EQ(boxes.size(), 1u);
         EXPECT_EQ(boxes[0].text, u"The default playlist cannot be deleted.");

@@ -133,8 +133,8 @@ TEST_F(InterruptedWriteTest, SettingsKilledAroundTheRenameHoldOldOrNew) {
                                         {u"another playlist.pl", u"second skin.xml"}};
     std::string bytes[2];
     for (int i = 0; i < 2; ++i) {
-        text::Copy(settings->playlistName, TextBufferSize, names[i][0]);
-        text::Copy(settings->skinName, TextBufferSize, names[i][1]);
+        text::Copy(settings->playlistName, kTextBufferSize, names[i][0]);
+        text::Copy(settings->skinName, kTextBufferSize, names[i][1]);
         ASSERT_TRUE(WriteSettings(*settings));
         bytes[i] = ReadFile(u"\\Player\\playlists\\config");
     }

@@ -24,7 +24,7 @@ protected:
         playlist().current = current;
         playlist().count = 0;
         for (auto p : paths)
-            text::Copy(playlist().entries[static_cast<std::size_t>(playlist().count++)].path, TextBufferSize,
+            text::Copy(playlist().entries[static_cast<std::size_t>(playlist().count++)].path, kTextBufferSize,
                        p);
     }
 
@@ -55,7 +55,7 @@ TEST_F(PlaylistFileTest, WritesTheByteExamples) {
 TEST_F(PlaylistFileTest, ReadsBackWhatItWrote) {
     WriteFile(u"\\Music\\a.mp3", "x");
     SetEntries(1, {u"\\Music\\a.mp3", u"\\Gone\\b.ogg"});
-    text::Copy(playlist().filePath, TextBufferSize, u"\\Player\\playlists\\rt.pl");
+    text::Copy(playlist().filePath, kTextBufferSize, u"\\Player\\playlists\\rt.pl");
     ASSERT_TRUE(WritePlaylist(playlist()));
     SetEntries(0, {});
     ASSERT_TRUE(ReadPlaylist(playlist(), u"\\Player\\playlists\\rt.pl"));
@@ -146,9 +146,9 @@ TEST_F(PlaylistFileTest, ReadingStopsAfterTheLastEntryThatFits) {
     for (int i = 0; i < 1200; ++i) bytes += "\r\n\\s" + std::to_string(i) + ".mp3";
     WriteFile(u"\\Player\\playlists\\big.pl", bytes);
     ASSERT_TRUE(ReadPlaylist(playlist(), u"\\Player\\playlists\\big.pl"));
-    EXPECT_EQ(playlist().count, MaxPlaylistEntries);
+    EXPECT_EQ(playlist().count, kMaxPlaylistEntries);
     EXPECT_EQ(Path(998), u"\\s998.mp3");
-    EXPECT_EQ(ImageList_GetImageCount(playlist().imageList.get()), MaxPlaylistEntries);
+    EXPECT_EQ(ImageList_GetImageCount(playlist().imageList.get()), kMaxPlaylistEntries);
 }
 
 // The failed read leaves an empty playlist rather than the old count of blanked entries, so the

@@ -17,11 +17,11 @@ protected:
     void Make(const std::string& pattern, std::int32_t current) {
         playlist().count = static_cast<std::int32_t>(pattern.size());
         playlist().current = current;
-        text::Copy(playlist().filePath, TextBufferSize, kListPath);
+        text::Copy(playlist().filePath, kTextBufferSize, kListPath);
         for (std::size_t i = 0; i < pattern.size(); ++i) {
             const std::u16string path = u"\\s" + text::FormatInt(static_cast<long long>(i)) + u".mp3";
-            text::Copy(playlist().entries[i].path, TextBufferSize, path);
-            text::Copy(playlist().entries[i].title, TextBufferSize,
+            text::Copy(playlist().entries[i].path, kTextBufferSize, path);
+            text::Copy(playlist().entries[i].title, kTextBufferSize,
                        u"t" + text::FormatInt(static_cast<long long>(i)));
             if (pattern[i] == 'x')
                 WriteFile(path, "song");
@@ -146,13 +146,13 @@ TEST_F(PlaylistModelTest, AppendMakesTheNewEntryCurrentUntilFull) {
               "2\r\n" + field(u"\\s0.mp3") + "\r\n" + field(u"\\s1.mp3") + "\r\n" + field(u"\\new.mp3"));
 
     Make("", 0);
-    playlist().count = MaxPlaylistEntries - 1;
+    playlist().count = kMaxPlaylistEntries - 1;
     ASSERT_TRUE(AppendEntry(playlist(), u"\\last.mp3"));
-    EXPECT_EQ(playlist().current, MaxPlaylistEntries - 1);
+    EXPECT_EQ(playlist().current, kMaxPlaylistEntries - 1);
     WriteFile(kListPath, "old");
     playlist().current = 4;
     EXPECT_FALSE(AppendEntry(playlist(), u"\\one-too-many.mp3"));
-    EXPECT_EQ(playlist().count, MaxPlaylistEntries);
+    EXPECT_EQ(playlist().count, kMaxPlaylistEntries);
     EXPECT_EQ(playlist().current, 4);
     EXPECT_FALSE(Written());
     EXPECT_TRUE(boxes.empty());
@@ -160,7 +160,7 @@ TEST_F(PlaylistModelTest, AppendMakesTheNewEntryCurrentUntilFull) {
 
 TEST_F(PlaylistModelTest, FailedWriteReportsAndKeepsTheEdit) {
     Make("xxx", 2);
-    text::Copy(playlist().filePath, TextBufferSize, u"\\Nowhere\\p.pl");
+    text::Copy(playlist().filePath, kTextBufferSize, u"\\Nowhere\\p.pl");
     EXPECT_FALSE(RemoveCurrent(playlist()));
     EXPECT_EQ(playlist().count, 2);
     ASSERT_EQ(boxes.size(), 1u);

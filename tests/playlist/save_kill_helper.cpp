@@ -47,13 +47,13 @@ int main(int argc, char** argv) {
     files::SetDeviceRoot(root);
     msgbox::SetHook([](const msgbox::Box&) { return IDOK; });
     if (mode == "settings") {
-        registry::SetString(HKEY_LOCAL_MACHINE, PlayerItemKey, PlayerItemValue,
+        registry::SetString(HKEY_LOCAL_MACHINE, kPlayerItemKey, kPlayerItemValue,
                             u"\\Player\\tovrelplayer.dll");
         static Settings settings[2];
-        text::Copy(settings[0].playlistName, TextBufferSize, u"default.pl");
-        text::Copy(settings[0].skinName, TextBufferSize, u"first.xml");
-        text::Copy(settings[1].playlistName, TextBufferSize, u"another playlist.pl");
-        text::Copy(settings[1].skinName, TextBufferSize, u"second skin.xml");
+        text::Copy(settings[0].playlistName, kTextBufferSize, u"default.pl");
+        text::Copy(settings[0].skinName, kTextBufferSize, u"first.xml");
+        text::Copy(settings[1].playlistName, kTextBufferSize, u"another playlist.pl");
+        text::Copy(settings[1].skinName, kTextBufferSize, u"second skin.xml");
         for (int turn = 0;; turn ^= 1) {
             if (!WriteSettings(settings[turn])) return 4;
         }

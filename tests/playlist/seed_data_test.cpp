@@ -74,8 +74,8 @@ TEST_F(SeedDataTest, FixturesMatchWhatThePlayerWrites) {
     Playlist& p = settings->playlist;
     p.count = 2;
     p.current = 1;
-    text::Copy(p.entries[0].path, TextBufferSize, u"\\a.mp3");
-    text::Copy(p.entries[1].path, TextBufferSize, u"\\b.mp3");
+    text::Copy(p.entries[0].path, kTextBufferSize, u"\\a.mp3");
+    text::Copy(p.entries[1].path, kTextBufferSize, u"\\b.mp3");
     EXPECT_EQ(Slurp(std::filesystem::path(TOVREL_TEST_DATA) / "playlist" / "playlist-written.pl"),
               PlaylistFileBytes(p));
 

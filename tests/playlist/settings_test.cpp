@@ -23,8 +23,8 @@ TEST_F(SettingsTest, PlayerFolderIsTheRegisteredLibraryFolder) {
         {nullptr, u""},
     };
     for (const Case& c : cases) {
-        registry::DeleteKey(HKEY_LOCAL_MACHINE, PlayerItemKey);
-        if (c.value) registry::SetString(HKEY_LOCAL_MACHINE, PlayerItemKey, PlayerItemValue, c.value);
+        registry::DeleteKey(HKEY_LOCAL_MACHINE, kPlayerItemKey);
+        if (c.value) registry::SetString(HKEY_LOCAL_MACHINE, kPlayerItemKey, kPlayerItemValue, c.value);
         TextBuffer folder = {u'?'};
         GetPlayerFolder(folder);
         EXPECT_EQ(std::u16string(folder), c.folder) << text::Utf16ToUtf8(c.value ? c.value : u"(none)");
@@ -35,7 +35,7 @@ TEST_F(SettingsTest, RegistryStringIsEmptyOnFailure) {
     TextBuffer out = {u'?', u'?'};
     EXPECT_FALSE(ReadRegistryString(u"SOFTWARE\\Nowhere", u"DLL", out));
     EXPECT_EQ(out[0], 0);
-    EXPECT_FALSE(ReadRegistryString(PlayerItemKey, u"Missing", out));
+    EXPECT_FALSE(ReadRegistryString(kPlayerItemKey, u"Missing", out));
     EXPECT_EQ(out[0], 0);
     // Keys and names match without regard to case, as on the device.
     EXPECT_TRUE(ReadRegistryString(u"software\\microsoft\\TODAY\\items\\tovrel player", u"dll", out));
@@ -73,8 +73,8 @@ TEST_F(SettingsTest, LineReadersAgreeOnEveryRule) {
 }
 
 TEST_F(SettingsTest, WritesTheLineFileFormByteForByte) {
-    text::Copy(settings->playlistName, TextBufferSize, u"a.pl");
-    text::Copy(settings->skinName, TextBufferSize, u"b.xml");
+    text::Copy(settings->playlistName, kTextBufferSize, u"a.pl");
+    text::Copy(settings->skinName, kTextBufferSize, u"b.xml");
     ASSERT_TRUE(WriteSettings(*settings));
     EXPECT_EQ(ReadFile(u"\\Player\\playlists\\config"),
               Bytes({0x61, 0, 0x2E, 0, 0x70, 0, 0x6C, 0x0D, 0x0A, 0x62, 0, 0x2E, 0, 0x78, 0, 0x6D, 0, 0x6C}));
@@ -109,8 +109,8 @@ TEST_F(SettingsTest, ReadsHandMadeAndWrittenFilesAlike) {
     };
     for (const Case& c : cases) {
         WriteFile(u"\\Player\\playlists\\config", c.bytes);
-        text::Copy(settings->playlistName, TextBufferSize, u"old.pl");
-        text::Copy(settings->skinName, TextBufferSize, u"old.xml");
+        text::Copy(settings->playlistName, kTextBufferSize, u"old.pl");
+        text::Copy(settings->skinName, kTextBufferSize, u"old.xml");
         ASSERT_TRUE(ReadSettings(*settings)) << c.name;
         EXPECT_EQ(std::u16string(settings->playlistName), c.playlistName) << c.name;
         EXPECT_EQ(std::u16string(settings->skinName), c.skinName) << c.name;
@@ -118,14 +118,14 @@ TEST_F(SettingsTest, ReadsHandMadeAndWrittenFilesAlike) {
 }
 
 TEST_F(SettingsTest, MissingFileChangesNothing) {
-    text::Copy(settings->playlistName, TextBufferSize, u"keep.pl");
+    text::Copy(settings->playlistName, kTextBufferSize, u"keep.pl");
     EXPECT_FALSE(ReadSettings(*settings));
     EXPECT_EQ(std::u16string(settings->playlistName), u"keep.pl");
     EXPECT_TRUE(boxes.empty());
 }
 
 TEST_F(SettingsTest, WithoutRegistrationTheFileIsRelativeToTheRoot) {
-    registry::DeleteKey(HKEY_LOCAL_MACHINE, PlayerItemKey);
+    registry::DeleteKey(HKEY_LOCAL_MACHINE, kPlayerItemKey);
     WriteFile(u"\\playlists\\config", "rel.pl\r\nrel.xml");
     ASSERT_TRUE(ReadSettings(*settings));
     EXPECT_EQ(std::u16string(settings->playlistName), u"rel.pl");
@@ -135,7 +135,7 @@ TEST_F(SettingsTest, UnwritableFileFailsSilentlyAndKeepsTheOldOne) {
     WriteFile(u"\\Player\\playlists\\config", "old.pl\r\nold.xml");
     // A folder where the temporary file would go makes the write fail after nothing was replaced.
     std::filesystem::create_directories(Host(u"\\Player\\playlists\\config.tmp") / "blocker");
-    text::Copy(settings->playlistName, TextBufferSize, u"new.pl");
+    text::Copy(settings->playlistName, kTextBufferSize, u"new.pl");
     EXPECT_FALSE(WriteSettings(*settings));
     EXPECT_EQ(ReadFile(u"\\Player\\playlists\\config"), "old.pl\r\nold.xml");
     // No playlists folder at all.

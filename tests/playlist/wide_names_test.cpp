@@ -67,8 +67,8 @@ TEST_F(WideNamesTest, WideLinesAreWrittenAsMarkedUtf8AndOthersKeepTheirBytes) {
 
 TEST_F(WideNamesTest, SettingsAndPlaylistsRoundTripWideNames) {
     for (const std::u16string name : {u"Рок.pl", u"音楽.pl", u"Café.pl", u"Ċ.pl"}) {
-        text::Copy(settings->playlistName, TextBufferSize, name);
-        text::Copy(settings->skinName, TextBufferSize, u"\u0416.xml");
+        text::Copy(settings->playlistName, kTextBufferSize, name);
+        text::Copy(settings->skinName, kTextBufferSize, u"\u0416.xml");
         ASSERT_TRUE(WriteSettings(*settings));
         auto read = std::make_unique<Settings>();
         ASSERT_TRUE(ReadSettings(*read));
@@ -79,9 +79,9 @@ TEST_F(WideNamesTest, SettingsAndPlaylistsRoundTripWideNames) {
     auto playlist = std::make_unique<Playlist>();
     playlist->count = 3;
     playlist->current = 1;
-    text::Copy(playlist->entries[0].path, TextBufferSize, u"\\Музыка\\песня.mp3");
-    text::Copy(playlist->entries[1].path, TextBufferSize, u"\\a.mp3");
-    text::Copy(playlist->entries[2].path, TextBufferSize, u"\\音楽\\曲.mp3");
+    text::Copy(playlist->entries[0].path, kTextBufferSize, u"\\Музыка\\песня.mp3");
+    text::Copy(playlist->entries[1].path, kTextBufferSize, u"\\a.mp3");
+    text::Copy(playlist->entries[2].path, kTextBufferSize, u"\\音楽\\曲.mp3");
     ASSERT_TRUE(WritePlaylistTo(*playlist, u"\\Player\\playlists\\wide.pl"));
     auto read = std::make_unique<Playlist>();
     ASSERT_TRUE(ReadPlaylist(*read, u"\\Player\\playlists\\wide.pl"));

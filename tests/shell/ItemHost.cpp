@@ -104,7 +104,7 @@ ItemHost::ItemHost(const std::vector<std::filesystem::path>& songs,
     WriteLatin1Lines(folder / "playlists" / "default.pl", playlist);
     WriteLatin1Lines(folder / "playlists" / "config", {u"default.pl", u"test.xml"});
     // What the host registers: the library's device path inside the player folder.
-    registry::SetString(HKEY_LOCAL_MACHINE, PlayerItemKey, PlayerItemValue,
+    registry::SetString(HKEY_LOCAL_MACHINE, kPlayerItemKey, kPlayerItemValue,
                         playerFolder() + u"libTovrelPlayer.so");
 
     ui::Initialize({});
@@ -116,8 +116,8 @@ ItemHost::ItemHost(const std::vector<std::filesystem::path>& songs,
         return;
     }
     auto initialize = reinterpret_cast<InitializeCustomItemFunction>(dlsym(library_, "InitializeCustomItem"));
-    press_ = reinterpret_cast<TodayItemPressFunction>(dlsym(library_, TodayItemPressName));
-    status_ = reinterpret_cast<TodayItemGetStatusFunction>(dlsym(library_, TodayItemGetStatusName));
+    press_ = reinterpret_cast<TodayItemPressFunction>(dlsym(library_, kTodayItemPressName));
+    status_ = reinterpret_cast<TodayItemGetStatusFunction>(dlsym(library_, kTodayItemGetStatusName));
     if (initialize == nullptr || press_ == nullptr || status_ == nullptr) {
         ADD_FAILURE() << "the player lacks an export";
         return;
@@ -153,7 +153,7 @@ ItemHost::~ItemHost() {
     if (readyEvent_ != nullptr) {
         CloseHandle(readyEvent_);
     }
-    registry::DeleteKey(HKEY_LOCAL_MACHINE, PlayerItemKey);
+    registry::DeleteKey(HKEY_LOCAL_MACHINE, kPlayerItemKey);
     std::error_code ignored;
     std::filesystem::remove_all(root_, ignored);
 }

@@ -103,8 +103,8 @@ int main(int argc, char** argv) {
     HWND list = GetDlgItem(dialog, 1007);
     BrowserState state;
     ResetBrowser(state);
-    text::Copy(state.browserPath, TextBufferSize, u"\\Storage Card");
-    text::Copy(state.browserFolder, TextBufferSize, u"Music");
+    text::Copy(state.browserPath, kTextBufferSize, u"\\Storage Card");
+    text::Copy(state.browserFolder, kTextBufferSize, u"Music");
     const double reading = BestMilliseconds(rounds, [&] {
         if (ReadBrowserFolder(state.browserPath, state.browserFolder).files.size() != std::size_t(count)) {
             std::abort();
@@ -122,7 +122,7 @@ int main(int argc, char** argv) {
     int added = 0;
     const double selectAll = BestMilliseconds(rounds, [&] {
         playlist = std::make_unique<Playlist>();
-        text::Copy(playlist->filePath, TextBufferSize, u"\\playlists\\bench.pl");
+        text::Copy(playlist->filePath, kTextBufferSize, u"\\playlists\\bench.pl");
         added = AddFilesToPlaylist(*playlist, paths).added;
     });
 

@@ -40,16 +40,16 @@ void AddColumns(HWND list) {
 
 std::unique_ptr<Playlist> FullPlaylist() {
     auto playlist = std::make_unique<Playlist>();
-    playlist->count = MaxPlaylistEntries;
-    playlist->current = MaxPlaylistEntries / 2;
+    playlist->count = kMaxPlaylistEntries;
+    playlist->current = kMaxPlaylistEntries / 2;
     playlist->imageList.reset(ImageList_Create(16, 16, ILC_MASK, 3, 0));
     icons::UniqueIcon icon(shell::CreateKindIcon(shell::FileKind::Audio, 16));
-    for (int i = 0; i < MaxPlaylistEntries; ++i) {
+    for (int i = 0; i < kMaxPlaylistEntries; ++i) {
         PlaylistEntry& entry = playlist->entries[std::size_t(i)];
         const std::u16string title = u"Song number " + text::FormatInt(i);
-        text::Copy(entry.title, TextBufferSize, title);
-        text::Copy(entry.folder, TextBufferSize, u"\\Storage Card\\Music\\Album\\");
-        text::Copy(entry.path, TextBufferSize, u"\\Storage Card\\Music\\Album\\" + title + u".mp3");
+        text::Copy(entry.title, kTextBufferSize, title);
+        text::Copy(entry.folder, kTextBufferSize, u"\\Storage Card\\Music\\Album\\");
+        text::Copy(entry.path, kTextBufferSize, u"\\Storage Card\\Music\\Album\\" + title + u".mp3");
         ImageList_AddIcon(playlist->imageList.get(), icon.get());
     }
     return playlist;

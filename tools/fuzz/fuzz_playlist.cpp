@@ -29,13 +29,13 @@ struct Device {
 };
 
 void CheckBounds(const Playlist& playlist) {
-    fuzz::Check(playlist.count >= 0 && playlist.count <= MaxPlaylistEntries);
+    fuzz::Check(playlist.count >= 0 && playlist.count <= kMaxPlaylistEntries);
     fuzz::Check(ImageList_GetImageCount(playlist.imageList.get()) == playlist.count);
     for (std::int32_t i = 0; i < playlist.count; ++i) {
         const PlaylistEntry& e = playlist.entries[static_cast<std::size_t>(i)];
-        fuzz::Check(std::u16string_view(e.path).size() < TextBufferSize);
-        fuzz::Check(std::u16string_view(e.title).size() < TextBufferSize);
-        fuzz::Check(std::u16string_view(e.folder).size() < TextBufferSize);
+        fuzz::Check(std::u16string_view(e.path).size() < kTextBufferSize);
+        fuzz::Check(std::u16string_view(e.title).size() < kTextBufferSize);
+        fuzz::Check(std::u16string_view(e.folder).size() < kTextBufferSize);
     }
 }
 

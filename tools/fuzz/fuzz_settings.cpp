@@ -22,7 +22,7 @@ struct Device {
     Device() {
         const std::filesystem::path& root = fuzz::ScratchRoot("settings");
         std::filesystem::create_directories(root / "P" / "playlists");
-        registry::SetString(HKEY_LOCAL_MACHINE, PlayerItemKey, PlayerItemValue, u"\\P\\tovrelplayer.dll");
+        registry::SetString(HKEY_LOCAL_MACHINE, kPlayerItemKey, kPlayerItemValue, u"\\P\\tovrelplayer.dll");
         msgbox::SetHook([](const msgbox::Box&) { return IDOK; });
         config = root / "P" / "playlists" / "config";
     }
@@ -40,8 +40,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     *first->playlistName = 0;
     *first->skinName = 0;
     fuzz::Check(ReadSettings(*first));
-    fuzz::Check(std::u16string_view(first->playlistName).size() < TextBufferSize);
-    fuzz::Check(std::u16string_view(first->skinName).size() < TextBufferSize);
+    fuzz::Check(std::u16string_view(first->playlistName).size() < kTextBufferSize);
+    fuzz::Check(std::u16string_view(first->skinName).size() < kTextBufferSize);
 
     fuzz::Check(WriteSettings(*first));
     *second->playlistName = 0;

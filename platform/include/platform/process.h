@@ -43,6 +43,6 @@ using Hook = std::function<bool(const Launch&)>;
 Hook SetHook(Hook hook);
 
 // The desktop program that opens pages ("xdg-open").
-inline constexpr const char* BrowserOpener = "xdg-open";
+inline constexpr const char* kBrowserOpener = "xdg-open";
 
 }  // namespace process

@@ -64,22 +64,22 @@ using InitializeCustomItemFunction = HWND (*)(TODAYLISTITEM* item, HWND parent);
 
 // The host registers each item under this key (one subkey per item name); its string value
 // "DLL" is the library's full device path.
-inline constexpr const WCHAR* TodayItemsKey = u"SOFTWARE\\Microsoft\\Today\\Items";
-inline constexpr const WCHAR* TodayItemLibraryValue = u"DLL";
+inline constexpr const WCHAR* kTodayItemsKey = u"SOFTWARE\\Microsoft\\Today\\Items";
+inline constexpr const WCHAR* kTodayItemLibraryValue = u"DLL";
 // A manual-reset named event the host signals once every item is loaded; items answer no
 // refresh query before it is set.
-inline constexpr const WCHAR* ShellReadyEventName = u"SYSTEM/ShellAPIReady";
+inline constexpr const WCHAR* kShellReadyEventName = u"SYSTEM/ShellAPIReady";
 
 // ---- Optional automation ----------------------------------------------------------------
 // For a host that runs with nobody at the screen (headless runs, benchmarks) or that offers
 // the desktop's media controls. The host looks the functions up by name (dlsym); a library
 // without TodayItemAutomationVersion is not automated, and one whose version differs from
-// TodayAutomationVersion is refused: the records below change with the version.
+// kTodayAutomationVersion is refused: the records below change with the version.
 //
 // Every function is called on the host's UI thread, between messages, with the item window
 // the library created, or null for "the item of this library". None may be called from inside
 // a listener.
-inline constexpr int TodayAutomationVersion = 2;
+inline constexpr int kTodayAutomationVersion = 2;
 
 struct TodayItemStatus {
     int playState;     // 0 stopped, 1 playing, 2 paused
@@ -133,9 +133,9 @@ using TodayItemGetStatusFunction = BOOL (*)(HWND item, TodayItemStatus* status);
 using TodayItemSetListenerFunction = BOOL (*)(HWND item, TodayItemListener listener, void* context);
 using TodayItemSeekFunction = BOOL (*)(HWND item, int ms);
 using TodayItemSetVolumeFunction = BOOL (*)(HWND item, int level);
-inline constexpr const char* TodayItemAutomationVersionName = "TodayItemAutomationVersion";
-inline constexpr const char* TodayItemPressName = "TodayItemPress";
-inline constexpr const char* TodayItemGetStatusName = "TodayItemGetStatus";
-inline constexpr const char* TodayItemSetListenerName = "TodayItemSetListener";
-inline constexpr const char* TodayItemSeekName = "TodayItemSeek";
-inline constexpr const char* TodayItemSetVolumeName = "TodayItemSetVolume";
+inline constexpr const char* kTodayItemAutomationVersionName = "TodayItemAutomationVersion";
+inline constexpr const char* kTodayItemPressName = "TodayItemPress";
+inline constexpr const char* kTodayItemGetStatusName = "TodayItemGetStatus";
+inline constexpr const char* kTodayItemSetListenerName = "TodayItemSetListener";
+inline constexpr const char* kTodayItemSeekName = "TodayItemSeek";
+inline constexpr const char* kTodayItemSetVolumeName = "TodayItemSetVolume";

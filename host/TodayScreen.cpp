@@ -179,17 +179,16 @@ void TodayScreen::Paint() {
     }
     RECT client;
     GetClientRect(window_, &client);
-    HDC source = CreateCompatibleDC(dc);
-    HGDIOBJ old = SelectObject(source, watermark_.get());
-    BitBlt(dc, 0, 0, client.right, client.bottom, source, 0, 0, SRCCOPY);
-    SelectObject(source, old);
-    DeleteDC(source);
+    {
+        gfx::UniqueDC source(CreateCompatibleDC(dc));
+        gfx::Selection selected(source.get(), watermark_.get());
+        BitBlt(dc, 0, 0, client.right, client.bottom, source.get(), 0, 0, SRCCOPY);
+    }
     // The date line, highlighted while it holds the selection.
     RECT line{0, 0, client.right, kDateHeight};
     if (selected_ < 0 && navigated_) {
-        HBRUSH highlight = CreateSolidBrush(RGB(16, 52, 140));
-        FillRect(dc, &line, highlight);
-        DeleteObject(highlight);
+        gfx::UniqueBrush highlight(CreateSolidBrush(RGB(16, 52, 140)));
+        FillRect(dc, &line, highlight.get());
         SetTextColor(dc, RGB(255, 255, 255));
     } else {
         SetTextColor(dc, RGB(0, 0, 0));
@@ -211,12 +210,10 @@ void TodayScreen::DrawWatermark(const TODAYDRAWWATERMARKINFO& info) {
     POINT origin{0, 0};
     ClientToScreen(info.hwnd, &origin);
     ScreenToClient(window_, &origin);
-    HDC source = CreateCompatibleDC(info.hdc);
-    HGDIOBJ old = SelectObject(source, watermark_.get());
+    gfx::UniqueDC source(CreateCompatibleDC(info.hdc));
+    gfx::Selection selected(source.get(), watermark_.get());
     BitBlt(info.hdc, info.rc.left, info.rc.top, info.rc.right - info.rc.left, info.rc.bottom - info.rc.top,
-           source, origin.x + info.rc.left, origin.y + info.rc.top, SRCCOPY);
-    SelectObject(source, old);
-    DeleteDC(source);
+           source.get(), origin.x + info.rc.left, origin.y + info.rc.top, SRCCOPY);
 }
 
 int TodayScreen::IndexOf(HWND window) const {

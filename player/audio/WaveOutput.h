@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "platform/handles.h"
 #include "platform/sync.h"
 #include "platform/wave.h"
 
@@ -64,11 +65,6 @@ public:
     DWORD SamplesWritten();
 
 private:
-    struct HandleCloser {
-        void operator()(HANDLE handle) const { CloseHandle(handle); }
-    };
-    using EventHandle = std::unique_ptr<PlatformObject, HandleCloser>;
-
     static void DeviceCallback(HWAVEOUT device, UINT message, DWORD_PTR instance, DWORD_PTR param1,
                                DWORD_PTR param2);
     void OnBlockDone(WAVEHDR* header);
@@ -84,7 +80,7 @@ private:
     // Set and cleared under deviceLock_; read anywhere.
     std::atomic<HWAVEOUT> device_{nullptr};
     // Guarded by queueLock_ (the event's state; the handle itself lives from Open to Close).
-    EventHandle blockFree_;
+    UniqueHandle blockFree_;
     // Created, prepared and freed under deviceLock_ by Open and Close.
     std::unique_ptr<WAVEHDR[]> headers_;
     LONG queuedCount_ = 0;            // queueLock_

@@ -26,8 +26,8 @@
 #include "engine/EngineTypes.h"
 #include "engine/FileSource.h"
 #include "engine/Mp3StreamInfo.h"
-#include "engine/OwnedHandle.h"
 #include "engine/TrackInfo.h"
+#include "platform/handles.h"
 #include "platform/messages.h"
 #include "platform/sync.h"
 
@@ -123,8 +123,8 @@ private:
     WavDecoder wav_;
 
     // Caller's thread only.
-    OwnedHandle thread_;
-    OwnedHandle startedEvent_;
+    UniqueHandle thread_;
+    UniqueHandle startedEvent_;
 
     // Shared between the caller's thread and the playback thread.
     std::atomic<PlayState> state_{PlayState::Stopped};  // changed under stateLock_

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/files.h"
+#include "platform/handles.h"
 #include "platform/text.h"
 
 namespace {
@@ -166,18 +167,6 @@ void AppendBreak(std::string& bytes) { bytes.append("\r\n"); }
 
 namespace {
 
-struct FileCloser {
-    HANDLE handle;
-    ~FileCloser() {
-        if (handle != INVALID_HANDLE_VALUE) CloseHandle(handle);
-    }
-    bool Close() {
-        HANDLE h = handle;
-        handle = INVALID_HANDLE_VALUE;
-        return CloseHandle(h) != FALSE;
-    }
-};
-
 bool WriteBytes(HANDLE file, const std::string& bytes) {
     std::size_t done = 0;
     while (done < bytes.size()) {
@@ -202,11 +191,11 @@ bool WriteBreak(HANDLE file) { return WriteBytes(file, "\r\n"); }
 ReplaceResult ReplaceFile(std::u16string_view devicePath, const std::function<bool(HANDLE)>& writeContents) {
     const std::u16string target(devicePath);
     const std::u16string temporary = target + u".tmp";
-    FileCloser file{CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                                FILE_ATTRIBUTE_NORMAL, nullptr)};
-    if (file.handle == INVALID_HANDLE_VALUE) return ReplaceResult::CannotCreate;
-    bool ok = writeContents(file.handle);
-    ok = FlushFileBuffers(file.handle) && ok;
+    UniqueFile file(CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file) return ReplaceResult::CannotCreate;
+    bool ok = writeContents(file.get());
+    ok = FlushFileBuffers(file.get()) && ok;
     ok = file.Close() && ok;
     ok = ok && MoveFileExW(temporary.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING);
     if (!ok) {

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "platform/files.h"
+#include "platform/handles.h"
 #include "platform/msgbox.h"
 #include "platform/text.h"
 #include "playlist/PlaylistFile.h"
@@ -11,24 +12,16 @@ namespace {
 
 std::u16string View(const WCHAR* s) { return s ? std::u16string(s) : std::u16string(); }
 
-// Closes a find search.
-struct FindCloser {
-    HANDLE handle;
-    ~FindCloser() {
-        if (handle != INVALID_HANDLE_VALUE) FindClose(handle);
-    }
-};
-
 // Calls f with each "*.pl" name of the folder until f returns false.
 template <typename F>
 void ForEachPlaylist(const WCHAR* folder, F&& f) {
     const std::u16string pattern = View(folder) + u"*.pl";
     WIN32_FIND_DATAW data{};
-    FindCloser find{FindFirstFileW(pattern.c_str(), &data)};
-    if (find.handle == INVALID_HANDLE_VALUE) return;
+    UniqueFind find(FindFirstFileW(pattern.c_str(), &data));
+    if (!find) return;
     do {
         if (!f(std::u16string_view(data.cFileName))) return;
-    } while (FindNextFileW(find.handle, &data));
+    } while (FindNextFileW(find.get(), &data));
 }
 
 }  // namespace

@@ -150,7 +150,9 @@ namespace wave {
 //   "alsa"        ALSA's default device; "alsa:NAME" another ALSA device string
 //   "null"        plays silently in real time
 //   "fast"        plays each block the moment it is written, without waiting for the clock;
-//                 blocks come back in small batches: within 2 ms, or once 6 are waiting
+//                 blocks come back in batches, timed from the writer's pace: at most 2 ms
+//                 after the first of a batch, or at once when all but one of the prepared
+//                 blocks are waiting (the writer is about to run out)
 //   "file:PATH"   like "fast", and writes what was played to the WAV file PATH: one capture
 //                 for the process (created anew by SetBackend), continued by each open of
 //                 the same format; a new format continues in PATH-2, PATH-3, ... (the number

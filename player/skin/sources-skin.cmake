@@ -1,5 +1,4 @@
 set(AREA_SOURCES
-  SkinCheck.cpp
   SkinFallback.cpp
   SkinFiles.cpp
   SkinLayout.cpp

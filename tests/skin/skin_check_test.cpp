@@ -8,8 +8,8 @@
 #include <cstdio>
 #include <fstream>
 
+#include "SkinCheck.h"
 #include "SkinFixture.h"
-#include "skin/SkinCheck.h"
 #include "skin/SkinFiles.h"
 #include "skin/SkinLoader.h"
 

@@ -6,11 +6,11 @@
 
 #include "ToolStatus.h"
 
+#include "SkinCheck.h"
 #include "platform/files.h"
 #include "platform/gfx.h"
 #include "platform/msgbox.h"
 #include "platform/text.h"
-#include "skin/SkinCheck.h"
 #include "skin/SkinLoader.h"
 #include "skin/SkinView.h"
 

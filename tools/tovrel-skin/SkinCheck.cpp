@@ -1,4 +1,4 @@
-#include "skin/SkinCheck.h"
+#include "SkinCheck.h"
 
 #include <map>
 #include <utility>

@@ -148,9 +148,14 @@ namespace linefile {
 
 void AppendField(std::string& bytes, std::u16string_view field) {
     if (field.empty()) return;
-    // The single-byte form cannot hold a character above U+00FF: such a line is UTF-8 after a
-    // mark. Every other line keeps the form's bytes exactly.
-    if (std::any_of(field.begin(), field.end(), [](char16_t unit) { return unit > 0xFF; })) {
+    // The single-byte form cannot hold a character above U+00FF, and Latin-1 characters whose
+    // bytes happen to spell valid UTF-8 ("Ã©") would read back as other characters: such a line
+    // is UTF-8 after a mark. Every other line keeps the form's bytes exactly.
+    std::string low(field.size(), '\0');
+    std::transform(field.begin(), field.end(), low.begin(),
+                   [](char16_t unit) { return static_cast<char>(unit); });
+    if (std::any_of(field.begin(), field.end(), [](char16_t unit) { return unit > 0xFF; }) ||
+        IsUtf8WithHighBytes(low)) {
         bytes.append("\xEF\xBB\xBF");
         bytes.append(text::Utf16ToUtf8(field));
         return;

@@ -63,10 +63,14 @@ TEST_F(WideNamesTest, WideLinesAreWrittenAsMarkedUtf8AndOthersKeepTheirBytes) {
     // U+010A would put a 0A byte inside the single-byte form; UTF-8 never does.
     linefile::AppendField(bytes, u"Ċ\u0416");
     EXPECT_EQ(bytes, kMark + "\xC4\x8A\xD0\x96");
+    bytes.clear();
+    // Latin-1 whose bytes spell UTF-8 would read back as U+00E9: it is marked too.
+    linefile::AppendField(bytes, u"\u00C3\u00A9");
+    EXPECT_EQ(bytes, kMark + "\xC3\x83\xC2\xA9");
 }
 
 TEST_F(WideNamesTest, SettingsAndPlaylistsRoundTripWideNames) {
-    for (const std::u16string name : {u"Рок.pl", u"音楽.pl", u"Café.pl", u"Ċ.pl"}) {
+    for (const std::u16string name : {u"Рок.pl", u"音楽.pl", u"Café.pl", u"Ċ.pl", u"\u00C3\u00A9.pl"}) {
         text::Copy(settings->playlistName, kTextBufferSize, name);
         text::Copy(settings->skinName, kTextBufferSize, u"\u0416.xml");
         ASSERT_TRUE(WriteSettings(*settings));

@@ -67,13 +67,13 @@ void ShowNoValidSong() {
         MessageBoxW(appState.itemWindow, u"No valid song available for playback on current playlist.",
                     u"Tovrel Player", MB_OK);
     }
-    skinView.SetPlayState(0);
+    skinView.SetPlayState(PlayState::Stopped);
 }
 
 // One attempt at the current entry (skipping to the next existing file first).
 EntryStart StartCurrentEntry() {
     Playlist& list = settings.playlist;
-    skinView.SetPlayState(1);
+    skinView.SetPlayState(PlayState::Playing);
     const PlaylistEntry* entry = CurrentEntry(list);
     if (entry == nullptr || !EntryFileExists(entry->path)) {
         const int before = list.current;
@@ -92,7 +92,7 @@ EntryStart StartCurrentEntry() {
     }
     if (opened != Opened::Started) {
         if (!appState.engine) {
-            skinView.SetPlayState(0);
+            skinView.SetPlayState(PlayState::Stopped);
             return EntryStart::NoEngine;
         }
         return EntryStart::Unplayable;
@@ -166,7 +166,7 @@ void StopPlayback() {
     if (appState.engine) {
         appState.engine->SetNotifyWindow(nullptr);
     }
-    skinView.SetPlayState(0);
+    skinView.SetPlayState(PlayState::Stopped);
     if (appState.engine) {
         appState.engine->Stop();
         appState.engine->Close();

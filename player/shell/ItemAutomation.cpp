@@ -10,7 +10,7 @@
 #include "platform/text.h"
 #include "playlist/Playlist.h"
 #include "shell/AppState.h"
-#include "shell/PlayerControl.h"
+#include "shell/PlayerCommands.h"
 
 namespace {
 

@@ -1,12 +1,15 @@
-// Player control: playing, stopping, pausing and moving on through the playlist.
+// Player control: playing, stopping, pausing and moving on through the playlist; the volume and
+// the engine's lifetime.
 #include "shell/PlayerControl.h"
 
 #include <climits>
 
+#include "audio/WaveVolume.h"
 #include "engine/TrackTitle.h"
 #include "platform/msgbox.h"
 #include "platform/sync.h"
 #include "platform/ui.h"
+#include "platform/wave.h"
 #include "playlist/Playlist.h"
 #include "shell/AppState.h"
 #include "shell/ItemAutomation.h"
@@ -230,4 +233,32 @@ void ShowPlaybackTime() {
     const int ms = appState.engine ? appState.engine->GetPosition() : 0;
     skinView.SetElapsed(ms / 1000);
     skinView.SetPosition(ms);
+}
+
+void SetVolume(int level) {
+    appState.volumeLevel = level;
+    if (!appState.engine) {
+        return;
+    }
+    if (HWAVEOUT device = appState.engine->GetWaveDevice()) {
+        waveOutSetVolume(device, WaveVolumeForLevel(level));
+    }
+}
+
+void CreateEngine() {
+    if (!appState.engine) {
+        appState.engine = std::make_unique<PlayerEngine>();
+    }
+    SetVolume(appState.volumeLevel);
+}
+
+void DestroyEngine() { appState.engine.reset(); }
+
+void RepaintWholeItem() {
+    if (appState.itemWindow == nullptr) {
+        return;
+    }
+    const RECT whole{0, 0, skinLayout.Width(), skinLayout.Height()};
+    InvalidateRect(appState.itemWindow, &whole, FALSE);
+    UpdateWindow(appState.itemWindow);
 }

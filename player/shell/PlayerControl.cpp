@@ -219,6 +219,15 @@ void PlayNextAfterEnd() {
     RepaintWholeItem();
 }
 
+void OnTrackEnded() {
+    appState.isPlaying = false;
+    SaveResume(0);  // the track was heard to its end
+    PlayNextAfterEnd();
+    if (!appState.isPlaying) {
+        NotifyPlaylistEnded();
+    }
+}
+
 bool OpenAndStart(const WCHAR* path) { return OpenAndStartEntry(path) == Opened::Started; }
 
 void OnPlaybackTimer(HWND, UINT, UINT_PTR, DWORD) {

@@ -33,6 +33,10 @@ void ResumePlayback();
 // After the engine reported the end of a track (isPlaying already cleared): the next playable
 // entry, or stopped on the first one when the step wrapped around.
 void PlayNextAfterEnd();
+// The run ended by itself (the item window got ENGINE_MSG_STATE with Stopped): isPlaying is
+// cleared, the resume point goes back to the track's start, PlayNextAfterEnd runs, and the
+// listener hears the end of the playlist when nothing plays after it.
+void OnTrackEnded();
 // The timer procedure: elapsed time and position into the view, then the areas that changed
 // repainted at once.
 void OnPlaybackTimer(HWND window, UINT message, UINT_PTR timerId, DWORD time);

@@ -9,7 +9,7 @@
 #include "playlist/Settings.h"
 #include "resources/Resources.h"
 #include "shell/AppState.h"
-#include "shell/PlayerControl.h"
+#include "shell/PlayerCommands.h"
 #include "skin/SkinFallback.h"
 #include "skin/SkinFiles.h"
 #include "skin/SkinLoader.h"

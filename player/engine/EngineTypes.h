@@ -1,12 +1,12 @@
-// The engine's public values: play states, source kinds, the format record and the two
-// messages it posts to its notify window.
+// The engine's public values: source kinds, the format record and the two messages it posts to
+// its notify window. The play state it reports is the one the view shows (skin/PlayState.h).
 #pragma once
 
 #include <cstdint>
 
 #include "platform/types.h"
+#include "skin/PlayState.h"
 
-enum class PlayState : std::int32_t { Stopped = 0, Playing = 1, Paused = 2 };
 enum class SourceKind : std::int32_t { None = 0, Mp3File = 1, OggFile = 2, WaveFile = 3 };
 
 // Posted (never sent) to the notify window. STATE: wParam = the new PlayState, lParam 0.

@@ -27,7 +27,8 @@ struct AppState {
     HWND playlistDialog = nullptr;
     HWND browserDialog = nullptr;
 
-    // Playback was started by player control and not stopped since (paused included).
+    // Playback was started by player control and not stopped since (paused included), as this
+    // thread has seen it. Written by player control only; see the README on the play state.
     bool isPlaying = false;
     // While set, a play request that finds no playable entry shows no message.
     bool quietPlay = false;

@@ -10,7 +10,7 @@
 #include "platform/text.h"
 #include "playlist/Playlist.h"
 #include "shell/AppState.h"
-#include "shell/PlayerControl.h"
+#include "shell/PlayerCommands.h"
 
 namespace {
 
@@ -57,7 +57,7 @@ void FillStatus(TodayItemStatus& status) {
     status.trackNumber = g_listener.trackNumber;
     if (appState.isPlaying) {
         const bool paused = appState.engine && appState.engine->GetState() == PlayState::Paused;
-        status.playState = paused ? 2 : 1;
+        status.playState = static_cast<int>(paused ? PlayState::Paused : PlayState::Playing);
     }
     if (appState.isPlaying && appState.engine) {
         status.elapsedMs = appState.engine->GetPosition();

@@ -113,12 +113,7 @@ void OnItemPenUp() {
 
 void OnEngineState(WPARAM state) {
     if (state == WPARAM(PlayState::Stopped)) {
-        appState.isPlaying = false;
-        SaveResume(0);  // the track was heard to its end
-        PlayNextAfterEnd();
-        if (!appState.isPlaying) {
-            NotifyPlaylistEnded();
-        }
+        OnTrackEnded();
     }
 }
 

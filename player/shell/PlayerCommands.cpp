@@ -1,8 +1,6 @@
-// Player control's entry points for the skin (commands, seeks), the volume and the engine's
-// lifetime.
-#include "audio/WaveVolume.h"
+#include "shell/PlayerCommands.h"
+
 #include "dialogs/Dialogs.h"
-#include "platform/wave.h"
 #include "playlist/Playlist.h"
 #include "shell/AppState.h"
 #include "shell/PlayerControl.h"
@@ -51,32 +49,4 @@ void OnSkinSeek(int ms) {
         appState.engine->Seek(ms);
     }
     ShowPlaybackTime();
-}
-
-void SetVolume(int level) {
-    appState.volumeLevel = level;
-    if (!appState.engine) {
-        return;
-    }
-    if (HWAVEOUT device = appState.engine->GetWaveDevice()) {
-        waveOutSetVolume(device, WaveVolumeForLevel(level));
-    }
-}
-
-void CreateEngine() {
-    if (!appState.engine) {
-        appState.engine = std::make_unique<PlayerEngine>();
-    }
-    SetVolume(appState.volumeLevel);
-}
-
-void DestroyEngine() { appState.engine.reset(); }
-
-void RepaintWholeItem() {
-    if (appState.itemWindow == nullptr) {
-        return;
-    }
-    const RECT whole{0, 0, skinLayout.Width(), skinLayout.Height()};
-    InvalidateRect(appState.itemWindow, &whole, FALSE);
-    UpdateWindow(appState.itemWindow);
 }

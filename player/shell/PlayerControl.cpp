@@ -1,12 +1,15 @@
-// Player control: playing, stopping, pausing and moving on through the playlist.
+// Player control: playing, stopping, pausing and moving on through the playlist; the volume and
+// the engine's lifetime.
 #include "shell/PlayerControl.h"
 
 #include <climits>
 
+#include "audio/WaveVolume.h"
 #include "engine/TrackTitle.h"
 #include "platform/msgbox.h"
 #include "platform/sync.h"
 #include "platform/ui.h"
+#include "platform/wave.h"
 #include "playlist/Playlist.h"
 #include "shell/AppState.h"
 #include "shell/ItemAutomation.h"
@@ -67,13 +70,13 @@ void ShowNoValidSong() {
         MessageBoxW(appState.itemWindow, u"No valid song available for playback on current playlist.",
                     u"Tovrel Player", MB_OK);
     }
-    skinView.SetPlayState(0);
+    skinView.SetPlayState(PlayState::Stopped);
 }
 
 // One attempt at the current entry (skipping to the next existing file first).
 EntryStart StartCurrentEntry() {
     Playlist& list = settings.playlist;
-    skinView.SetPlayState(1);
+    skinView.SetPlayState(PlayState::Playing);
     const PlaylistEntry* entry = CurrentEntry(list);
     if (entry == nullptr || !EntryFileExists(entry->path)) {
         const int before = list.current;
@@ -92,7 +95,7 @@ EntryStart StartCurrentEntry() {
     }
     if (opened != Opened::Started) {
         if (!appState.engine) {
-            skinView.SetPlayState(0);
+            skinView.SetPlayState(PlayState::Stopped);
             return EntryStart::NoEngine;
         }
         return EntryStart::Unplayable;
@@ -166,7 +169,7 @@ void StopPlayback() {
     if (appState.engine) {
         appState.engine->SetNotifyWindow(nullptr);
     }
-    skinView.SetPlayState(0);
+    skinView.SetPlayState(PlayState::Stopped);
     if (appState.engine) {
         appState.engine->Stop();
         appState.engine->Close();
@@ -216,6 +219,15 @@ void PlayNextAfterEnd() {
     RepaintWholeItem();
 }
 
+void OnTrackEnded() {
+    appState.isPlaying = false;
+    SaveResume(0);  // the track was heard to its end
+    PlayNextAfterEnd();
+    if (!appState.isPlaying) {
+        NotifyPlaylistEnded();
+    }
+}
+
 bool OpenAndStart(const WCHAR* path) { return OpenAndStartEntry(path) == Opened::Started; }
 
 void OnPlaybackTimer(HWND, UINT, UINT_PTR, DWORD) {
@@ -230,4 +242,32 @@ void ShowPlaybackTime() {
     const int ms = appState.engine ? appState.engine->GetPosition() : 0;
     skinView.SetElapsed(ms / 1000);
     skinView.SetPosition(ms);
+}
+
+void SetVolume(int level) {
+    appState.volumeLevel = level;
+    if (!appState.engine) {
+        return;
+    }
+    if (HWAVEOUT device = appState.engine->GetWaveDevice()) {
+        waveOutSetVolume(device, WaveVolumeForLevel(level));
+    }
+}
+
+void CreateEngine() {
+    if (!appState.engine) {
+        appState.engine = std::make_unique<PlayerEngine>();
+    }
+    SetVolume(appState.volumeLevel);
+}
+
+void DestroyEngine() { appState.engine.reset(); }
+
+void RepaintWholeItem() {
+    if (appState.itemWindow == nullptr) {
+        return;
+    }
+    const RECT whole{0, 0, skinLayout.Width(), skinLayout.Height()};
+    InvalidateRect(appState.itemWindow, &whole, FALSE);
+    UpdateWindow(appState.itemWindow);
 }

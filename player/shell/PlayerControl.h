@@ -2,13 +2,12 @@
 // of the current playlist, stops, pauses, resumes, steps, seeks, sets the volume, and keeps the
 // SkinView's display state (play state, time, duration, title, levels) in step.
 //
-// UI thread only: called by the SkinView through OnSkinCommand/OnSkinSeek, by the item window
+// UI thread only: called by the SkinView's commands (PlayerCommands.h), by the item window
 // when the engine reports the end of a track, and by the dialogs. The engine's playback thread
 // reaches this side only through ENGINE_MSG_STATE and ENGINE_MSG_LEVELS posted to the item.
 #pragma once
 
 #include "platform/messages.h"
-#include "skin/PlayerCommand.h"
 
 // The one-second timer on the item window while a track plays.
 constexpr UINT_PTR PLAYER_TIMER_ID = 1;
@@ -34,12 +33,14 @@ void ResumePlayback();
 // After the engine reported the end of a track (isPlaying already cleared): the next playable
 // entry, or stopped on the first one when the step wrapped around.
 void PlayNextAfterEnd();
+// The run ended by itself (the item window got ENGINE_MSG_STATE with Stopped): isPlaying is
+// cleared, the resume point goes back to the track's start, PlayNextAfterEnd runs, and the
+// listener hears the end of the playlist when nothing plays after it.
+void OnTrackEnded();
 // The timer procedure: elapsed time and position into the view, then the areas that changed
 // repainted at once.
 void OnPlaybackTimer(HWND window, UINT message, UINT_PTR timerId, DWORD time);
 void ShowPlaybackTime();
-void OnSkinCommand(PlayerCommand code);
-void OnSkinSeek(int ms);
 // Opens the path in the engine and starts it; false when busy (a nested call), when nothing can
 // open the file or when its run cannot start.
 bool OpenAndStart(const WCHAR* path);

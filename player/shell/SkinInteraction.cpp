@@ -28,29 +28,29 @@ bool OnPenDown(SkinView& view, int x, int y) {
     }
     // Play, stop and pause end the search when hit, whatever state they find.
     if (Contains(Hit(view, PlayButton), x, y)) {
-        if (view.playState == 0) {
-            view.playState = 1;
+        if (view.playState == PlayState::Stopped) {
+            view.playState = PlayState::Playing;
             Send(view, CMD_PLAY);
             return true;
         }
-        if (view.playState == 2) {
-            view.playState = 1;
+        if (view.playState == PlayState::Paused) {
+            view.playState = PlayState::Playing;
             Send(view, CMD_RESUME);
             return true;
         }
         return false;
     }
     if (Contains(Hit(view, StopButton), x, y)) {
-        if (view.playState == 1 || view.playState == 2) {
-            view.playState = 0;
+        if (view.playState == PlayState::Playing || view.playState == PlayState::Paused) {
+            view.playState = PlayState::Stopped;
             Send(view, CMD_STOP);
             return true;
         }
         return false;
     }
     if (Contains(Hit(view, PauseButton), x, y)) {
-        if (view.playState == 1) {
-            view.playState = 2;
+        if (view.playState == PlayState::Playing) {
+            view.playState = PlayState::Paused;
             Send(view, CMD_PAUSE);
             return true;
         }

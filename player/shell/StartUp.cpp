@@ -6,6 +6,7 @@
 #include "playlist/PlaylistCatalogue.h"
 #include "resources/Resources.h"
 #include "shell/AppState.h"
+#include "shell/PlayerCommands.h"
 #include "shell/PlayerControl.h"
 #include "shell/ResumeFile.h"
 #include "skin/SkinFallback.h"

@@ -49,7 +49,7 @@ void SkinView::SetElapsed(int seconds) {
 void SkinView::SetPosition(int milliseconds) { position = milliseconds; }
 void SkinView::SetDuration(int milliseconds) { duration = milliseconds; }
 void SkinView::SetScrollOffset(int index) { scrollOffset = std::max(index, 0); }
-void SkinView::SetPlayState(int state) { playState = state; }
+void SkinView::SetPlayState(PlayState state) { playState = state; }
 
 void SkinView::ResetTitle() {
     text::Copy(titleText, MAX_PATH, DefaultCaption);

@@ -9,6 +9,7 @@
 #include <functional>
 
 #include "platform/gfx.h"
+#include "skin/PlayState.h"
 #include "skin/PlayerCommand.h"
 #include "skin/SkinLayout.h"
 
@@ -45,7 +46,7 @@ public:
     void SetScrollingTitle(const WCHAR* text);
     void ResetTitle();
     void SetScrollOffset(int index);  // negative indexes become 0
-    void SetPlayState(int state);     // 0 stopped, 1 playing, 2 paused
+    void SetPlayState(PlayState state);
     int GetVolume() const { return volume; }
     void SetVolume(int value) { volume = value; }
 
@@ -77,7 +78,7 @@ public:
     double pi = 3.1415926535;  // as the dial's geometry has always used it
     RECT thumbRect = {};       // where the thumb was last drawn: its tap area
     RECT knobRect = {};        // where the knob was last drawn: its tap area
-    int playState = 0;
+    PlayState playState = PlayState::Stopped;
     CommandCallback commandCallback;
     SeekCallback seekCallback;
     const SkinLayout* layout = nullptr;

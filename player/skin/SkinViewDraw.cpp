@@ -23,6 +23,19 @@ void Fill(HDC dc, long long left, long long top, long long right, long long bott
     FillRect(dc, &r, brush.get());
 }
 
+// The transport button lit for a play state; none for a value outside the three states.
+const SkinElement* StateElement(const SkinLayout& s, PlayState state) {
+    switch (state) {
+        case PlayState::Stopped:
+            return &s.Element(StopButton);
+        case PlayState::Playing:
+            return &s.Element(PlayButton);
+        case PlayState::Paused:
+            return &s.Element(PauseButton);
+    }
+    return nullptr;
+}
+
 }  // namespace
 
 void SkinView::DrawImage(HDC dc, const gfx::UniqueBitmap& image, const RECT& placement) const {
@@ -171,10 +184,8 @@ void SkinView::DrawItem(HDC dc, const RECT& rect) {
             DrawTitle(m);
             DrawSlider(m);
             DrawKnob(m);
-            const SkinElementId stateElement =
-                playState == 1 ? PlayButton : (playState == 2 ? PauseButton : StopButton);
-            if (playState >= 0 && playState <= 2) {
-                DrawImage(m, s.elements[stateElement].onImage, s.elements[stateElement].placement);
+            if (const SkinElement* lit = StateElement(s, playState)) {
+                DrawImage(m, lit->onImage, lit->placement);
             }
             if (pressedControl == PRESSED_PREVIOUS || pressedControl == PRESSED_NEXT) {
                 const SkinElement& held =

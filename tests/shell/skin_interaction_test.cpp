@@ -47,29 +47,78 @@ TEST_F(PenTest, TapsOnTheTransportAndHeldControls) {
     Drawn();
     const struct {
         const char* name;
-        int playState;
+        PlayState playState;
         int x, y;
         bool redraw;
         std::vector<int> commands;
-        int playStateAfter;
+        PlayState playStateAfter;
         int pressed;
     } cases[] = {
-        {"play while stopped", 0, 5, 5, true, {CMD_PLAY}, 1, PRESSED_NONE},
-        {"play while paused resumes", 2, 5, 5, true, {CMD_RESUME}, 1, PRESSED_NONE},
-        {"play while playing does nothing", 1, 5, 5, false, {}, 1, PRESSED_NONE},
-        {"edges count as inside", 0, 10, 10, true, {CMD_PLAY}, 1, PRESSED_NONE},
-        {"stop while playing", 1, 25, 5, true, {CMD_STOP}, 0, PRESSED_NONE},
-        {"stop while paused", 2, 25, 5, true, {CMD_STOP}, 0, PRESSED_NONE},
-        {"stop while stopped", 0, 25, 5, false, {}, 0, PRESSED_NONE},
-        {"pause while playing", 1, 45, 5, true, {CMD_PAUSE}, 2, PRESSED_NONE},
-        {"pause while stopped", 0, 45, 5, false, {}, 0, PRESSED_NONE},
-        {"previous waits for the pen-up", 1, 65, 5, true, {}, 1, PRESSED_PREVIOUS},
-        {"next waits for the pen-up", 0, 85, 5, true, {}, 0, PRESSED_NEXT},
-        {"thumb where it was drawn", 1, 5, 45, true, {}, 1, PRESSED_THUMB},
-        {"knob where it was drawn", 1, 124, 24, true, {}, 1, PRESSED_KNOB},
-        {"playlist button at its placement", 0, 105, 5, true, {CMD_PLAYLISTS}, 0, PRESSED_PLAYLIST},
-        {"playlist button's hit rectangle is not used", 0, 205, 5, false, {}, 0, PRESSED_NONE},
-        {"nothing", 0, 150, 55, false, {}, 0, PRESSED_NONE},
+        {"play while stopped", PlayState::Stopped, 5, 5, true, {CMD_PLAY}, PlayState::Playing, PRESSED_NONE},
+        {"play while paused resumes",
+         PlayState::Paused,
+         5,
+         5,
+         true,
+         {CMD_RESUME},
+         PlayState::Playing,
+         PRESSED_NONE},
+        {"play while playing does nothing",
+         PlayState::Playing,
+         5,
+         5,
+         false,
+         {},
+         PlayState::Playing,
+         PRESSED_NONE},
+        {"edges count as inside",
+         PlayState::Stopped,
+         10,
+         10,
+         true,
+         {CMD_PLAY},
+         PlayState::Playing,
+         PRESSED_NONE},
+        {"stop while playing", PlayState::Playing, 25, 5, true, {CMD_STOP}, PlayState::Stopped, PRESSED_NONE},
+        {"stop while paused", PlayState::Paused, 25, 5, true, {CMD_STOP}, PlayState::Stopped, PRESSED_NONE},
+        {"stop while stopped", PlayState::Stopped, 25, 5, false, {}, PlayState::Stopped, PRESSED_NONE},
+        {"pause while playing",
+         PlayState::Playing,
+         45,
+         5,
+         true,
+         {CMD_PAUSE},
+         PlayState::Paused,
+         PRESSED_NONE},
+        {"pause while stopped", PlayState::Stopped, 45, 5, false, {}, PlayState::Stopped, PRESSED_NONE},
+        {"previous waits for the pen-up",
+         PlayState::Playing,
+         65,
+         5,
+         true,
+         {},
+         PlayState::Playing,
+         PRESSED_PREVIOUS},
+        {"next waits for the pen-up", PlayState::Stopped, 85, 5, true, {}, PlayState::Stopped, PRESSED_NEXT},
+        {"thumb where it was drawn", PlayState::Playing, 5, 45, true, {}, PlayState::Playing, PRESSED_THUMB},
+        {"knob where it was drawn", PlayState::Playing, 124, 24, true, {}, PlayState::Playing, PRESSED_KNOB},
+        {"playlist button at its placement",
+         PlayState::Stopped,
+         105,
+         5,
+         true,
+         {CMD_PLAYLISTS},
+         PlayState::Stopped,
+         PRESSED_PLAYLIST},
+        {"playlist button's hit rectangle is not used",
+         PlayState::Stopped,
+         205,
+         5,
+         false,
+         {},
+         PlayState::Stopped,
+         PRESSED_NONE},
+        {"nothing", PlayState::Stopped, 150, 55, false, {}, PlayState::Stopped, PRESSED_NONE},
     };
     for (const auto& c : cases) {
         view.playState = c.playState;
@@ -84,7 +133,7 @@ TEST_F(PenTest, TapsOnTheTransportAndHeldControls) {
 
 TEST_F(PenTest, PlayHitEndsTheSearchEvenWhenAnotherControlOverlaps) {
     layout.elements[StopButton].hitRect = {0, 0, 10, 10};
-    view.playState = 1;
+    view.playState = PlayState::Playing;
     EXPECT_FALSE(OnPenDown(view, 5, 5));
     EXPECT_TRUE(got.commands.empty());
 }

@@ -61,14 +61,16 @@ TEST_F(SkinViewTest, PlayStateAndHeldButtonImages) {
     // Columns of play, stop, pause, previous and next.
     const COLORREF lit[] = {Ref(kPlayOn), Ref(kStopOn), Ref(kPauseOn), Ref(kPrevOn), Ref(kNextOn)};
     const struct {
-        int state;
+        PlayState state;
         int pressed;
         int stateSlot;
         int heldSlot;  // -1 none
-    } cases[] = {{0, PRESSED_NONE, 1, -1},    {1, PRESSED_NONE, 0, -1}, {2, PRESSED_NONE, 2, -1},
-                 {1, PRESSED_PREVIOUS, 0, 3}, {0, PRESSED_NEXT, 1, 4},  {7, PRESSED_NONE, -1, -1}};
+    } cases[] = {
+        {PlayState::Stopped, PRESSED_NONE, 1, -1}, {PlayState::Playing, PRESSED_NONE, 0, -1},
+        {PlayState::Paused, PRESSED_NONE, 2, -1},  {PlayState::Playing, PRESSED_PREVIOUS, 0, 3},
+        {PlayState::Stopped, PRESSED_NEXT, 1, 4},  {static_cast<PlayState>(7), PRESSED_NONE, -1, -1}};
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.state * 100 + c.pressed);
+        SCOPED_TRACE(static_cast<int>(c.state) * 100 + c.pressed);
         view.SetPlayState(c.state);
         view.pressedControl = c.pressed;
         Draw();
@@ -152,7 +154,7 @@ TEST_F(SkinViewTest, ZeroDurationDrawsNoSliderButEverythingElse) {
     const RECT before = view.thumbRect;
     view.SetDuration(0);
     view.SetLevels(0, 100);
-    view.SetPlayState(1);
+    view.SetPlayState(PlayState::Playing);
     Draw();
     EXPECT_EQ(view.thumbRect.left, before.left);
     for (int x = 0; x < 100; x += 3) {
@@ -271,7 +273,7 @@ TEST_F(SkinViewTest, AMissingBitmapDrawsNoImagesButTheRest) {
     spec.bmp = "none.bmp";
     Load(spec);
     view.SetLevels(0, 100);
-    view.SetPlayState(1);
+    view.SetPlayState(PlayState::Playing);
     Draw();
     EXPECT_EQ(At(5, 5), kBackdrop);
     EXPECT_EQ(At(100, 70), kBackdrop);

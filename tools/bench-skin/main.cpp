@@ -80,7 +80,7 @@ int main(int argc, char** argv) {
     HBITMAP cacheBitmap = CreateCompatibleBitmap(cacheDc, r.right, r.bottom);
     SelectObject(cacheDc, cacheBitmap);
     view.StoreBackgroundCache(cacheDc, cacheBitmap);
-    view.SetPlayState(1);
+    view.SetPlayState(PlayState::Playing);
     view.SetDuration(200000);
     view.SetPosition(80000);
     view.SetElapsed(80);

@@ -5,10 +5,12 @@
 #include <optional>
 #include <string>
 
+#include "skin/PlayState.h"
+
 struct RenderOptions {
     std::filesystem::path skin;
     std::filesystem::path output;
-    int playState = 0;
+    PlayState playState = PlayState::Stopped;
     int elapsedSeconds = 0;
     std::optional<std::u16string> title;
     std::optional<int> scrollOffset;

@@ -93,11 +93,11 @@ int main(int argc, char** argv) {
             if (!needValue()) return Usage("--state needs a value");
             const std::string s = value;
             if (s == "stopped")
-                o.playState = 0;
+                o.playState = PlayState::Stopped;
             else if (s == "playing")
-                o.playState = 1;
+                o.playState = PlayState::Playing;
             else if (s == "paused")
-                o.playState = 2;
+                o.playState = PlayState::Paused;
             else
                 return Usage("--state is stopped, playing or paused");
         } else if (a == "--elapsed") {

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "../gfx/BmpWriter.h"
+#include "BmpWriter.h"
 #include "platform/files.h"
 #include "platform/gfx.h"
 

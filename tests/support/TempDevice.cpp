@@ -23,9 +23,7 @@ TempDevice::~TempDevice() {
     std::filesystem::remove_all(root_, ignored);
 }
 
-std::u16string TempDevice::Device(const std::string& name) {
-    return u"\\" + text::Utf8ToUtf16(name);
-}
+std::u16string TempDevice::Device(const std::string& name) { return u"\\" + text::Utf8ToUtf16(name); }
 
 std::u16string TempDevice::Write(const std::string& name, const Bytes& bytes) const {
     EXPECT_TRUE(WriteFile(Host(name), bytes)) << name;

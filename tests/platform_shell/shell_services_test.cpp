@@ -16,7 +16,7 @@ namespace {
 class ShellTest : public ::testing::Test {
 protected:
     void WriteFile(std::u16string_view devicePath, const std::string& bytes) const {
-        device_.WriteAt(devicePath, bytes);
+        EXPECT_TRUE(device_.WriteAt(devicePath, bytes));
     }
 
     testsupport::TempDevice device_{"shell"};

@@ -30,11 +30,11 @@ std::u16string TempDevice::Write(const std::string& name, const Bytes& bytes) co
     return Device(name);
 }
 
-void TempDevice::WriteAt(std::u16string_view devicePath, std::string_view bytes) const {
+bool TempDevice::WriteAt(std::u16string_view devicePath, std::string_view bytes) const {
     const std::filesystem::path host = files::ToHostPath(devicePath);
     std::error_code ignored;
     std::filesystem::create_directories(host.parent_path(), ignored);
-    EXPECT_TRUE(WriteText(host, bytes)) << text::Utf16ToUtf8(devicePath);
+    return WriteText(host, bytes);
 }
 
 }  // namespace testsupport

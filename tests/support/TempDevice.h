@@ -24,8 +24,9 @@ public:
     static std::u16string Device(const std::string& name);
     // Writes bytes to <root>/name and returns its device path.
     std::u16string Write(const std::string& name, const Bytes& bytes) const;
-    // Writes bytes to the file at a device path inside the root, making its folders.
-    void WriteAt(std::u16string_view devicePath, std::string_view bytes) const;
+    // Writes bytes to the file at a device path inside the root, making its folders; false when
+    // it cannot be written.
+    bool WriteAt(std::u16string_view devicePath, std::string_view bytes) const;
 
 private:
     std::filesystem::path root_;

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "ByteFiles.h"
+#include "TempDevice.h"
 #include "platform/files.h"
 #include "platform/msgbox.h"
 #include "platform/registry.h"
@@ -26,10 +28,8 @@ class BrowserFixture : public ::testing::Test {
 protected:
     void SetUp() override {
         ui::Initialize();
-        std::string pattern = (std::filesystem::temp_directory_path() / "tovrel-browser-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        root_ = pattern;
-        files::SetDeviceRoot(root_);
+        device_ = std::make_unique<testsupport::TempDevice>("browser");
+        root_ = device_->Root();
         std::filesystem::create_directories(root_ / "Player" / "playlists");
         registry::SetString(HKEY_LOCAL_MACHINE, kPlayerItemKey, kPlayerItemValue,
                             u"\\Player\\tovrelplayer.dll");
@@ -44,28 +44,24 @@ protected:
         ui::RunFor(0);
         msgbox::SetHook(previousHook_);
         registry::DeleteKey(HKEY_LOCAL_MACHINE, kPlayerItemKey);
-        std::error_code ignored;
-        std::filesystem::permissions(root_, std::filesystem::perms::owner_all, ignored);
-        std::filesystem::remove_all(root_, ignored);
+        device_.reset();
     }
 
     std::filesystem::path Host(std::u16string_view devicePath) const { return files::ToHostPath(devicePath); }
 
     void WriteFile(std::u16string_view devicePath, const std::string& bytes = "x") const {
-        const auto host = Host(devicePath);
-        std::filesystem::create_directories(host.parent_path());
-        std::ofstream(host, std::ios::binary) << bytes;
+        device_->WriteAt(devicePath, bytes);
     }
 
     std::string ReadFile(std::u16string_view devicePath) const {
-        std::ifstream in(Host(devicePath), std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), {});
+        return testsupport::ReadText(Host(devicePath));
     }
 
     std::filesystem::path root_;
     std::vector<msgbox::Box> boxes;
 
 private:
+    std::unique_ptr<testsupport::TempDevice> device_;
     msgbox::Handler previousHook_;
 };
 

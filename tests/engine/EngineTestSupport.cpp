@@ -8,51 +8,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <random>
 
 #include "BareMadDecoder.h"
-#include "platform/files.h"
 #include "platform/sync.h"
 #include "platform/wave.h"
 
 namespace fs = std::filesystem;
-
-TempDevice::TempDevice() {
-    static int counter = 0;
-    std::random_device rd;
-    root_ = fs::temp_directory_path() /
-            ("tovrel-engine-" + std::to_string(rd()) + "-" + std::to_string(++counter));
-    fs::create_directories(root_);
-    files::SetDeviceRoot(root_);
-}
-
-TempDevice::~TempDevice() {
-    std::error_code ec;
-    fs::remove_all(root_, ec);
-}
-
-std::u16string TempDevice::Device(const std::string& name) {
-    std::u16string path = u"\\";
-    for (char c : name) path += static_cast<char16_t>(c);
-    return path;
-}
-
-std::u16string TempDevice::Write(const std::string& name, const Bytes& bytes) const {
-    WriteFile(Host(name), bytes);
-    return Device(name);
-}
-
-Bytes ReadFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), {});
-}
-
-void WriteFile(const fs::path& path, const Bytes& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
 
 Bytes TestSignal(int channels, int rate, double seconds, std::uint32_t seed) {
     std::mt19937 noise(seed);
@@ -75,27 +37,20 @@ Bytes TestSignal(int channels, int rate, double seconds, std::uint32_t seed) {
     return pcm;
 }
 
-namespace {
-void Put16(Bytes& b, unsigned v) {
-    b.push_back(static_cast<std::uint8_t>(v));
-    b.push_back(static_cast<std::uint8_t>(v >> 8));
-}
-void Put32(Bytes& b, std::uint32_t v) {
-    for (int i = 0; i < 4; ++i) b.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
-}
-}  // namespace
+using testsupport::PutLe16;
+using testsupport::PutLe32;
 
 Bytes FmtBody(std::uint16_t tag, std::uint16_t channels, std::uint32_t rate, std::uint16_t bits,
               std::uint16_t blockAlign, std::uint32_t avgBytes) {
     if (blockAlign == 0 && bits % 8 == 0) blockAlign = static_cast<std::uint16_t>(channels * bits / 8);
     if (avgBytes == 0) avgBytes = rate * blockAlign;
     Bytes b;
-    Put16(b, tag);
-    Put16(b, channels);
-    Put32(b, rate);
-    Put32(b, avgBytes);
-    Put16(b, blockAlign);
-    Put16(b, bits);
+    PutLe16(b, tag);
+    PutLe16(b, channels);
+    PutLe32(b, rate);
+    PutLe32(b, avgBytes);
+    PutLe16(b, blockAlign);
+    PutLe16(b, bits);
     return b;
 }
 
@@ -103,7 +58,8 @@ Bytes RiffWave(const std::vector<Chunk>& chunks) {
     Bytes b = {'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'A', 'V', 'E'};
     for (const Chunk& c : chunks) {
         b.insert(b.end(), c.id.begin(), c.id.end());
-        Put32(b, c.declaredSize != 0xFFFFFFFFu ? c.declaredSize : static_cast<std::uint32_t>(c.body.size()));
+        PutLe32(b,
+                c.declaredSize != 0xFFFFFFFFu ? c.declaredSize : static_cast<std::uint32_t>(c.body.size()));
         b.insert(b.end(), c.body.begin(), c.body.end());
         if (c.body.size() & 1) b.push_back(0);
     }
@@ -124,10 +80,10 @@ PlayedWav ReadPlayedWav(const fs::path& path) {
     Bytes b = ReadFile(path);
     PlayedWav w;
     if (b.size() < 44) return w;
-    w.channels = b[22] | b[23] << 8;
-    w.rate = static_cast<int>(b[24] | b[25] << 8 | b[26] << 16 | std::uint32_t(b[27]) << 24);
-    w.bits = b[34] | b[35] << 8;
-    std::size_t size = b[40] | b[41] << 8 | b[42] << 16 | std::size_t(b[43]) << 24;
+    w.channels = testsupport::ReadLe16(&b[22]);
+    w.rate = static_cast<int>(testsupport::ReadLe32(&b[24]));
+    w.bits = testsupport::ReadLe16(&b[34]);
+    std::size_t size = testsupport::ReadLe32(&b[40]);
     w.pcm.assign(b.begin() + 44, b.begin() + 44 + static_cast<std::ptrdiff_t>(std::min(size, b.size() - 44)));
     return w;
 }
@@ -174,40 +130,9 @@ Bytes BareMp3Decode(const Bytes& stream, const std::int32_t residual[2]) {
     return sink.data;
 }
 
-MessageLog::MessageLog() : window_(CreateMessageWindow(&MessageLog::Procedure, this)) {}
-
-MessageLog::~MessageLog() {
-    Pump();
-    DestroyWindow(window_);
-}
-
-LRESULT MessageLog::Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == ENGINE_MSG_STATE || message == ENGINE_MSG_LEVELS) {
-        static_cast<MessageLog*>(GetMessageWindowData(window))->entries.push_back({message, wParam, lParam});
-    }
-    return 0;
-}
-
-void MessageLog::Pump() {
-    MSG msg;
-    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        if (msg.hwnd == nullptr && (msg.message == ENGINE_MSG_STATE || msg.message == ENGINE_MSG_LEVELS)) {
-            ++strays;
-            continue;
-        }
-        DispatchMessageW(&msg);
-    }
-}
-
-bool MessageLog::WaitFor(const std::function<bool()>& pred, int timeoutMs) {
-    const DWORD start = GetTickCount();
-    for (;;) {
-        Pump();
-        if (pred()) return true;
-        if (static_cast<int>(GetTickCount() - start) > timeoutMs) return false;
-        Sleep(1);
-    }
-}
+MessageLog::MessageLog()
+    : testsupport::MessageLog(
+          [](UINT message) { return message == ENGINE_MSG_STATE || message == ENGINE_MSG_LEVELS; }) {}
 
 bool MessageLog::WaitForStop(std::size_t from, int timeoutMs) {
     return WaitFor([&] { return CountState(PlayState::Stopped, from) > 0; }, timeoutMs);

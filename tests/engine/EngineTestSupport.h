@@ -1,42 +1,28 @@
-// Helpers of the engine tests: a temporary device root, generated media files, a message
-// window that records what the engine posts, and the reference decodes.
+// Helpers of the engine tests: generated media files, a log of what the engine posts, and the
+// reference decodes. The temporary device root and the byte helpers come from the tests' support
+// library.
 #pragma once
 
 #include <cstdint>
 #include <filesystem>
-#include <functional>
 #include <string>
 #include <vector>
 
+#include "ByteFiles.h"
+#include "MessageLog.h"
+#include "TempDevice.h"
 #include "engine/EngineTypes.h"
-#include "platform/messages.h"
 
-using Bytes = std::vector<std::uint8_t>;
+using testsupport::Bytes;
+using testsupport::ReadFile;
+using testsupport::TempDevice;
+using testsupport::WriteFile;
 
 // Engines (and other objects holding platform locks) live on the heap in these tests: the
 // platform's critical sections are never destroyed explicitly, and ThreadSanitizer forgets a
 // lock only when its heap memory is freed. A lock on a reused stack slot would otherwise be
 // taken for the lock of an earlier test, and lock orders of two engines mixed into a false
 // lock-order cycle.
-
-// A fresh temporary folder made the device root for the object's lifetime.
-class TempDevice {
-public:
-    TempDevice();
-    ~TempDevice();
-    TempDevice(const TempDevice&) = delete;
-    TempDevice& operator=(const TempDevice&) = delete;
-
-    std::filesystem::path Host(const std::string& name) const { return root_ / name; }
-    static std::u16string Device(const std::string& name);
-    std::u16string Write(const std::string& name, const Bytes& bytes) const;
-
-private:
-    std::filesystem::path root_;
-};
-
-Bytes ReadFile(const std::filesystem::path& path);
-void WriteFile(const std::filesystem::path& path, const Bytes& bytes);
 
 // 16-bit PCM: a tone sweep with a little noise, loud enough to exercise clipping paths.
 Bytes TestSignal(int channels, int rate, double seconds, std::uint32_t seed = 1);
@@ -72,30 +58,13 @@ Bytes BareTremorDecode(const std::filesystem::path& path, std::int64_t seekSampl
 Bytes BareMp3Decode(const Bytes& stream, const std::int32_t residual[2]);
 
 // Records every engine message posted to its window. Engine messages that arrive without a
-// window (posted to a null window) are recorded as strays.
-class MessageLog {
+// window (posted to a null window) are counted as strays.
+class MessageLog : public testsupport::MessageLog {
 public:
-    struct Entry {
-        UINT message;
-        WPARAM wParam;
-        LPARAM lParam;
-    };
     MessageLog();
-    ~MessageLog();
-    HWND Window() const { return window_; }
-    // Dispatches what is queued for this thread.
-    void Pump();
-    // Pumps until pred holds or timeoutMs passes; returns pred's last answer.
-    bool WaitFor(const std::function<bool()>& pred, int timeoutMs = 30000);
     // Waits for the run to end: an ENGINE_MSG_STATE 0 after index `from`.
     bool WaitForStop(std::size_t from = 0, int timeoutMs = 30000);
     std::size_t CountState(PlayState state, std::size_t from = 0) const;
-    std::vector<Entry> entries;
-    int strays = 0;
-
-private:
-    static LRESULT Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-    HWND window_;
 };
 
 // Chooses the sound backend ("fast", "null", "file:PATH") for the next output open.

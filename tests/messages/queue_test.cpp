@@ -7,20 +7,13 @@
 #include <tuple>
 #include <vector>
 
+#include "MessageLog.h"
 #include "platform/messages.h"
 #include "platform/sync.h"
 
 namespace {
 
-struct Record {
-    std::vector<MSG> seen;
-};
-
-LRESULT RecordingProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    auto* record = static_cast<Record*>(GetMessageWindowData(window));
-    record->seen.push_back(MSG{window, message, wParam, lParam, 0, {0, 0}});
-    return 0;
-}
+using Record = testsupport::MessageLog;
 
 constexpr UINT kSenderMessage = WM_APP + 1;
 constexpr UINT kDone = WM_APP + 2;
@@ -35,7 +28,7 @@ TEST(MessageQueue, ManyThreadsPostingKeepOrderPerSenderAndLoseNothing) {
     constexpr int kThreads = 4;
     const int perThread = PostsPerThread();
     Record record;
-    HWND window = CreateMessageWindow(RecordingProc, &record);
+    HWND window = record.NewWindow();
 
     std::vector<std::thread> senders;
     for (int t = 0; t < kThreads; ++t) {
@@ -72,8 +65,8 @@ TEST(MessageQueue, ManyThreadsPostingKeepOrderPerSenderAndLoseNothing) {
 TEST(MessageQueue, PeekFiltersByRangeAndWindowAndRemovesOnlyWhenAsked) {
     Record first;
     Record second;
-    HWND a = CreateMessageWindow(RecordingProc, &first);
-    HWND b = CreateMessageWindow(RecordingProc, &second);
+    HWND a = first.NewWindow();
+    HWND b = second.NewWindow();
     PostMessageW(a, WM_USER + 1, 1, 0);
     PostMessageW(b, WM_USER + 5, 2, 0);
     PostMessageW(a, WM_USER + 5, 3, 0);
@@ -103,13 +96,13 @@ TEST(MessageQueue, PeekFiltersByRangeAndWindowAndRemovesOnlyWhenAsked) {
 
 TEST(MessageQueue, DestroyWindowSendsDestroyDropsQueuedMessagesAndInvalidatesHandle) {
     Record record;
-    HWND window = CreateMessageWindow(RecordingProc, &record);
+    HWND window = record.NewWindow();
     PostMessageW(window, WM_USER, 0, 0);
     EXPECT_TRUE(IsWindow(window));
     EXPECT_TRUE(DestroyWindow(window));
     EXPECT_FALSE(IsWindow(window));
-    ASSERT_EQ(record.seen.size(), 1u);
-    EXPECT_EQ(record.seen[0].message, WM_DESTROY);
+    ASSERT_EQ(record.entries.size(), 1u);
+    EXPECT_EQ(record.entries[0].message, WM_DESTROY);
 
     MSG msg;
     EXPECT_FALSE(PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE));
@@ -117,14 +110,14 @@ TEST(MessageQueue, DestroyWindowSendsDestroyDropsQueuedMessagesAndInvalidatesHan
     EXPECT_EQ(SendMessageW(window, WM_USER, 0, 0), 0);
     EXPECT_FALSE(DestroyWindow(window));
     // A new window never reuses the old handle.
-    HWND next = CreateMessageWindow(RecordingProc, &record);
+    HWND next = record.NewWindow();
     EXPECT_NE(next, window);
     DestroyWindow(next);
 }
 
 TEST(MessageQueue, QuitEndsGetMessageAfterEarlierPosts) {
     Record record;
-    HWND window = CreateMessageWindow(RecordingProc, &record);
+    HWND window = record.NewWindow();
     PostMessageW(window, WM_USER, 7, 0);
     PostQuitMessage(3);
     MSG msg;
@@ -138,7 +131,7 @@ TEST(MessageQueue, QuitEndsGetMessageAfterEarlierPosts) {
     EXPECT_EQ(msg.message, WM_QUIT);
     EXPECT_EQ(msg.wParam, 3u);
     EXPECT_EQ(seen, std::vector<UINT>{WM_USER});
-    ASSERT_EQ(record.seen.size(), 1u);
+    ASSERT_EQ(record.entries.size(), 1u);
     DestroyWindow(window);
 }
 
@@ -169,8 +162,8 @@ TEST(MessageQueue, ThreadMessagesReachTheNamedThreadOnly) {
 
 TEST(MessageQueue, LatestMessageUpdatesTheNewestWaitingOneOfItsWindowInPlace) {
     Record record;
-    HWND a = CreateMessageWindow(RecordingProc, &record);
-    HWND b = CreateMessageWindow(RecordingProc, &record);
+    HWND a = record.NewWindow();
+    HWND b = record.NewWindow();
     constexpr UINT kLevels = WM_APP + 10, kState = WM_APP + 11;
     EXPECT_TRUE(PostLatestMessage(a, kLevels, 1, 10));
     EXPECT_TRUE(PostLatestMessage(a, kLevels, 2, 20));  // updates the waiting one
@@ -186,7 +179,7 @@ TEST(MessageQueue, LatestMessageUpdatesTheNewestWaitingOneOfItsWindowInPlace) {
         DispatchMessageW(&msg);
     }
     std::vector<std::tuple<HWND, UINT, WPARAM, LPARAM>> got;
-    for (const MSG& m : record.seen) got.emplace_back(m.hwnd, m.message, m.wParam, m.lParam);
+    for (const MSG& m : record.entries) got.emplace_back(m.hwnd, m.message, m.wParam, m.lParam);
     const std::vector<std::tuple<HWND, UINT, WPARAM, LPARAM>> want = {{a, kLevels, 2, 20},
                                                                       {a, kState, 0, 0},
                                                                       {a, kLevels, 4, 40},
@@ -201,7 +194,7 @@ TEST(MessageQueue, LatestMessageUpdatesTheNewestWaitingOneOfItsWindowInPlace) {
 
 TEST(MessageQueue, LatestMessagesFromAnotherThreadArriveInOrderEndingWithTheLast) {
     Record record;
-    HWND window = CreateMessageWindow(RecordingProc, &record);
+    HWND window = record.NewWindow();
     constexpr UINT kLevels = WM_APP + 10;
     const int posts = PostsPerThread();
     std::thread poster([=] {
@@ -216,11 +209,11 @@ TEST(MessageQueue, LatestMessagesFromAnotherThreadArriveInOrderEndingWithTheLast
         if (msg.message == kDone) break;
     }
     poster.join();
-    ASSERT_GE(record.seen.size(), 2u);
-    EXPECT_EQ(record.seen[record.seen.size() - 2].wParam, static_cast<WPARAM>(posts));
+    ASSERT_GE(record.entries.size(), 2u);
+    EXPECT_EQ(record.entries[record.entries.size() - 2].wParam, static_cast<WPARAM>(posts));
     bool increasing = true;
-    for (std::size_t i = 1; i + 1 < record.seen.size(); ++i) {
-        increasing = increasing && record.seen[i].wParam > record.seen[i - 1].wParam;
+    for (std::size_t i = 1; i + 1 < record.entries.size(); ++i) {
+        increasing = increasing && record.entries[i].wParam > record.entries[i - 1].wParam;
     }
     EXPECT_TRUE(increasing);
     DestroyWindow(window);

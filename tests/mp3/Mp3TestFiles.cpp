@@ -2,40 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <fstream>
-#include <iterator>
-
-#include "platform/files.h"
-#include "platform/text.h"
-
-TempDevice::TempDevice() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "tovrel-mp3-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) ADD_FAILURE() << "cannot create a temporary folder";
-    root_ = pattern;
-    files::SetDeviceRoot(root_);
-}
-
-TempDevice::~TempDevice() {
-    std::error_code ignored;
-    std::filesystem::remove_all(root_, ignored);
-}
-
-std::u16string TempDevice::DevicePath(const std::string& name) const {
-    return u"\\" + text::Utf8ToUtf16(name);
-}
-
-std::u16string TempDevice::Write(const std::string& name, const Bytes& bytes) const {
-    std::ofstream out(root_ / name, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    EXPECT_TRUE(out.good()) << name;
-    return DevicePath(name);
-}
+#include <filesystem>
 
 Bytes ReadFixture(const std::string& name) {
-    std::ifstream in(std::filesystem::path(TOVREL_TEST_DATA) / "mp3" / name, std::ios::binary);
-    EXPECT_TRUE(in.good()) << name;
-    return Bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    Bytes bytes = testsupport::ReadFile(std::filesystem::path(TOVREL_TEST_DATA) / "mp3" / name);
+    EXPECT_FALSE(bytes.empty()) << name;
+    return bytes;
 }
 
 std::vector<std::string> AllFixtureNames() {
@@ -79,12 +51,6 @@ Bytes Id3v1Tag(const std::string& title, const std::string& artist, const std::s
     put(97, comment, 30);
     tag[127] = genre;
     return tag;
-}
-
-Bytes Concat(std::initializer_list<Bytes> parts) {
-    Bytes all;
-    for (const Bytes& p : parts) all.insert(all.end(), p.begin(), p.end());
-    return all;
 }
 
 Bytes FrameHeaderBytes(int version, int layer, int bitrateIndex, int rateIndex, bool mono, bool padding) {

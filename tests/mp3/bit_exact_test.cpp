@@ -1,8 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 
 #include "BareMadDecoder.h"
 #include "Mp3FrameFeeder.h"
@@ -41,8 +39,7 @@ struct Wav {
 };
 
 Wav ReadWav(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    const Bytes b((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const Bytes b = testsupport::ReadFile(path);
     Wav wav;
     if (b.size() < 44) return wav;
     wav.channels = b[22] | (b[23] << 8);
@@ -68,7 +65,7 @@ TEST(BitExact, WavExportEqualsTheBareLibmadLoopForEveryVersionLayerAndMode) {
     files::SetDeviceRoot(TOVREL_TEST_DATA);
     for (const std::string& name : AllFixtureNames()) {
         SCOPED_TRACE(name);
-        const std::filesystem::path output = scratch.HostPath(name + ".wav");
+        const std::filesystem::path output = scratch.Host(name + ".wav");
         const std::int32_t start[2] = {Mp3Residuals()[0], Mp3Residuals()[1]};
         std::string error;
         ASSERT_TRUE(DecodeMp3ToWav(u"\\mp3\\" + text::Utf8ToUtf16(name), output, error, nullptr)) << error;
@@ -89,7 +86,7 @@ TEST(BitExact, ToolExecutableWritesTheSamePcm) {
     TempDevice scratch;
     const std::string name = "mpeg1_l3_stereo.mp3";
     const std::filesystem::path input = std::filesystem::path(TOVREL_TEST_DATA) / "mp3" / name;
-    const std::filesystem::path output = scratch.HostPath("out.wav");
+    const std::filesystem::path output = scratch.Host("out.wav");
     const std::string command = std::string("\"") + TOVREL_BIN_DIR + "/tovrel-play\" \"" + input.string() +
                                 "\" -o \"" + output.string() + "\" > /dev/null";
     ASSERT_EQ(std::system(command.c_str()), 0) << command;

@@ -20,7 +20,7 @@ TEST(FileSource, ClosedSourceFailsQuietly) {
     EXPECT_EQ(file.Size(), 0);
     EXPECT_EQ(FindFrameSync(file), FILE_SOURCE_FAILED);
     TempDevice device;
-    EXPECT_FALSE(file.Open(device.DevicePath("missing.mp3").c_str()));
+    EXPECT_FALSE(file.Open(device.Device("missing.mp3").c_str()));
     EXPECT_FALSE(file.IsOpen());
 }
 

@@ -17,7 +17,7 @@ namespace {
 // Runs a tagger on a copy of an MP3 fixture and returns the copy's device path.
 std::u16string Tagged(const TempDevice& device, const std::string& name, const std::string& command) {
     const std::u16string path = device.Write(name, ReadFixture("mpeg1_l3_mono.mp3"));
-    const std::string line = command + " '" + device.HostPath(name).string() + "' >/dev/null 2>&1";
+    const std::string line = command + " '" + device.Host(name).string() + "' >/dev/null 2>&1";
     EXPECT_EQ(std::system(line.c_str()), 0) << line;
     return path;
 }
@@ -92,7 +92,7 @@ TEST(Id3v2, WinsOverId3v1FieldByField) {
     // ID3v1 alone.
     const std::u16string path =
         Tagged(device, "both.mp3", "id3v2 -1 -t V1title -a V1artist -A V1album -y 1990 -g 8 -c V1c");
-    const std::string host = device.HostPath("both.mp3").string();
+    const std::string host = device.Host("both.mp3").string();
     ASSERT_EQ(std::system(("mid3v2 -t 'Second title' -y 2011 '" + host + "' >/dev/null 2>&1").c_str()), 0);
     TrackInfo info;
     ASSERT_TRUE(ReadMp3Tags(path.c_str(), info));

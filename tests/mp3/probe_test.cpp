@@ -9,7 +9,7 @@ namespace {
 
 Bytes Text(const char* s) { return Bytes(s, s + std::strlen(s)); }
 
-Bytes Le16(unsigned v) { return {static_cast<std::uint8_t>(v), static_cast<std::uint8_t>(v >> 8)}; }
+using testsupport::Le16;
 
 Bytes WaveWithFormatTag(unsigned tag) {
     return Concat({Text("RIFF"), Bytes(4, 0), Text("WAVEfmt "), Bytes(4, 0), Le16(tag), Bytes(30, 0)});
@@ -49,7 +49,7 @@ TEST(IsMp3File, AnswersFromTheFirst4096Bytes) {
     for (const ProbeCase& c : cases) {
         EXPECT_EQ(IsMp3File(device.Write("p.bin", c.file).c_str()), c.mp3) << c.name;
     }
-    EXPECT_FALSE(IsMp3File(device.DevicePath("missing.mp3").c_str()));
+    EXPECT_FALSE(IsMp3File(device.Device("missing.mp3").c_str()));
 }
 
 }  // namespace

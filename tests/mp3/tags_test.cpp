@@ -70,7 +70,7 @@ TEST(ReadId3v1, WithoutATagTheRecordIsCleared) {
         {"no TAG", device.Write("a.mp3", Bytes(500, 0x41))},
         {"ID3v2 only", device.Write("b.mp3", Concat({Id3v2Tag(400), ReadFixture("mpeg1_l3_mono.mp3")}))},
         {"under 128 bytes", device.Write("c.mp3", Bytes(tag.begin(), tag.begin() + 127))},
-        {"missing file", device.DevicePath("none.mp3")},
+        {"missing file", device.Device("none.mp3")},
     };
     for (const Missing& c : cases) {
         TrackInfo info;

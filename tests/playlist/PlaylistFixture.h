@@ -5,12 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "ByteFiles.h"
+#include "TempDevice.h"
 #include "platform/files.h"
 #include "platform/msgbox.h"
 #include "platform/registry.h"
@@ -39,10 +39,8 @@ inline std::string Utf16Le(std::u16string_view s) {
 class PlaylistFixture : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern = (std::filesystem::temp_directory_path() / "tovrel-playlist-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        root_ = pattern;
-        files::SetDeviceRoot(root_);
+        device_ = std::make_unique<testsupport::TempDevice>("playlist");
+        root_ = device_->Root();
         std::filesystem::create_directories(root_ / "Player" / "playlists");
         registry::SetString(HKEY_LOCAL_MACHINE, kPlayerItemKey, kPlayerItemValue,
                             u"\\Player\\tovrelplayer.dll");
@@ -56,21 +54,17 @@ protected:
     void TearDown() override {
         msgbox::SetHook(previousHook_);
         registry::DeleteKey(HKEY_LOCAL_MACHINE, kPlayerItemKey);
-        std::error_code ignored;
-        std::filesystem::remove_all(root_, ignored);
+        device_.reset();
     }
 
     std::filesystem::path Host(std::u16string_view devicePath) const { return files::ToHostPath(devicePath); }
 
     void WriteFile(std::u16string_view devicePath, const std::string& bytes) const {
-        const auto host = Host(devicePath);
-        std::filesystem::create_directories(host.parent_path());
-        std::ofstream(host, std::ios::binary) << bytes;
+        device_->WriteAt(devicePath, bytes);
     }
 
     std::string ReadFile(std::u16string_view devicePath) const {
-        std::ifstream in(Host(devicePath), std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), {});
+        return testsupport::ReadText(Host(devicePath));
     }
 
     bool FileExists(std::u16string_view devicePath) const {
@@ -92,6 +86,7 @@ protected:
     std::unique_ptr<Settings> settings;
 
 private:
+    std::unique_ptr<testsupport::TempDevice> device_;
     msgbox::Handler previousHook_;
 };
 

@@ -14,6 +14,7 @@
 #include <random>
 #include <thread>
 
+#include "ByteFiles.h"
 #include "PlaylistFixture.h"
 #include "WriterVariants.h"
 #include "playlist/PlaylistFile.h"
@@ -111,17 +112,12 @@ bool RunsToTheEnd(std::vector<std::string> args) {
     return waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
-std::string HostFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 // Every regular file under folder but the temporary ones, by relative path, with its bytes.
 std::map<std::string, std::string> Tree(const fs::path& folder) {
     std::map<std::string, std::string> tree;
     for (const auto& entry : fs::recursive_directory_iterator(folder)) {
         if (entry.is_regular_file() && entry.path().extension() != ".tmp") {
-            tree[fs::relative(entry.path(), folder).string()] = HostFile(entry.path());
+            tree[fs::relative(entry.path(), folder).string()] = testsupport::ReadText(entry.path());
         }
     }
     return tree;

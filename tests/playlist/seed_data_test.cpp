@@ -1,7 +1,6 @@
 // The files the host seeds the player folder with: the templates expand to a playlist of the
 // demo tracks and a settings file that the player reads as meant.
-#include <fstream>
-
+#include "ByteFiles.h"
 #include "PlaylistFixture.h"
 #include "playlist/PlaylistCatalogue.h"
 #include "playlist/PlaylistFile.h"
@@ -11,10 +10,7 @@ namespace {
 
 const std::filesystem::path kData = std::filesystem::path(TOVREL_SOURCE_DIR) / "data";
 
-std::string Slurp(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
+std::string Slurp(const std::filesystem::path& path) { return testsupport::ReadText(path); }
 
 std::string Expand(std::string text, const std::string& key, const std::string& value) {
     for (auto at = text.find(key); at != std::string::npos; at = text.find(key, at + value.size())) {

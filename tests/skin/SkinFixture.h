@@ -11,7 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "../gfx/BmpWriter.h"
+#include "BmpWriter.h"
+#include "ByteFiles.h"
+#include "TempDevice.h"
 #include "platform/files.h"
 #include "platform/gfx.h"
 
@@ -116,18 +118,10 @@ inline std::string SkinXml(const SkinSpec& s) {
 // A temporary device root with a "skins" folder; removed at the end of the test.
 class SkinFolder {
 public:
-    SkinFolder() {
-        static int serial = 0;
-        root_ = std::filesystem::temp_directory_path() /
-                ("tovrel-skin-" + std::to_string(::getpid()) + "-" + std::to_string(serial++));
-        std::filesystem::create_directories(root_ / "skins");
-        files::SetDeviceRoot(root_);
-    }
-    ~SkinFolder() { std::filesystem::remove_all(root_); }
+    SkinFolder() { std::filesystem::create_directories(root() / "skins"); }
 
     void WriteBytes(const std::string& name, const std::vector<std::uint8_t>& bytes) const {
-        std::ofstream(root_ / "skins" / name, std::ios::binary)
-            .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+        testsupport::WriteFile(root() / "skins" / name, bytes);
     }
     void WriteText(const std::string& name, const std::string& text) const {
         WriteBytes(name, std::vector<std::uint8_t>(text.begin(), text.end()));
@@ -138,10 +132,10 @@ public:
     void WriteSkin(const std::string& name, const SkinSpec& spec = {}) const {
         WriteText(name, SkinXml(spec));
     }
-    const std::filesystem::path& root() const { return root_; }
+    const std::filesystem::path& root() const { return device_.Root(); }
 
 private:
-    std::filesystem::path root_;
+    testsupport::TempDevice device_{"skin"};
 };
 
 constexpr char16_t kSkinsFolder[] = u"\\skins\\";

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "../gfx/GfxTestSupport.h"
+#include "GfxTestSupport.h"
 #include "SkinFixture.h"
 #include "platform/msgbox.h"
 #include "platform/text.h"

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "../gfx/GfxTestSupport.h"
+#include "GfxTestSupport.h"
 #include "SkinFixture.h"
 #include "platform/text.h"
 #include "skin/SkinLoader.h"

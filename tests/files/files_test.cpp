@@ -6,9 +6,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "ByteFiles.h"
+#include "TempDevice.h"
 #include "platform/files.h"
 #include "platform/text.h"
 
@@ -40,25 +43,21 @@ private:
 class FilesTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "tovrel-files-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        root_ = pattern;
-        files::SetDeviceRoot(root_);
+        device_ = std::make_unique<testsupport::TempDevice>("files");
+        root_ = device_->Root();
     }
-    void TearDown() override { fs::remove_all(root_); }
+    void TearDown() override { device_.reset(); }
 
     void MakeFile(const fs::path& relative, const std::string& content = "data") {
         fs::create_directories((root_ / relative).parent_path());
         std::ofstream(root_ / relative, std::ios::binary) << content;
     }
-    std::string Content(const fs::path& relative) {
-        std::ifstream in(root_ / relative, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    }
+    std::string Content(const fs::path& relative) { return testsupport::ReadText(root_ / relative); }
     static HANDLE Open(const char16_t* path, DWORD access, DWORD share, DWORD disposition = OPEN_EXISTING) {
         return CreateFileW(path, access, share, nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
     }
 
+    std::unique_ptr<testsupport::TempDevice> device_;
     fs::path root_;
 };
 

@@ -1,82 +1,26 @@
-// The platform services under the playlist: registry, message boxes, shell file information,
-// icons and image lists.
+// The shell services: file information, icons and image lists.
+#include <gtest/gtest.h>
+
+#include <string>
 #include <vector>
 
-#include "PlaylistFixture.h"
+#include "TempDevice.h"
+#include "platform/gfx.h"
 #include "platform/imagelist.h"
 #include "platform/shell.h"
+#include "platform/text.h"
 
-namespace playlist_test {
 namespace {
 
-TEST(Registry, OpenQueryCloseFollowTheDevice) {
-    ASSERT_TRUE(registry::SetString(HKEY_LOCAL_MACHINE, u"SOFTWARE\\Test\\Item", u"Path", u"\\a\\b.dll"));
-    HKEY parent = nullptr;
-    ASSERT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"Software\\test", 0, KEY_READ, &parent), ERROR_SUCCESS);
-    HKEY key = nullptr;
-    ASSERT_EQ(RegOpenKeyExW(parent, u"ITEM", 0, KEY_READ, &key), ERROR_SUCCESS);
+// Files looked at in a temporary device root.
+class ShellTest : public ::testing::Test {
+protected:
+    void WriteFile(std::u16string_view devicePath, const std::string& bytes) const {
+        EXPECT_TRUE(device_.WriteAt(devicePath, bytes));
+    }
 
-    DWORD size = 0;
-    DWORD type = REG_NONE;
-    ASSERT_EQ(RegQueryValueExW(key, u"path", nullptr, &type, nullptr, &size), ERROR_SUCCESS);
-    EXPECT_EQ(type, REG_SZ);
-    EXPECT_EQ(size, 18u);  // 8 units and the terminator
-    WCHAR small[4] = {u'z', u'z', u'z', u'z'};
-    size = sizeof(small);
-    EXPECT_EQ(RegQueryValueExW(key, u"Path", nullptr, &type, reinterpret_cast<BYTE*>(small), &size),
-              static_cast<LONG>(ERROR_MORE_DATA));
-    EXPECT_EQ(size, 18u);
-    EXPECT_EQ(small[0], u'z');
-    WCHAR buffer[16] = {};
-    size = sizeof(buffer);
-    ASSERT_EQ(RegQueryValueExW(key, u"Path", nullptr, &type, reinterpret_cast<BYTE*>(buffer), &size),
-              ERROR_SUCCESS);
-    EXPECT_EQ(std::u16string(buffer), u"\\a\\b.dll");
-    EXPECT_EQ(RegQueryValueExW(key, u"Other", nullptr, &type, nullptr, &size),
-              static_cast<LONG>(ERROR_FILE_NOT_FOUND));
-
-    // A key deleted while open finds nothing; closed handles are refused.
-    registry::DeleteKey(HKEY_LOCAL_MACHINE, u"SOFTWARE\\Test");
-    EXPECT_EQ(RegQueryValueExW(key, u"Path", nullptr, &type, nullptr, &size),
-              static_cast<LONG>(ERROR_FILE_NOT_FOUND));
-    EXPECT_EQ(RegCloseKey(key), ERROR_SUCCESS);
-    EXPECT_EQ(RegCloseKey(parent), ERROR_SUCCESS);
-    EXPECT_EQ(RegCloseKey(key), static_cast<LONG>(ERROR_INVALID_HANDLE));
-    EXPECT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"SOFTWARE\\Test\\Item", 0, KEY_READ, &key),
-              static_cast<LONG>(ERROR_FILE_NOT_FOUND));
-    EXPECT_FALSE(registry::SetString(HKEY_LOCAL_MACHINE, u"", u"x", u"y"));
-}
-
-TEST(MessageBoxes, HookSeesEveryBoxAndAnswersIt) {
-    std::vector<msgbox::Box> seen;
-    auto previous = msgbox::SetHook([&](const msgbox::Box& box) {
-        seen.push_back(box);
-        return IDNO;
-    });
-    HWND owner = reinterpret_cast<HWND>(std::uintptr_t{0x1234});
-    EXPECT_EQ(MessageBoxW(owner, u"text", u"caption", MB_YESNO | MB_ICONQUESTION), IDNO);
-    EXPECT_EQ(MessageBoxW(nullptr, nullptr, nullptr, MB_OK), IDNO);
-    ASSERT_EQ(seen.size(), 2u);
-    EXPECT_EQ(seen[0].owner, owner);
-    EXPECT_EQ(seen[0].text, u"text");
-    EXPECT_EQ(seen[0].caption, u"caption");
-    EXPECT_EQ(seen[0].type, MB_YESNO | MB_ICONQUESTION);
-    EXPECT_EQ(seen[1].text, u"");
-    EXPECT_EQ(seen[1].caption, u"Error");
-
-    // Without a hook the presenter answers; with neither, the default button does.
-    msgbox::SetHook(nullptr);
-    auto presenter = msgbox::SetPresenter([](const msgbox::Box&) { return IDCANCEL; });
-    EXPECT_EQ(MessageBoxW(nullptr, u"p", u"", MB_OKCANCEL), IDCANCEL);
-    msgbox::SetPresenter(nullptr);
-    EXPECT_EQ(MessageBoxW(nullptr, u"d", u"", MB_OKCANCEL), IDOK);
-    EXPECT_EQ(MessageBoxW(nullptr, u"d", u"", MB_OKCANCEL | MB_DEFBUTTON2), IDCANCEL);
-    EXPECT_EQ(MessageBoxW(nullptr, u"d", u"", MB_YESNOCANCEL), IDYES);
-    msgbox::SetPresenter(presenter);
-    msgbox::SetHook(previous);
-}
-
-using ShellTest = PlaylistFixture;
+    testsupport::TempDevice device_{"shell"};
+};
 
 TEST_F(ShellTest, FileInformation) {
     WriteFile(u"\\Music\\song.mp3", "x");
@@ -218,4 +162,3 @@ TEST(ImageLists, CutBitmapStrips) {
 }
 
 }  // namespace
-}  // namespace playlist_test

@@ -6,6 +6,8 @@
 #include <functional>
 #include <vector>
 
+#include "ByteFiles.h"
+
 namespace bmptest {
 
 struct Format {
@@ -21,14 +23,8 @@ struct Format {
 // or 0x00RRGGBB (24 bpp), for the top row y = 0.
 using PixelFn = std::function<std::uint32_t(int x, int y)>;
 
-inline void Put16(std::vector<std::uint8_t>& b, std::uint32_t v) {
-    b.push_back(std::uint8_t(v));
-    b.push_back(std::uint8_t(v >> 8));
-}
-inline void Put32(std::vector<std::uint8_t>& b, std::uint32_t v) {
-    Put16(b, v & 0xFFFF);
-    Put16(b, v >> 16);
-}
+using testsupport::PutLe16;
+using testsupport::PutLe32;
 
 // palette entries are 0x00RRGGBB.
 inline std::vector<std::uint8_t> Write(const Format& f, int width, int height, const PixelFn& pixel,
@@ -42,29 +38,29 @@ inline std::vector<std::uint8_t> Write(const Format& f, int width, int height, c
     const int stride = ((width * f.bpp + 31) / 32) * 4;
     b.push_back('B');
     b.push_back('M');
-    Put32(b, offBits + stride * height);
-    Put32(b, 0);
-    Put32(b, offBits);
-    Put32(b, headerSize);
+    PutLe32(b, offBits + stride * height);
+    PutLe32(b, 0);
+    PutLe32(b, offBits);
+    PutLe32(b, headerSize);
     if (f.coreHeader) {
-        Put16(b, width);
-        Put16(b, height);
-        Put16(b, 1);
-        Put16(b, f.bpp);
+        PutLe16(b, width);
+        PutLe16(b, height);
+        PutLe16(b, 1);
+        PutLe16(b, f.bpp);
     } else {
-        Put32(b, width);
-        Put32(b, f.topDown ? std::uint32_t(-height) : std::uint32_t(height));
-        Put16(b, 1);
-        Put16(b, f.bpp);
-        Put32(b, f.compression);
-        Put32(b, stride * height);
-        Put32(b, 2835);
-        Put32(b, 2835);
-        Put32(b, f.paletteSize);
-        Put32(b, 0);
+        PutLe32(b, width);
+        PutLe32(b, f.topDown ? std::uint32_t(-height) : std::uint32_t(height));
+        PutLe16(b, 1);
+        PutLe16(b, f.bpp);
+        PutLe32(b, f.compression);
+        PutLe32(b, stride * height);
+        PutLe32(b, 2835);
+        PutLe32(b, 2835);
+        PutLe32(b, f.paletteSize);
+        PutLe32(b, 0);
     }
     for (int i = 0; i < maskBytes / 4; ++i) {
-        Put32(b, f.masks[i]);
+        PutLe32(b, f.masks[i]);
     }
     for (std::uint32_t c : palette) {
         b.push_back(std::uint8_t(c));

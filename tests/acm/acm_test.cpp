@@ -4,23 +4,16 @@
 
 #include <cmath>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
+#include "ByteFiles.h"
 #include "platform/acm.h"
 
 namespace {
 
-using Bytes = std::vector<std::uint8_t>;
-
-Bytes ReadAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), {});
-}
-
-std::uint32_t U32(const std::uint8_t* p) { return p[0] | p[1] << 8 | p[2] << 16 | std::uint32_t(p[3]) << 24; }
+using testsupport::Bytes;
+using testsupport::ReadFile;
 
 // The fmt chunk (padded to hold its cbSize extra bytes) and the data chunk of a sox-made file.
 struct WavParts {
@@ -33,7 +26,7 @@ WavParts SplitWav(const Bytes& file) {
     WavParts parts;
     std::size_t pos = 12;
     while (pos + 8 <= file.size()) {
-        std::uint32_t size = U32(&file[pos + 4]);
+        std::uint32_t size = testsupport::ReadLe32(&file[pos + 4]);
         std::string id(reinterpret_cast<const char*>(&file[pos]), 4);
         if (id == "fmt ") parts.format.assign(&file[pos + 8], &file[pos + 8 + size]);
         if (id == "data")
@@ -110,8 +103,8 @@ class AdpcmFixture : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(AdpcmFixture, DecodesAsSoxDoes) {
     const std::string base = std::string(TOVREL_TEST_DATA) + "/engine/" + GetParam();
-    WavParts wav = SplitWav(ReadAll(base + ".wav"));
-    Bytes reference = ReadAll(base + ".ref.raw");
+    WavParts wav = SplitWav(ReadFile(base + ".wav"));
+    Bytes reference = ReadFile(base + ".ref.raw");
     ASSERT_FALSE(wav.data.empty());
     ASSERT_FALSE(reference.empty());
     // Destination sizes of the player's WAV blocks at this rate, and an odd read cap that cuts

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "decoders/DownMix.h"
-#include "engine/FileSource.h"
+#include "decoders/common/FileSource.h"
 #include "platform/acm.h"
 #include "platform/wave.h"
 

@@ -4,10 +4,10 @@
 
 #include <algorithm>
 
-#include "engine/Id3v2.h"
-#include "engine/Mp3Duration.h"
-#include "engine/Mp3Probe.h"
-#include "engine/Mp3Seek.h"
+#include "decoders/mp3/Id3v2.h"
+#include "decoders/mp3/Mp3Duration.h"
+#include "decoders/mp3/Mp3Probe.h"
+#include "decoders/mp3/Mp3Seek.h"
 #include "platform/text.h"
 
 PlayerEngine::PlayerEngine() : startedEvent_(CreateEventW(nullptr, TRUE, FALSE, nullptr)) {}

@@ -3,7 +3,7 @@
 
 #include <climits>
 
-#include "engine/TrackTitle.h"
+#include "decoders/common/TrackTitle.h"
 #include "platform/msgbox.h"
 #include "platform/sync.h"
 #include "platform/ui.h"

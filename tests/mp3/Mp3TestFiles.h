@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/MpegFrameHeader.h"
+#include "decoders/mp3/MpegFrameHeader.h"
 
 using Bytes = std::vector<std::uint8_t>;
 

@@ -8,10 +8,10 @@
 #include "HostPaths.h"
 #include "decoders/OggDecoder.h"
 #include "decoders/WavDecoder.h"
-#include "engine/FileSource.h"
-#include "engine/Mp3Duration.h"
-#include "engine/Mp3Probe.h"
-#include "engine/TrackInfo.h"
+#include "decoders/common/FileSource.h"
+#include "decoders/mp3/Id3v1.h"
+#include "decoders/mp3/Mp3Duration.h"
+#include "decoders/mp3/Mp3Probe.h"
 #include "platform/text.h"
 
 namespace {

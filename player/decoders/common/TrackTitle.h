@@ -6,7 +6,7 @@
 
 #include <string_view>
 
-#include "engine/TrackInfo.h"
+#include "decoders/common/TrackInfo.h"
 
 // Copies text into a field, cut to 30 units, never leaving half a surrogate pair.
 void CopyTrackField(std::u16string_view text, WCHAR (&field)[TRACK_FIELD_UNITS]);

@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "engine/MpegFrameHeader.h"
+#include "decoders/mp3/MpegFrameHeader.h"
 
 // frame: the first n bytes of a frame whose header is header. Returns the stored frame count, or
 // 0 when the frame carries no such header or it stores no count.

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "engine/MpegFrameHeader.h"
+#include "decoders/mp3/MpegFrameHeader.h"
 
 struct Mp3StreamInfo {
     // The stream format: the first counted frame's header, with bitrate and frameLength replaced

@@ -1,8 +1,9 @@
+#include "decoders/mp3/Id3v1.h"
+
 #include <cstdlib>
 #include <cstring>
 
-#include "engine/FileSource.h"
-#include "engine/TrackInfo.h"
+#include "decoders/common/FileSource.h"
 #include "platform/text.h"
 
 namespace {

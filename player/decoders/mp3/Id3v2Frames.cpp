@@ -4,7 +4,7 @@
 #include <cstring>
 #include <vector>
 
-#include "engine/Id3v2.h"
+#include "decoders/mp3/Id3v2.h"
 #include "platform/text.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "engine/Mp3VbrHeader.h"
+#include "decoders/mp3/Mp3VbrHeader.h"
 
 #include <cstring>
 

@@ -1,11 +1,11 @@
-#include "engine/Mp3Duration.h"
+#include "decoders/mp3/Mp3Duration.h"
 
 #include <algorithm>
 #include <limits>
 
-#include "engine/FrameSync.h"
-#include "engine/Mp3AudioRegion.h"
-#include "engine/Mp3VbrHeader.h"
+#include "decoders/mp3/FrameSync.h"
+#include "decoders/mp3/Mp3AudioRegion.h"
+#include "decoders/mp3/Mp3VbrHeader.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "engine/Mp3AudioRegion.h"
+#include "decoders/mp3/Mp3AudioRegion.h"
 
 #include <cstring>
 

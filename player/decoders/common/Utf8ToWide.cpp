@@ -1,4 +1,4 @@
-#include "engine/TrackInfo.h"
+#include "decoders/common/TrackInfo.h"
 
 namespace {
 

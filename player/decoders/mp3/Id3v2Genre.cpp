@@ -2,7 +2,7 @@
 #include <array>
 #include <string_view>
 
-#include "engine/Id3v2.h"
+#include "decoders/mp3/Id3v2.h"
 #include "platform/text.h"
 
 namespace {

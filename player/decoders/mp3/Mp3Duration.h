@@ -6,8 +6,8 @@
 // file; the file must be open.
 #pragma once
 
-#include "engine/FileSource.h"
-#include "engine/Mp3StreamInfo.h"
+#include "decoders/common/FileSource.h"
+#include "decoders/mp3/Mp3StreamInfo.h"
 
 // Fills info and leaves the file at offset 0 on success. False when a probe point has no
 // plausible frame start after it or no frame could be counted at all (info is then zeroed and the

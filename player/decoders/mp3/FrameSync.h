@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "engine/FileSource.h"
+#include "decoders/common/FileSource.h"
 
 // The offset of the next plausible frame start at or after the current position, with the file
 // positioned there; FILE_SOURCE_FAILED (position unspecified) when none follows. Reads 4096-byte

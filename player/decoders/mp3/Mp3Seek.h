@@ -8,8 +8,8 @@
 
 #include <cstdint>
 
-#include "engine/FileSource.h"
-#include "engine/Mp3StreamInfo.h"
+#include "decoders/common/FileSource.h"
+#include "decoders/mp3/Mp3StreamInfo.h"
 
 struct Mp3SeekTarget {
     std::uint32_t frame;          // the target sample frame: the new positionBase

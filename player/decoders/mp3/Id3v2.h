@@ -14,8 +14,8 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/TrackInfo.h"
-#include "engine/TrackTitle.h"
+#include "decoders/common/TrackTitle.h"
+#include "decoders/mp3/Id3v1.h"
 
 // What one tag held. An empty text, or a has* flag false, means the tag has no such field.
 struct Id3v2Fields {

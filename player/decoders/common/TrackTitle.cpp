@@ -1,4 +1,4 @@
-#include "engine/TrackTitle.h"
+#include "decoders/common/TrackTitle.h"
 
 #include <algorithm>
 

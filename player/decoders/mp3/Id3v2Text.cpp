@@ -1,7 +1,7 @@
 // The text of ID3v2 frames: four encodings into UTF-16, and the cut into a TrackInfo field.
 #include <string_view>
 
-#include "engine/Id3v2.h"
+#include "decoders/mp3/Id3v2.h"
 #include "platform/text.h"
 
 namespace {

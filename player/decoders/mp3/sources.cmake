@@ -1,6 +1,5 @@
-# MP3 input: file reader, MPEG frame scanning, duration, seek position, tags.
+# MP3 input: MPEG frame scanning, duration, seek position, tags.
 set(AREA_SOURCES
-  FileSource.cpp
   FrameSync.cpp
   Id3v1.cpp
   Id3v2.cpp
@@ -13,6 +12,4 @@ set(AREA_SOURCES
   Mp3Seek.cpp
   Mp3VbrHeader.cpp
   MpegFrameHeader.cpp
-  TrackTitle.cpp
-  Utf8ToWide.cpp
 )

@@ -1,4 +1,4 @@
-#include "engine/FileSource.h"
+#include "decoders/common/FileSource.h"
 
 FileSource::~FileSource() { Close(); }
 

@@ -1,4 +1,4 @@
-#include "engine/MpegFrameHeader.h"
+#include "decoders/mp3/MpegFrameHeader.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "engine/FileSource.h"
+#include "decoders/common/FileSource.h"
 
 struct Mp3AudioRegion {
     std::int64_t start;  // first byte after an ID3v2 tag, 0 without one

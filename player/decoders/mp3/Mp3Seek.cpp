@@ -1,9 +1,9 @@
-#include "engine/Mp3Seek.h"
+#include "decoders/mp3/Mp3Seek.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "engine/FrameSync.h"
+#include "decoders/mp3/FrameSync.h"
 
 bool FindMp3SeekTarget(FileSource& file, const Mp3StreamInfo& stream, std::int32_t ms,
                        Mp3SeekTarget& target) {

@@ -1,10 +1,10 @@
-#include "engine/Mp3Probe.h"
+#include "decoders/mp3/Mp3Probe.h"
 
 #include <cstdint>
 #include <cstring>
 
-#include "engine/FileSource.h"
-#include "engine/MpegFrameHeader.h"
+#include "decoders/common/FileSource.h"
+#include "decoders/mp3/MpegFrameHeader.h"
 
 namespace {
 

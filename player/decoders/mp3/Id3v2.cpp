@@ -1,9 +1,9 @@
 // ID3v2 from a file: the tag's body read through a FileSource, and the fields put over ID3v1.
-#include "engine/Id3v2.h"
+#include "decoders/mp3/Id3v2.h"
 
 #include <algorithm>
 
-#include "engine/FileSource.h"
+#include "decoders/common/FileSource.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
-#include "engine/FrameSync.h"
+#include "decoders/mp3/FrameSync.h"
 
 #include <cstring>
 
-#include "engine/MpegFrameHeader.h"
+#include "decoders/mp3/MpegFrameHeader.h"
 
 namespace {
 

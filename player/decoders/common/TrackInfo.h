@@ -1,8 +1,7 @@
-// Tags: the record of what a song is called, its ID3v1 reader and the UTF-8 conversion used for
-// Vorbis comment values.
+// Tags: the record of what a song is called and the UTF-8 conversion used for Vorbis comment
+// values.
 //
-// Threads: all functions are reentrant; ReadId3v1 opens a reader of its own, so it may run on
-// the item window's thread while the playback thread decodes the same file.
+// Threads: all functions are reentrant.
 #pragma once
 
 #include <cstdint>
@@ -19,12 +18,6 @@ struct TrackInfo {
     std::int32_t year;                 // 0 when none could be read
     std::int32_t genre;                // ID3v1 genre byte 0..255, -1 when no tag was read
 };
-
-// Reads the 128-byte ID3v1 tag at the end of the file (device path). The record is cleared first
-// (empty texts, year 0, genre -1) and stays so when false is returned: a missing or unreadable
-// file, one under 128 bytes, or no "TAG". Texts are converted from the device's code page, with
-// trailing spaces removed.
-bool ReadId3v1(LPCWSTR path, TrackInfo& info);
 
 // Converts zero-terminated UTF-8 into dst of count units: at most count - 1 units and a
 // terminator (nothing at all for count < 1). A 4-byte sequence becomes a surrogate pair when both

@@ -103,8 +103,13 @@ void ApplyVbrFrameCount(FileSource& file, const Mp3AudioRegion& region, Mp3Strea
 
 }  // namespace
 
-bool ScanMp3Duration(FileSource& file, Mp3StreamInfo& info) {
+bool ScanMp3Duration(FileSource& file, Mp3StreamInfo& info, std::int64_t* gaveUpAt) {
     info = {};
+    std::int64_t failedAt = 0;
+    const auto fail = [&] {
+        if (gaveUpAt != nullptr) *gaveUpAt = failedAt;
+        return false;
+    };
     LockHold hold(file.Guard());
     const Mp3AudioRegion region = FindMp3AudioRegion(file);
 
@@ -112,14 +117,15 @@ bool ScanMp3Duration(FileSource& file, Mp3StreamInfo& info) {
     for (int i = 1; i <= kProbePoints; ++i) {
         const std::int64_t offset = region.start + region.size * i / kProbeDivisions;
         if (offset < tally.lastEnd) break;  // the frames counted so far already reach past it
-        if (file.Seek(offset, FILE_BEGIN) != offset) return false;
+        failedAt = offset;
+        if (file.Seek(offset, FILE_BEGIN) != offset) return fail();
         const std::int64_t candidate = FindFrameSync(file);
-        if (candidate == FILE_SOURCE_FAILED) return false;
+        if (candidate == FILE_SOURCE_FAILED) return fail();
         const int counted = CountFramesAt(file, candidate, tally);
         if (counted == 0) break;
         tally.counted += counted;
     }
-    if (tally.counted == 0) return false;
+    if (tally.counted == 0) return fail();
 
     Mp3StreamInfo result{};
     result.format = tally.format;
@@ -131,7 +137,8 @@ bool ScanMp3Duration(FileSource& file, Mp3StreamInfo& info) {
     result.audioSize = region.size;
     ApplyVbrFrameCount(file, region, result);
 
-    if (file.Seek(0, FILE_BEGIN) != 0) return false;
+    failedAt = 0;
+    if (file.Seek(0, FILE_BEGIN) != 0) return fail();
     info = result;
     return true;
 }

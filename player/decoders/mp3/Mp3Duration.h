@@ -6,10 +6,13 @@
 // file; the file must be open.
 #pragma once
 
+#include <cstdint>
+
 #include "decoders/common/FileSource.h"
 #include "decoders/mp3/Mp3StreamInfo.h"
 
 // Fills info and leaves the file at offset 0 on success. False when a probe point has no
 // plausible frame start after it or no frame could be counted at all (info is then zeroed and the
-// position unspecified); the engine then tries the other kinds.
-bool ScanMp3Duration(FileSource& file, Mp3StreamInfo& info);
+// position unspecified); the engine then tries the other kinds. gaveUpAt, when given, is set on
+// failure to the offset of the probe point where the scan found no frame.
+bool ScanMp3Duration(FileSource& file, Mp3StreamInfo& info, std::int64_t* gaveUpAt = nullptr);

@@ -1,5 +1,6 @@
 #include "decoders/mp3/Mp3Probe.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
@@ -8,7 +9,6 @@
 
 namespace {
 
-constexpr DWORD kProbeBytes = 4096;
 constexpr unsigned kWaveFormatMpeg = 0x50;
 constexpr unsigned kWaveFormatMpegLayer3 = 0x55;
 
@@ -35,12 +35,17 @@ bool HasTwoFrames(const std::uint8_t* b, DWORD n) {
 }  // namespace
 
 bool IsMp3File(LPCWSTR path) {
-    std::uint8_t bytes[kProbeBytes];
+    std::uint8_t bytes[MP3_PROBE_BYTES];
     DWORD n = 0;
     {
         FileSource file;
-        if (!file.Open(path) || !file.Read(bytes, kProbeBytes, &n)) return false;
+        if (!file.Open(path) || !file.Read(bytes, MP3_PROBE_BYTES, &n)) return false;
     }
+    return LooksLikeMp3(bytes, n);
+}
+
+bool LooksLikeMp3(const std::uint8_t* bytes, std::size_t size) {
+    const DWORD n = static_cast<DWORD>(std::min(size, MP3_PROBE_BYTES));
     if (n < 4) return false;
     if (std::memcmp(bytes, "ID3", 3) == 0) return true;
     if (std::memcmp(bytes, "RIFF", 4) == 0) return IsRiffMp3(bytes, n);

@@ -34,7 +34,8 @@ std::unique_ptr<OggDecoder> OggDecoder::Open(std::u16string_view devicePath, Ogg
     if (f == nullptr) return nullptr;
     auto state = std::make_unique<State>();
     if (const int refused = ov_open(f, &state->file, nullptr, 0); refused < 0) {
-        problem->unsupported = refused == OV_ENOTVORBIS || refused == OV_EVERSION;
+        problem->unsupported = refused == OV_EVERSION;
+        problem->notVorbis = refused == OV_ENOTVORBIS;
         problem->offset = std::ftell(f);
         std::fclose(f);  // Tremor leaves the file open when it refuses it
         return nullptr;

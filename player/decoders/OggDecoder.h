@@ -38,7 +38,8 @@ struct OggStreamInfo {
 
 // Why Open refused a file.
 struct OggOpenProblem {
-    bool unsupported = false;  // Ogg, but no Vorbis stream of 1 to 8 channels of a known version
+    bool unsupported = false;  // a Vorbis stream of more than 8 channels or of an unknown version
+    bool notVorbis = false;    // no Vorbis stream found: another codec's, or damaged pages
     std::int64_t offset = 0;   // how far the file had been read when it was given up
 };
 

@@ -25,7 +25,7 @@ bool Mp3Source::Probe(const SniffHead& head) {
     return LooksLikeMp3(head.bytes.data(), std::min(head.bytes.size(), MP3_PROBE_BYTES));
 }
 
-OpenFailure Mp3Source::Open(LPCWSTR path) {
+OpenFailure Mp3Source::Open(LPCWSTR path, const SniffHead&) {
     if (!file_.Open(path)) return {OpenError::Unreadable, SourceKind::Mp3File, 0};
     Mp3StreamInfo info{};
     std::int64_t gaveUpAt = 0;
@@ -52,7 +52,8 @@ OutputFormat Mp3Source::Output() const {
     std::int32_t size = 2 * static_cast<std::int32_t>(format_.channels) * 1152;
     if (format_.sampleRate > 11025) size *= 2;
     if (format_.sampleRate > 22050) size *= 2;
-    return {size, static_cast<std::int32_t>(format_.channels), static_cast<std::int32_t>(format_.sampleRate), 16};
+    return {size, static_cast<std::int32_t>(format_.channels), static_cast<std::int32_t>(format_.sampleRate),
+            16};
 }
 
 bool Mp3Source::GetTrackInfo(TrackInfo& info) const { return ReadMp3Tags(path_.c_str(), info); }

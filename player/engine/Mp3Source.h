@@ -18,7 +18,7 @@ public:
     static bool Probe(const SniffHead& head);
     static std::unique_ptr<PlaybackSource> Create() { return std::make_unique<Mp3Source>(); }
 
-    OpenFailure Open(LPCWSTR path) override;
+    OpenFailure Open(LPCWSTR path, const SniffHead& head) override;
     const StreamFormat& Format() const override { return format_; }
     OutputFormat Output() const override;
     bool GetTrackInfo(TrackInfo& info) const override;
@@ -42,8 +42,8 @@ private:
     // Playback thread: the input buffer, the bytes it holds and the frame loop's place in them.
     std::vector<std::uint8_t> buffer_;
     std::size_t held_ = 0;
-    bool guardGiven_ = false;  // the last bytes of the file went through the frame loop
-    bool decoding_ = false;    // a frame loop over [pos_, length_) stopped for a full block
+    bool guardGiven_ = false;   // the last bytes of the file went through the frame loop
+    bool decoding_ = false;     // a frame loop over [pos_, length_) stopped for a full block
     bool guardDecode_ = false;  // that loop runs over the last bytes with the guard behind them
     std::size_t pos_ = 0;
     std::size_t length_ = 0;

@@ -1,5 +1,7 @@
 #include "engine/OggSource.h"
 
+#include <ogg/ogg.h>
+
 #include <algorithm>
 #include <cstring>
 
@@ -12,11 +14,45 @@ bool OggSource::Probe(const SniffHead& head) {
            head.bytes.end();
 }
 
-OpenFailure OggSource::Open(LPCWSTR path) {
+namespace {
+
+// Whether the first whole page of the file starts a stream of another codec than Vorbis (Opus,
+// FLAC, Theora in Ogg), as against pages too damaged to read.
+bool StartsOtherCodec(const SniffHead& head) {
+    ogg_sync_state sync;
+    ogg_sync_init(&sync);
+    bool other = false;
+    if (char* into = ogg_sync_buffer(&sync, static_cast<long>(head.bytes.size()))) {
+        std::memcpy(into, head.bytes.data(), head.bytes.size());
+        ogg_sync_wrote(&sync, static_cast<long>(head.bytes.size()));
+        ogg_page page;
+        int found = 0;
+        while ((found = ogg_sync_pageout(&sync, &page)) < 0) {
+        }
+        if (found == 1 && ogg_page_bos(&page)) {
+            ogg_stream_state stream;
+            ogg_stream_init(&stream, ogg_page_serialno(&page));
+            ogg_packet packet;
+            static constexpr unsigned char kVorbisId[] = {1, 'v', 'o', 'r', 'b', 'i', 's'};
+            if (ogg_stream_pagein(&stream, &page) == 0 && ogg_stream_packetout(&stream, &packet) == 1) {
+                other = packet.bytes < static_cast<long>(sizeof kVorbisId) ||
+                        std::memcmp(packet.packet, kVorbisId, sizeof kVorbisId) != 0;
+            }
+            ogg_stream_clear(&stream);
+        }
+    }
+    ogg_sync_clear(&sync);
+    return other;
+}
+
+}  // namespace
+
+OpenFailure OggSource::Open(LPCWSTR path, const SniffHead& head) {
     OggOpenProblem problem{};
     std::unique_ptr<OggDecoder> ogg = OggDecoder::Open(path, &problem);
     if (!ogg) {
-        return {problem.unsupported ? OpenError::Unsupported : OpenError::Damaged, SourceKind::OggFile,
+        const bool unsupported = problem.unsupported || (problem.notVorbis && StartsOtherCodec(head));
+        return {unsupported ? OpenError::Unsupported : OpenError::Damaged, SourceKind::OggFile,
                 problem.offset};
     }
     OggStreamInfo info{};
@@ -41,7 +77,8 @@ OutputFormat OggSource::Output() const {
     std::int32_t size = 4096;
     if (format_.sampleRate > 11025) size *= 2;
     if (format_.sampleRate > 22050) size *= 2;
-    return {size, static_cast<std::int32_t>(format_.channels), static_cast<std::int32_t>(format_.sampleRate), 16};
+    return {size, static_cast<std::int32_t>(format_.channels), static_cast<std::int32_t>(format_.sampleRate),
+            16};
 }
 
 bool OggSource::GetTrackInfo(TrackInfo& info) const {
@@ -69,7 +106,8 @@ OggResult OggSource::ReadPcm(std::uint8_t* into, int room, int* written) {
     if (room < OGG_MIN_READ) return OggBufferTooSmall;
     const int frameBytes = mix_->Channels() * 2;
     const int want = room / 4 * frameBytes;
-    if (mixScratch_.size() < static_cast<std::size_t>(want)) mixScratch_.resize(static_cast<std::size_t>(want));
+    if (mixScratch_.size() < static_cast<std::size_t>(want))
+        mixScratch_.resize(static_cast<std::size_t>(want));
     int got = 0;
     const OggResult result = ogg_->ReadPcm(mixScratch_.data(), want, &got);
     const int frames = got / frameBytes;

@@ -16,7 +16,7 @@ public:
     static bool Probe(const SniffHead& head);
     static std::unique_ptr<PlaybackSource> Create() { return std::make_unique<OggSource>(); }
 
-    OpenFailure Open(LPCWSTR path) override;
+    OpenFailure Open(LPCWSTR path, const SniffHead& head) override;
     const StreamFormat& Format() const override { return format_; }
     OutputFormat Output() const override;
     bool GetTrackInfo(TrackInfo& info) const override;

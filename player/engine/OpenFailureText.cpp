@@ -31,7 +31,8 @@ std::string DescribeOpenFailure(const OpenFailure& why) {
         case OpenError::UnknownKind:
             return "not an MP3, Ogg Vorbis or WAV file";
         case OpenError::Damaged:
-            return "a damaged " + KindName(why.kind) + " file, given up at byte " + std::to_string(why.offset);
+            return "a damaged " + KindName(why.kind) + " file, given up at byte " +
+                   std::to_string(why.offset);
         case OpenError::Unsupported:
             // "an MP3", "an Ogg", "a WAV".
             return (why.kind == SourceKind::WaveFile ? "a " : "an ") + KindName(why.kind) +

@@ -15,6 +15,7 @@
 
 #include "decoders/common/TrackInfo.h"
 #include "engine/EngineTypes.h"
+#include "engine/SniffHead.h"
 #include "platform/types.h"
 
 // What the format values of the engine (and GetFormatInfo) hold for the open source.
@@ -58,10 +59,10 @@ class PlaybackSource {
 public:
     virtual ~PlaybackSource() = default;
 
-    // Opens path (device path), already claimed by the kind's probe, and positions it at the
-    // start of its audio. An OpenError other than None leaves nothing open; offset is where a
-    // damaged file was given up.
-    virtual OpenFailure Open(LPCWSTR path) = 0;
+    // Opens path (device path), already claimed by the kind's probe on its first bytes head,
+    // and positions it at the start of its audio. An OpenError other than None leaves nothing
+    // open; offset is where a damaged file was given up.
+    virtual OpenFailure Open(LPCWSTR path, const SniffHead& head) = 0;
     virtual const StreamFormat& Format() const = 0;
     virtual OutputFormat Output() const = 0;
     // False with the record unchanged when the kind has no tags.

@@ -70,7 +70,7 @@ OpenedSource OpenSource(LPCWSTR path) {
     for (const SourceEntry& entry : kSources) {
         if (!entry.probe(head)) continue;
         std::unique_ptr<PlaybackSource> source = entry.create();
-        const OpenFailure failure = source->Open(path);
+        const OpenFailure failure = source->Open(path, head);
         if (failure.error == OpenError::None) {
             opened.source = std::move(source);
             opened.kind = entry.kind;

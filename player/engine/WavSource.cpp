@@ -5,16 +5,18 @@
 
 bool WavSource::Probe(const SniffHead& head) {
     const std::vector<std::uint8_t>& b = head.bytes;
-    return b.size() >= 12 && std::memcmp(b.data(), "RIFF", 4) == 0 && std::memcmp(b.data() + 8, "WAVE", 4) == 0;
+    return b.size() >= 12 && std::memcmp(b.data(), "RIFF", 4) == 0 &&
+           std::memcmp(b.data() + 8, "WAVE", 4) == 0;
 }
 
-OpenFailure WavSource::Open(LPCWSTR path) {
+OpenFailure WavSource::Open(LPCWSTR path, const SniffHead&) {
     WavOpenResult result{};
     if (!file_.Open(path)) return {OpenError::Unreadable, SourceKind::WaveFile, 0};
     if (!wav_.Open(file_, result)) {
         const WavRefusal why = wav_.Refusal();
         file_.Close();
-        return {why.unsupported ? OpenError::Unsupported : OpenError::Damaged, SourceKind::WaveFile, why.offset};
+        return {why.unsupported ? OpenError::Unsupported : OpenError::Damaged, SourceKind::WaveFile,
+                why.offset};
     }
     format_.channels = result.channels;
     format_.sampleRate = result.sampleRate;
@@ -26,7 +28,8 @@ OpenFailure WavSource::Open(LPCWSTR path) {
 
 OutputFormat WavSource::Output() const {
     const WAVEFORMATEX& out = wav_.Output();
-    return {WavBlockSize(out), out.nChannels, static_cast<std::int32_t>(out.nSamplesPerSec), out.wBitsPerSample};
+    return {WavBlockSize(out), out.nChannels, static_cast<std::int32_t>(out.nSamplesPerSec),
+            out.wBitsPerSample};
 }
 
 void WavSource::Rewind() {
@@ -46,7 +49,9 @@ void WavSource::Flush() {
     if (!wav_.IsPcm()) acmStreamReset(wav_.Stream(), 0);
 }
 
-FillStep WavSource::Read(OutputBlock& block) { return wav_.PlaysDirect() ? ReadDirect(block) : ReadConverted(block); }
+FillStep WavSource::Read(OutputBlock& block) {
+    return wav_.PlaysDirect() ? ReadDirect(block) : ReadConverted(block);
+}
 
 FillStep WavSource::ReadDirect(OutputBlock& block) {
     // One read per block, from the block's first byte.
@@ -66,7 +71,8 @@ FillStep WavSource::ReadConverted(OutputBlock& block) {
     DWORD fits = 0;
     room_ = wav_.DecodedBytes(static_cast<DWORD>(block.free));
     const MMRESULT sized = acmStreamSize(wav_.Stream(), room_, &fits, ACM_STREAMSIZEF_DESTINATION);
-    if (sized == ACMERR_NOTPOSSIBLE && block.free < block.size) return FillStep::BlockFull;  // not one more source block fits
+    if (sized == ACMERR_NOTPOSSIBLE && block.free < block.size)
+        return FillStep::BlockFull;  // not one more source block fits
     if (sized != MMSYSERR_NOERROR) return FillStep::Failed;
     const DWORD want = std::min({fits, wav_.Remaining(), kConvertInputBytes});
     DWORD got = 0;

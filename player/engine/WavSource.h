@@ -19,7 +19,7 @@ public:
     static bool Probe(const SniffHead& head);
     static std::unique_ptr<PlaybackSource> Create() { return std::make_unique<WavSource>(); }
 
-    OpenFailure Open(LPCWSTR path) override;
+    OpenFailure Open(LPCWSTR path, const SniffHead& head) override;
     const StreamFormat& Format() const override { return format_; }
     OutputFormat Output() const override;
     bool GetTrackInfo(TrackInfo&) const override { return false; }
@@ -41,7 +41,7 @@ private:
     // Playback thread: one read of the source waiting for its conversion.
     std::array<std::uint8_t, kConvertInputBytes> input_{};
     DWORD inputBytes_ = 0;
-    DWORD room_ = 0;        // the decoded bytes the block's free part takes
-    bool allRead_ = false;  // that read took the last bytes of the data
+    DWORD room_ = 0;                        // the decoded bytes the block's free part takes
+    bool allRead_ = false;                  // that read took the last bytes of the data
     std::vector<std::uint8_t> mixScratch_;  // converted PCM of many channels, before the down-mix
 };

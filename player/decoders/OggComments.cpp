@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "engine/TrackInfo.h"
+#include "decoders/common/TrackInfo.h"
 
 namespace {
 

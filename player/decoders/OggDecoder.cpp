@@ -25,18 +25,28 @@ OggDecoder::~OggDecoder() {
     ov_clear(&state_->file);
 }
 
-std::unique_ptr<OggDecoder> OggDecoder::Open(std::u16string_view devicePath) {
+std::unique_ptr<OggDecoder> OggDecoder::Open(std::u16string_view devicePath, OggOpenProblem* problem) {
+    OggOpenProblem unused;
+    if (problem == nullptr) problem = &unused;
+    *problem = OggOpenProblem{};
     if (devicePath.empty()) return nullptr;
     std::FILE* f = std::fopen(files::ToHostPath(devicePath).c_str(), "rb");
     if (f == nullptr) return nullptr;
     auto state = std::make_unique<State>();
-    if (ov_open(f, &state->file, nullptr, 0) < 0) {
+    if (const int refused = ov_open(f, &state->file, nullptr, 0); refused < 0) {
+        problem->unsupported = refused == OV_EVERSION;
+        problem->notVorbis = refused == OV_ENOTVORBIS;
+        problem->offset = std::ftell(f);
         std::fclose(f);  // Tremor leaves the file open when it refuses it
         return nullptr;
     }
     auto decoder = std::make_unique<OggDecoder>(std::move(state));
     vorbis_info* vi = ov_info(&decoder->state_->file, -1);
-    if (vi == nullptr || vi->channels < 1 || vi->channels > DownMix::MAX_CHANNELS) return nullptr;
+    if (vi == nullptr || vi->channels < 1 || vi->channels > DownMix::MAX_CHANNELS) {
+        problem->unsupported = vi != nullptr && vi->channels > DownMix::MAX_CHANNELS;
+        problem->offset = decoder->TellByte();
+        return nullptr;
+    }
     if (vorbis_comment* vc = ov_comment(&decoder->state_->file, -1)) {
         MapVorbisComments(vc->user_comments, vc->comments, decoder->state_->comments);
     }
@@ -112,6 +122,8 @@ void OggDecoder::SkipTo(std::int64_t to) {
 std::int32_t OggDecoder::TellSample() { return static_cast<std::int32_t>(ov_pcm_tell(&state_->file)); }
 
 std::int32_t OggDecoder::TotalSamples() { return static_cast<std::int32_t>(ov_pcm_total(&state_->file, -1)); }
+
+std::int64_t OggDecoder::TellByte() { return ov_raw_tell(&state_->file); }
 
 bool OggDecoder::GetInfo(OggStreamInfo& info) {
     vorbis_info* vi = ov_info(&state_->file, -1);

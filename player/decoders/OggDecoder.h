@@ -36,12 +36,20 @@ struct OggStreamInfo {
     std::int32_t bitrateWindow;
 };
 
+// Why Open refused a file.
+struct OggOpenProblem {
+    bool unsupported = false;  // a Vorbis stream of more than 8 channels or of an unknown version
+    bool notVorbis = false;    // no Vorbis stream found: another codec's, or damaged pages
+    std::int64_t offset = 0;   // how far the file had been read when it was given up
+};
+
 class OggDecoder {
 public:
     // Opens a device path. Null for an empty path, a missing or unreadable file, a file that is
     // not Ogg Vorbis, or a stream of more than eight channels (the engine down-mixes 3 to 8 to
     // stereo); nothing stays open then.
-    static std::unique_ptr<OggDecoder> Open(std::u16string_view devicePath);
+    static std::unique_ptr<OggDecoder> Open(std::u16string_view devicePath,
+                                            OggOpenProblem* problem = nullptr);
     ~OggDecoder();
     OggDecoder(const OggDecoder&) = delete;
     OggDecoder& operator=(const OggDecoder&) = delete;
@@ -57,6 +65,8 @@ public:
     // Length of the whole stream in samples, truncated to 32 bits; negative if not seekable.
     std::int32_t TotalSamples();
     bool GetInfo(OggStreamInfo& info);
+    // The byte offset of the next read in the file.
+    std::int64_t TellByte();
     // The comments of the first link as read at Open.
     bool GetComments(OggComments& comments) const;
 

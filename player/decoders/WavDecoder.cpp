@@ -154,11 +154,18 @@ bool WavDecoder::ScanChunks(FileSource& file, std::int64_t fileSize, Chunks& fou
     return true;
 }
 
+bool WavDecoder::Refuse(bool unsupported, std::int64_t offset) {
+    refusal_ = {unsupported, offset};
+    return false;
+}
+
 bool WavDecoder::TakeFormat(FileSource& file, const Chunks& found) {
-    if (found.fmtSize < 16 || found.fmtSize > kLargestFormat) return false;
+    const std::int64_t at = found.fmtOffset;
+    if (found.fmtSize < 16 || found.fmtSize > kLargestFormat) return Refuse(false, at);
     std::vector<std::uint8_t> format(found.fmtSize);
     DWORD got = 0;
-    if (!ReadAt(file, found.fmtOffset, format.data(), found.fmtSize, &got) || got < 16) return false;
+    if (!ReadAt(file, found.fmtOffset, format.data(), found.fmtSize, &got) || got < 16)
+        return Refuse(false, at);
     // Keep the 18-byte structure whole, and its cbSize within what the chunk really holds, so
     // that the converters never read past the buffer.
     format.resize(std::max<std::size_t>(got, sizeof(WAVEFORMATEX)));
@@ -170,18 +177,17 @@ bool WavDecoder::TakeFormat(FileSource& file, const Chunks& found) {
     std::memcpy(format.data(), &f, sizeof f);
 
     // Fields that the sample count and the seek divide by must not be 0.
-    if (f.nChannels == 0 || f.nSamplesPerSec == 0 || f.nBlockAlign == 0 ||
-        f.nBlockAlign > kLargestBlockAlign) {
-        return false;
-    }
-    if (f.wFormatTag == WAVE_FORMAT_PCM ? f.wBitsPerSample == 0 : f.nAvgBytesPerSec == 0) return false;
+    if (f.nChannels == 0 || f.nSamplesPerSec == 0 || f.nBlockAlign == 0) return Refuse(false, at);
+    if (f.nBlockAlign > kLargestBlockAlign) return Refuse(true, at);
+    if (f.wFormatTag == WAVE_FORMAT_PCM ? f.wBitsPerSample == 0 : f.nAvgBytesPerSec == 0)
+        return Refuse(false, at);
 
     // The whole chunk, extra bytes included, is what a converter reads.
     WAVEFORMATEX output{};
     output.wFormatTag = WAVE_FORMAT_PCM;
     if (acmFormatSuggest(nullptr, reinterpret_cast<const WAVEFORMATEX*>(format.data()), &output,
                          sizeof output, ACM_FORMATSUGGESTF_WFORMATTAG) != MMSYSERR_NOERROR) {
-        return false;
+        return Refuse(true, at);
     }
     if (f.wFormatTag == WAVE_FORMAT_PCM && f.nChannels <= 2) {
         const WORD container = output.wBitsPerSample;
@@ -197,7 +203,7 @@ bool WavDecoder::TakeFormat(FileSource& file, const Chunks& found) {
             mask = Le32(format.data() + sizeof(WAVEFORMATEX) + 2);
         }
         mix_ = DownMix::ForWave(f.nChannels, mask);
-        if (!mix_ || output.wBitsPerSample != 16) return false;
+        if (!mix_ || output.wBitsPerSample != 16) return Refuse(true, at);
         output.nChannels = 2;
         output.nBlockAlign = 4;
         output.nAvgBytesPerSec = output.nSamplesPerSec * 4;
@@ -209,12 +215,15 @@ bool WavDecoder::TakeFormat(FileSource& file, const Chunks& found) {
 
 bool WavDecoder::Open(FileSource& file, WavOpenResult& result) {
     Release();
+    refusal_ = WavRefusal{};
     const std::int64_t fileSize = file.Size();
     std::uint32_t riff = 0, form = 0;
     if (!ReadWord(file, 0, riff) || riff != kRiff || !ReadWord(file, 8, form) || form != kWave) return false;
 
     Chunks found;
-    if (!WalkChunks(file, fileSize, found) && !ScanChunks(file, fileSize, found)) return false;
+    // Neither search found both chunks before the end of the file.
+    if (!WalkChunks(file, fileSize, found) && !ScanChunks(file, fileSize, found))
+        return Refuse(false, fileSize);
     if (!TakeFormat(file, found)) {
         Release();
         return false;
@@ -243,7 +252,7 @@ bool WavDecoder::Open(FileSource& file, WavOpenResult& result) {
         MMSYSERR_NOERROR) {
         stream_ = nullptr;
         Release();
-        return false;
+        return Refuse(true, found.fmtOffset);
     }
     // The playback loop converts into one output block at a time: a format whose single block
     // of source does not fit an output block could never be played.
@@ -252,7 +261,7 @@ bool WavDecoder::Open(FileSource& file, WavOpenResult& result) {
                       ACM_STREAMSIZEF_DESTINATION) != MMSYSERR_NOERROR ||
         sourceBytes == 0) {
         Release();
-        return false;
+        return Refuse(true, found.fmtOffset);
     }
     consumed_ = 0;
     return true;

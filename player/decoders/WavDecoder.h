@@ -1,6 +1,6 @@
 // RIFF WAVE files: the open step that finds the format and the audio data, the conversion
 // stream to linear PCM, and the seek arithmetic. The engine's playback thread runs the read
-// loop itself (engine/WavPlayback.cpp) through the members here.
+// loop itself (its WAV source) through the members here.
 //
 // Threads: Open and Release run on the engine caller's thread while no playback thread exists.
 // Seek (on the caller's thread) and the playback thread's reads both happen under the engine's
@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "decoders/DownMix.h"
-#include "engine/FileSource.h"
+#include "decoders/common/FileSource.h"
 #include "platform/acm.h"
 #include "platform/wave.h"
 
@@ -22,6 +22,12 @@ struct WavOpenResult {
     std::uint32_t channels;    // of the output format
     std::uint32_t sampleRate;  // of the output format
     std::uint32_t bitrate;     // kbps, from the source's average bytes per second
+};
+
+// Why Open refused a RIFF WAVE file.
+struct WavRefusal {
+    bool unsupported = false;  // a format the player cannot play (no converter, too large a block)
+    std::int64_t offset = 0;   // the chunk, or how far the search went, where it was given up
 };
 
 // Bytes of an output block for a WAV output format (the engine's ring blocks).
@@ -39,6 +45,8 @@ public:
     // bytes per second not 0; block align at most 4096) in a format the conversion manager
     // takes, and a data chunk. The file position is left unspecified.
     bool Open(FileSource& file, WavOpenResult& result);
+    // Why the last Open failed.
+    const WavRefusal& Refusal() const { return refusal_; }
     // Frees both formats, closes the conversion stream, zeroes offset, length and consumed.
     void Release();
     bool IsOpen() const { return stream_ != nullptr; }
@@ -75,6 +83,7 @@ private:
     bool WalkChunks(FileSource& file, std::int64_t fileSize, Chunks& found);
     bool ScanChunks(FileSource& file, std::int64_t fileSize, Chunks& found);
     bool TakeFormat(FileSource& file, const Chunks& found);
+    bool Refuse(bool unsupported, std::int64_t offset);
 
     std::vector<std::uint8_t> sourceFormat_ = std::vector<std::uint8_t>(sizeof(WAVEFORMATEX));
     WAVEFORMATEX output_{};
@@ -84,4 +93,5 @@ private:
     std::int64_t dataOffset_ = 0;
     std::uint32_t dataLength_ = 0;
     std::uint32_t consumed_ = 0;
+    WavRefusal refusal_;
 };

@@ -1,5 +1,6 @@
-// The engine's public values: source kinds, the format record and the two messages it posts to
-// its notify window. The play state it reports is the one the view shows (skin/PlayState.h).
+// The engine's public values: source kinds, the format record, the two messages it posts to its
+// notify window and why an open failed. The play state it reports is the one the view shows
+// (skin/PlayState.h).
 #pragma once
 
 #include <cstdint>
@@ -22,4 +23,21 @@ struct FormatInfo {
     std::uint32_t sampleRate;  // Hz
     std::uint32_t bitrate;     // kbps
     std::uint32_t durationMs;  // as GetDuration
+};
+
+// Why Open refused a path.
+enum class OpenError : std::int32_t {
+    None = 0,
+    NoSuchFile = 1,      // nothing there (or an empty or over-long path)
+    NotRegularFile = 2,  // a folder, a device, a pipe
+    Unreadable = 3,      // there, but it cannot be opened or read
+    UnknownKind = 4,     // no kind claims it: not MP3, Ogg or RIFF WAVE
+    Damaged = 5,         // a kind claims it, but it is damaged beyond playing
+    Unsupported = 6,     // a kind claims it, in a format the player cannot play
+};
+
+struct OpenFailure {
+    OpenError error = OpenError::None;
+    SourceKind kind = SourceKind::None;  // Damaged, Unsupported: the kind that claimed the file
+    std::int64_t offset = 0;             // Damaged: the byte offset where the kind gave up
 };

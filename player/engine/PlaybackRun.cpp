@@ -1,49 +1,82 @@
-// The playback thread's frame of every run: opening the output, the block protocol, the flush
-// after a seek and the end of a run. The per-kind loops are in Mp3Playback.cpp,
-// OggPlayback.cpp and WavPlayback.cpp.
+// The playback thread: one loop for every kind of source, with the block protocol, the flush
+// after a seek and the end of a run. Each pass takes DecodeLock for the flush check and the
+// source's Read; its Decode (the MP3 frame loop, a conversion) runs outside the lock, and the
+// thread never holds a lock while it waits for a block or sleeps.
 #include "engine/PlayerEngine.h"
 
 DWORD PlayerEngine::ThreadMain(void* engine) {
     auto* self = static_cast<PlayerEngine*>(engine);
-    switch (self->kind_) {
-        case SourceKind::Mp3File:
-            self->RunMp3();
-            break;
-        case SourceKind::OggFile:
-            self->RunOgg();
-            break;
-        case SourceKind::WaveFile:
-            self->RunWav();
-            break;
-        case SourceKind::None:
-            self->FinishRun(false);
-            break;
+    if (self->source_) {
+        self->Run(*self->source_);
+    } else {
+        self->FinishRun(false);
     }
     return 0;
 }
 
-bool PlayerEngine::OpenOutput(std::int32_t blockSize, std::int32_t channels, std::int32_t rate,
-                              std::int32_t bits) {
+void PlayerEngine::Run(PlaybackSource& source) {
+    if (!OpenOutput(source)) return;
+    const std::int32_t minRoom = source.MinRoom();
+    for (;;) {
+        if (stopRequested_.load()) {
+            FinishRun(false);
+            return;
+        }
+        if (block_ != nullptr && fill_.free < minRoom) SendBlock(static_cast<DWORD>(fill_.size - fill_.free));
+        if (block_ == nullptr) {
+            if (!AcquireBlock()) {
+                FinishRun(false);
+                return;
+            }
+            if (flushPending_.load()) continue;
+        }
+        FillStep step;
+        {
+            LockHold decode(decodeLock_);
+            if (flushPending_.load()) {
+                Flush();
+                continue;
+            }
+            step = source.Read(fill_);
+        }
+        if (step == FillStep::Decode) step = source.Decode(fill_, stopRequested_);
+        switch (step) {
+            case FillStep::Continue:
+            case FillStep::Decode:
+                break;
+            case FillStep::BlockFull:
+                SendBlock(static_cast<DWORD>(fill_.size - fill_.free));
+                break;
+            case FillStep::End:
+                if (FinishRun(true)) return;
+                break;  // a seek arrived during the drain
+            case FillStep::Failed:
+                FinishRun(false);
+                return;
+        }
+    }
+}
+
+bool PlayerEngine::OpenOutput(PlaybackSource& source) {
+    const OutputFormat format = source.Output();
     // Whole sample frames per block: the level meter reads each block from its first byte, and
     // a block that ended inside a frame would start the next one there.
-    const std::int32_t frameBytes = channels * bits / 8;  // the output's block align
+    std::int32_t blockSize = format.blockSize;
+    const std::int32_t frameBytes = format.channels * format.bits / 8;  // the output's block align
     if (frameBytes > 0 && blockSize >= frameBytes) blockSize -= blockSize % frameBytes;
     blockSize_ = blockSize;
-    if (!output_.Open(blockSize, channels, rate, bits)) {
+    if (!output_.Open(blockSize, format.channels, format.sampleRate, format.bits)) {
         FinishRun(false);
         return false;
     }
     // Nothing plays before the ring is full.
     output_.SetPaused(true);
-    if (kind_ == SourceKind::Mp3File) {
-        mp3_.Open();
-        if (!mp3_.IsOpen()) {
-            FinishRun(false);
-            return false;
-        }
+    if (!source.StartRun(blockSize)) {
+        FinishRun(false);
+        return false;
     }
-    outputRate_.store(static_cast<std::uint32_t>(rate));
-    outputBits_.store(static_cast<std::uint32_t>(bits));
+    outputRate_.store(static_cast<std::uint32_t>(format.sampleRate));
+    outputBits_.store(static_cast<std::uint32_t>(format.bits));
     {
         LockHold state(stateLock_);
         restartPending_.store(true);
@@ -58,7 +91,9 @@ bool PlayerEngine::OpenOutput(std::int32_t blockSize, std::int32_t channels, std
 
 bool PlayerEngine::AcquireBlock() {
     block_ = output_.AcquireBlock();
-    free_ = blockSize_;
+    fill_.data = block_ != nullptr ? reinterpret_cast<std::uint8_t*>(block_->lpData) : nullptr;
+    fill_.size = blockSize_;
+    fill_.free = blockSize_;
     return block_ != nullptr;
 }
 
@@ -69,7 +104,7 @@ void PlayerEngine::SendBlock(DWORD bytes) {
          static_cast<LPARAM>(output_.LevelRight()));
     output_.WriteBlock(block_);
     block_ = nullptr;
-    free_ = 0;
+    fill_ = OutputBlock{};
     RestartIfReady();
 }
 
@@ -86,20 +121,20 @@ void PlayerEngine::RestartIfReady() {
 
 void PlayerEngine::Flush() {
     // Called under decodeLock_, so no seek can commit between the check and the clear.
-    if (block_ != nullptr) free_ = blockSize_;
+    if (block_ != nullptr) fill_.free = blockSize_;
     {
         LockHold state(stateLock_);
         if (state_.load() == PlayState::Playing) restartPending_.store(true);
     }
     output_.Reset();
-    if (kind_ == SourceKind::Mp3File) mp3_.Reset();
-    if (kind_ == SourceKind::WaveFile && !wav_.IsPcm()) acmStreamReset(wav_.Stream(), 0);
+    source_->Flush();
     flushPending_.store(false);
 }
 
 bool PlayerEngine::FinishRun(bool drain) {
     if (drain) {
-        if (block_ != nullptr && free_ < blockSize_) SendBlock(static_cast<DWORD>(blockSize_ - free_));
+        if (block_ != nullptr && fill_.free < blockSize_)
+            SendBlock(static_cast<DWORD>(blockSize_ - fill_.free));
         while (!output_.AllDone()) {
             {
                 // A source shorter than the ring never filled it: start the device now.
@@ -115,9 +150,9 @@ bool PlayerEngine::FinishRun(bool drain) {
         }
     }
     output_.Close();
-    mp3_.Close();
+    if (source_) source_->EndRun();
     block_ = nullptr;
-    free_ = 0;
+    fill_ = OutputBlock{};
     restartPending_.store(false);
     stopRequested_.store(false);
     flushPending_.store(false);

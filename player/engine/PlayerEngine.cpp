@@ -4,11 +4,9 @@
 
 #include <algorithm>
 
-#include "engine/Id3v2.h"
-#include "engine/Mp3Duration.h"
-#include "engine/Mp3Probe.h"
-#include "engine/Mp3Seek.h"
-#include "platform/text.h"
+#include "decoders/mp3/Id3v2.h"
+#include "decoders/mp3/Mp3Probe.h"
+#include "engine/SourceTable.h"
 
 PlayerEngine::PlayerEngine() : startedEvent_(CreateEventW(nullptr, TRUE, FALSE, nullptr)) {}
 
@@ -44,74 +42,17 @@ void PlayerEngine::EndRunLocked() {
 }
 
 void PlayerEngine::CloseSourceLocked() {
-    source_.Close();
-    ogg_.reset();
-    oggMix_.reset();
-    wav_.Release();
-    mp3Info_ = Mp3StreamInfo{};
-    version_ = layer_ = channels_ = sampleRate_ = bitrate_ = frameLength_ = samplesPerFrame_ = 0;
-    path_.clear();
-    totalSamples_ = 0;
+    source_.reset();
+    format_ = StreamFormat{};
     kind_ = SourceKind::None;
 }
 
-bool PlayerEngine::OpenMp3(LPCWSTR path) {
-    if (!IsMp3File(path) || !source_.Open(path)) return false;
-    Mp3StreamInfo info{};
-    if (!ScanMp3Duration(source_, info) || info.format.sampleRate <= 0 || info.format.samplesPerFrame <= 0) {
-        source_.Close();
-        return false;
-    }
-    mp3Info_ = info;
-    version_ = info.format.version;
-    layer_ = info.format.layer;
-    channels_ = info.format.channels;
-    sampleRate_ = info.format.sampleRate;
-    bitrate_ = info.format.bitrate;
-    frameLength_ = info.format.frameLength;
-    samplesPerFrame_ = info.format.samplesPerFrame;
-    totalSamples_ = info.totalSamples;
-    kind_ = SourceKind::Mp3File;
-    RewindSource();
-    return true;
-}
-
-bool PlayerEngine::OpenOgg(LPCWSTR path) {
-    std::unique_ptr<OggDecoder> ogg = OggDecoder::Open(path);
-    if (!ogg || ogg->TotalSamples() <= 0) return false;
-    OggStreamInfo info{};
-    if (!ogg->GetInfo(info) || info.rate <= 0) return false;
-    channels_ = static_cast<std::uint32_t>(info.channels);
-    if (info.channels > 2) {
-        // Played down-mixed to stereo.
-        oggMix_ = DownMix::ForVorbis(info.channels);
-        if (!oggMix_) return false;
-        channels_ = 2;
-    }
-    sampleRate_ = static_cast<std::uint32_t>(info.rate);
-    bitrate_ = static_cast<std::uint32_t>(std::max(info.bitrateNominal, 0) / 1000);
-    totalSamples_ = static_cast<std::uint32_t>(ogg->TotalSamples());
-    ogg_ = std::move(ogg);
-    kind_ = SourceKind::OggFile;
-    return true;
-}
-
-bool PlayerEngine::OpenWav(LPCWSTR path) {
-    WavOpenResult result{};
-    if (!source_.Open(path) || !wav_.Open(source_, result)) {
-        source_.Close();
-        return false;
-    }
-    channels_ = result.channels;
-    sampleRate_ = result.sampleRate;
-    bitrate_ = result.bitrate;
-    totalSamples_ = result.totalSamples;
-    kind_ = SourceKind::WaveFile;
-    RewindSource();
-    return true;
-}
-
 bool PlayerEngine::Open(LPCWSTR path) {
+    OpenFailure why;
+    return Open(path, why);
+}
+
+bool PlayerEngine::Open(LPCWSTR path, OpenFailure& why) {
     LockHold api(apiLock_);
     EndRunLocked();
     positionBase_.store(0);
@@ -119,15 +60,16 @@ bool PlayerEngine::Open(LPCWSTR path) {
     flushPending_.store(false);
     stopRequested_.store(false);
     CloseSourceLocked();
-    if (path == nullptr) return false;
-    const std::size_t length = text::Length(path);
-    if (length == 0 || length >= MAX_PATH) return false;
-    if (OpenMp3(path) || OpenOgg(path) || OpenWav(path)) {
-        path_.assign(path, length);
-        return true;
-    }
-    CloseSourceLocked();
-    return false;
+    OpenedSource opened = OpenSource(path);
+    why = opened.failure;
+    if (!opened.source) return false;
+    source_ = std::move(opened.source);
+    format_ = source_->Format();
+    kind_ = opened.kind;
+    // Committed like a rewind: the first run begins with a flush.
+    LockHold decode(decodeLock_);
+    CommitSeek(0);
+    return true;
 }
 
 void PlayerEngine::Close() {
@@ -142,21 +84,8 @@ void PlayerEngine::Close() {
 
 void PlayerEngine::RewindSource() {
     LockHold decode(decodeLock_);
-    std::uint32_t frame = 0;
-    switch (kind_) {
-        case SourceKind::Mp3File:
-            // At the audio, past an ID3v2 tag, whose bytes could otherwise pass for frames.
-            source_.Seek(mp3Info_.audioStart, FILE_BEGIN);
-            break;
-        case SourceKind::OggFile:
-            ogg_->SeekSample(0);
-            break;
-        case SourceKind::WaveFile:
-            wav_.Seek(source_, 0, frame);
-            break;
-        case SourceKind::None:
-            return;
-    }
+    if (!source_) return;
+    source_->Rewind();
     // Committed like a seek to the start: the next run begins with a flush, which also drops
     // what the conversion stream kept of an unfinished source block.
     CommitSeek(0);
@@ -239,40 +168,21 @@ bool PlayerEngine::Seek(std::int32_t ms) {
     ms = std::max(ms, 0);
     if (ms >= GetDuration()) return false;
     LockHold decode(decodeLock_);
-    switch (kind_) {
-        case SourceKind::Mp3File: {
-            Mp3SeekTarget target{};
-            if (!FindMp3SeekTarget(source_, mp3Info_, ms, target)) return false;
-            CommitSeek(target.frame);
-            return true;
-        }
-        case SourceKind::OggFile: {
-            const std::int64_t target = std::int64_t{ms} * sampleRate_ / 1000;
-            if (!ogg_->SeekSample(target)) return false;
-            CommitSeek(static_cast<std::uint32_t>(ogg_->TellSample()));
-            return true;
-        }
-        case SourceKind::WaveFile: {
-            std::uint32_t frame = 0;
-            if (!wav_.Seek(source_, ms, frame)) return false;
-            CommitSeek(frame);
-            return true;
-        }
-        case SourceKind::None:
-            break;
-    }
-    return false;
+    std::uint32_t frame = 0;
+    if (!source_->Seek(ms, frame)) return false;
+    CommitSeek(frame);
+    return true;
 }
 
 std::int32_t PlayerEngine::GetDuration() const {
-    if (sampleRate_ == 0) return 0;
-    return static_cast<std::int32_t>(static_cast<double>(totalSamples_) / sampleRate_ * 1000.0);
+    if (format_.sampleRate == 0) return 0;
+    return static_cast<std::int32_t>(static_cast<double>(format_.totalSamples) / format_.sampleRate * 1000.0);
 }
 
 std::int32_t PlayerEngine::GetPosition() {
     LockHold api(apiLock_);
-    if (sampleRate_ == 0) return 0;
-    double ms = static_cast<double>(positionBase_.load()) * 1000.0 / sampleRate_;
+    if (format_.sampleRate == 0) return 0;
+    double ms = static_cast<double>(positionBase_.load()) * 1000.0 / format_.sampleRate;
     if (const std::uint32_t outputRate = outputRate_.load()) {
         ms += static_cast<double>(output_.PlayedSamples()) * 1000.0 / outputRate;
     }
@@ -281,30 +191,15 @@ std::int32_t PlayerEngine::GetPosition() {
 
 void PlayerEngine::GetFormatInfo(FormatInfo& info) const {
     if (kind_ == SourceKind::None) return;
-    info.version = version_;
-    info.layer = layer_;
-    info.channels = channels_;
-    info.sampleRate = sampleRate_;
-    info.bitrate = bitrate_;
+    info.version = format_.version;
+    info.layer = format_.layer;
+    info.channels = format_.channels;
+    info.sampleRate = format_.sampleRate;
+    info.bitrate = format_.bitrate;
     info.durationMs = static_cast<std::uint32_t>(GetDuration());
 }
 
-bool PlayerEngine::GetTrackInfo(TrackInfo& info) const {
-    switch (kind_) {
-        case SourceKind::Mp3File:
-            return ReadMp3Tags(path_.c_str(), info);
-        case SourceKind::OggFile: {
-            OggComments comments;
-            if (!ogg_->GetComments(comments)) return false;
-            text::Copy(info.title, TRACK_FIELD_UNITS, comments.title);
-            text::Copy(info.artist, TRACK_FIELD_UNITS, comments.artist);
-            text::Copy(info.album, TRACK_FIELD_UNITS, comments.album);
-            return true;
-        }
-        default:
-            return false;
-    }
-}
+bool PlayerEngine::GetTrackInfo(TrackInfo& info) const { return source_ && source_->GetTrackInfo(info); }
 
 bool PlayerEngine::ReadFileTrackInfo(LPCWSTR path, TrackInfo& info) {
     return IsMp3File(path) && ReadMp3Tags(path, info);

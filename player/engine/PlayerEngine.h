@@ -15,18 +15,11 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
-#include <optional>
-#include <vector>
 
 #include "audio/WaveOutput.h"
-#include "decoders/DownMix.h"
-#include "decoders/Mp3Decoder.h"
-#include "decoders/OggDecoder.h"
-#include "decoders/WavDecoder.h"
+#include "decoders/common/TrackInfo.h"
 #include "engine/EngineTypes.h"
-#include "engine/FileSource.h"
-#include "engine/Mp3StreamInfo.h"
-#include "engine/TrackInfo.h"
+#include "engine/PlaybackSource.h"
 #include "platform/handles.h"
 #include "platform/messages.h"
 #include "platform/sync.h"
@@ -47,6 +40,8 @@ public:
     // Ends any run, closes the current source and opens path (device path): MP3 first, then Ogg
     // Vorbis, then WAV. Never starts playback. False leaves nothing open.
     bool Open(LPCWSTR path);
+    // The same, and on failure why (on success: OpenError::None).
+    bool Open(LPCWSTR path, OpenFailure& why);
     // Ends any run and closes the source.
     void Close();
     // Stopped: starts a run and waits until its output device is open (true) or the run failed
@@ -83,44 +78,27 @@ private:
     void RewindSource();
     void ResumeLocked();
     void CommitSeek(std::uint32_t frame);
-    bool OpenMp3(LPCWSTR path);
-    bool OpenOgg(LPCWSTR path);
-    bool OpenWav(LPCWSTR path);
 
-    // Playback thread (engine/PlaybackRun.cpp and the per-kind loops).
+    // Playback thread (engine/PlaybackRun.cpp).
     static DWORD ThreadMain(void* engine);
-    bool OpenOutput(std::int32_t blockSize, std::int32_t channels, std::int32_t rate, std::int32_t bits);
+    void Run(PlaybackSource& source);
+    bool OpenOutput(PlaybackSource& source);
     bool AcquireBlock();
     void SendBlock(DWORD bytes);
     void RestartIfReady();
     void Flush();
     bool FinishRun(bool drain);  // false: a seek arrived while draining, the run goes on
-    void RunMp3();
-    std::size_t DecodeMp3Buffer(const std::uint8_t* buffer, std::size_t length);
-    void RunOgg();
-    OggResult ReadOggPcm(char* into, int room, int* written);  // down-mixed when oggMix_ is set
-    void RunWav();
-    void RunWavPcm();
-    void RunWavConverted();
     void Post(UINT message, WPARAM wParam, LPARAM lParam);
 
-    // Owned objects. The source and decoders are opened and closed by the caller's thread while
-    // no playback thread exists; the thread and seeks use them under decodeLock_.
-    FileSource source_;
-    Mp3Decoder mp3_;  // playback thread only
+    // Owned objects. The source is opened and closed by the caller's thread while no playback
+    // thread exists; the thread and seeks use it under decodeLock_ as PlaybackSource says.
+    std::unique_ptr<PlaybackSource> source_;
     WaveOutput output_;
     std::atomic<HWND> notifyWindow_{nullptr};
 
     // Set by Open and Close (no thread running); read by everyone.
-    std::u16string path_;
-    std::uint32_t totalSamples_ = 0;
-    Mp3StreamInfo mp3Info_{};
-    std::uint32_t version_ = 0, layer_ = 0, channels_ = 0, sampleRate_ = 0, bitrate_ = 0;
-    std::uint32_t frameLength_ = 0, samplesPerFrame_ = 0;
+    StreamFormat format_{};
     SourceKind kind_ = SourceKind::None;
-    std::unique_ptr<OggDecoder> ogg_;
-    std::optional<DownMix> oggMix_;  // an Ogg Vorbis stream of 3 to 8 channels
-    WavDecoder wav_;
 
     // Caller's thread only.
     UniqueHandle thread_;
@@ -138,8 +116,7 @@ private:
     // Playback thread only: the block being filled.
     WAVEHDR* block_ = nullptr;
     std::int32_t blockSize_ = 0;
-    std::int32_t free_ = 0;
-    std::vector<std::uint8_t> mixScratch_;  // decoded PCM of many channels, before the down-mix
+    OutputBlock fill_;
 
     Lock apiLock_;
     Lock decodeLock_;

@@ -9,9 +9,9 @@
 
 #include <memory>
 
+#include "decoders/common/TrackInfo.h"
 #include "engine/EngineTypes.h"
 #include "engine/PlayerEngine.h"
-#include "engine/TrackInfo.h"
 #include "platform/imagelist.h"
 #include "platform/ui.h"
 #include "playlist/Settings.h"

@@ -5,7 +5,7 @@
 #include <climits>
 
 #include "audio/WaveVolume.h"
-#include "engine/TrackTitle.h"
+#include "decoders/common/TrackTitle.h"
 #include "platform/msgbox.h"
 #include "platform/sync.h"
 #include "platform/ui.h"

@@ -7,9 +7,9 @@
 #include <cstdlib>
 
 #include "EngineMedia.h"
-#include "engine/FileSource.h"
-#include "engine/Mp3Duration.h"
-#include "engine/Mp3Seek.h"
+#include "decoders/common/FileSource.h"
+#include "decoders/mp3/Mp3Duration.h"
+#include "decoders/mp3/Mp3Seek.h"
 
 namespace {
 

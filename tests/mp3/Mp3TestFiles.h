@@ -8,7 +8,7 @@
 
 #include "ByteFiles.h"
 #include "TempDevice.h"
-#include "engine/MpegFrameHeader.h"
+#include "decoders/mp3/MpegFrameHeader.h"
 
 using testsupport::Bytes;
 using testsupport::Concat;

@@ -4,10 +4,10 @@
 
 #include "Mp3FrameFeeder.h"
 #include "Mp3TestFiles.h"
-#include "engine/FileSource.h"
-#include "engine/Mp3Duration.h"
-#include "engine/Mp3Probe.h"
-#include "engine/TrackInfo.h"
+#include "decoders/common/FileSource.h"
+#include "decoders/mp3/Id3v1.h"
+#include "decoders/mp3/Mp3Duration.h"
+#include "decoders/mp3/Mp3Probe.h"
 
 namespace {
 

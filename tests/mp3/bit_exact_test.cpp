@@ -7,8 +7,8 @@
 #include "Mp3TestFiles.h"
 #include "WavExport.h"
 #include "decoders/Mp3PcmConversion.h"
-#include "engine/FileSource.h"
-#include "engine/Mp3Duration.h"
+#include "decoders/common/FileSource.h"
+#include "decoders/mp3/Mp3Duration.h"
 #include "platform/files.h"
 #include "platform/text.h"
 

@@ -5,9 +5,9 @@
 
 #include "BareMadDecoder.h"
 #include "Mp3TestFiles.h"
-#include "engine/FileSource.h"
-#include "engine/Mp3Duration.h"
-#include "engine/Mp3VbrHeader.h"
+#include "decoders/common/FileSource.h"
+#include "decoders/mp3/Mp3Duration.h"
+#include "decoders/mp3/Mp3VbrHeader.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "Mp3TestFiles.h"
-#include "engine/MpegFrameHeader.h"
+#include "decoders/mp3/MpegFrameHeader.h"
 
 namespace {
 

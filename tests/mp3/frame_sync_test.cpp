@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "Mp3TestFiles.h"
-#include "engine/FileSource.h"
-#include "engine/FrameSync.h"
+#include "decoders/common/FileSource.h"
+#include "decoders/mp3/FrameSync.h"
 
 namespace {
 

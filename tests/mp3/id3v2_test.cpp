@@ -8,7 +8,7 @@
 #include <string>
 
 #include "Mp3TestFiles.h"
-#include "engine/Id3v2.h"
+#include "decoders/mp3/Id3v2.h"
 #include "engine/PlayerEngine.h"
 #include "platform/text.h"
 

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "Mp3TestFiles.h"
-#include "engine/Mp3Probe.h"
+#include "decoders/mp3/Mp3Probe.h"
 
 namespace {
 

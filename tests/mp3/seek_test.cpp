@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "Mp3TestFiles.h"
-#include "engine/FileSource.h"
-#include "engine/Mp3Duration.h"
-#include "engine/Mp3Seek.h"
+#include "decoders/common/FileSource.h"
+#include "decoders/mp3/Mp3Duration.h"
+#include "decoders/mp3/Mp3Seek.h"
 
 namespace {
 

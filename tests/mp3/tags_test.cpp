@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "Mp3TestFiles.h"
-#include "engine/TrackInfo.h"
+#include "decoders/mp3/Id3v1.h"
 
 namespace {
 

@@ -9,9 +9,9 @@
 #include "BenchFiles.h"
 #include "Mp3FrameFeeder.h"
 #include "decoders/Mp3PcmConversion.h"
-#include "engine/FileSource.h"
-#include "engine/Mp3Duration.h"
-#include "engine/Mp3Probe.h"
+#include "decoders/common/FileSource.h"
+#include "decoders/mp3/Mp3Duration.h"
+#include "decoders/mp3/Mp3Probe.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "BenchFiles.h"
-#include "engine/FileSource.h"
-#include "engine/Mp3Duration.h"
+#include "decoders/common/FileSource.h"
+#include "decoders/mp3/Mp3Duration.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "FuzzSupport.h"
-#include "engine/TrackInfo.h"
+#include "decoders/mp3/Id3v1.h"
 #include "platform/files.h"
 
 namespace {

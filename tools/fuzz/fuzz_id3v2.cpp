@@ -5,7 +5,7 @@
 #include <string>
 
 #include "FuzzSupport.h"
-#include "engine/Id3v2.h"
+#include "decoders/mp3/Id3v2.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "decoders/Mp3Decoder.h"
-#include "engine/MpegFrameHeader.h"
+#include "decoders/mp3/MpegFrameHeader.h"
 
 namespace {
 

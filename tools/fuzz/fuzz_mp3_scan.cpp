@@ -10,14 +10,14 @@
 #include <string>
 
 #include "FuzzSupport.h"
-#include "engine/FileSource.h"
-#include "engine/FrameSync.h"
-#include "engine/Mp3AudioRegion.h"
-#include "engine/Mp3Duration.h"
-#include "engine/Mp3Probe.h"
-#include "engine/Mp3Seek.h"
-#include "engine/Mp3VbrHeader.h"
-#include "engine/MpegFrameHeader.h"
+#include "decoders/common/FileSource.h"
+#include "decoders/mp3/FrameSync.h"
+#include "decoders/mp3/Mp3AudioRegion.h"
+#include "decoders/mp3/Mp3Duration.h"
+#include "decoders/mp3/Mp3Probe.h"
+#include "decoders/mp3/Mp3Seek.h"
+#include "decoders/mp3/Mp3VbrHeader.h"
+#include "decoders/mp3/MpegFrameHeader.h"
 #include "platform/files.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

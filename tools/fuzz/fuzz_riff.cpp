@@ -13,7 +13,7 @@
 
 #include "FuzzSupport.h"
 #include "decoders/WavDecoder.h"
-#include "engine/FileSource.h"
+#include "decoders/common/FileSource.h"
 #include "platform/files.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <vector>
 
-#include "engine/TrackInfo.h"
+#include "decoders/common/TrackInfo.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include <cstdint>
 
 #include "PcmSink.h"
-#include "engine/FileSource.h"
-#include "engine/MpegFrameHeader.h"
+#include "decoders/common/FileSource.h"
+#include "decoders/mp3/MpegFrameHeader.h"
 
 struct Mp3FeedStats {
     std::uint64_t pcmBytes = 0;

@@ -8,10 +8,12 @@
 #include "HostPaths.h"
 #include "decoders/OggDecoder.h"
 #include "decoders/WavDecoder.h"
-#include "engine/FileSource.h"
-#include "engine/Mp3Duration.h"
-#include "engine/Mp3Probe.h"
-#include "engine/TrackInfo.h"
+#include "decoders/common/FileSource.h"
+#include "decoders/mp3/Id3v1.h"
+#include "decoders/mp3/Mp3Duration.h"
+#include "decoders/mp3/Mp3Probe.h"
+#include "engine/OpenFailureText.h"
+#include "engine/SourceTable.h"
 #include "platform/text.h"
 
 namespace {
@@ -152,28 +154,26 @@ bool PrintWav(std::ostream& out, const std::u16string& devicePath, const std::st
 
 }  // namespace
 
-std::string WhyRefused(const std::u16string& devicePath) {
-    std::uint8_t head[64] = {};
-    DWORD got = 0;
-    {
+std::string DescribeRefusal(const std::u16string& devicePath, const OpenFailure& why) {
+    std::string text = DescribeOpenFailure(why);
+    if (why.error == OpenError::Unsupported && why.kind == SourceKind::WaveFile) {
+        // Which format it is, from the fmt chunk right after "WAVE" where a plain file has it.
+        std::uint8_t head[22] = {};
+        DWORD got = 0;
         FileSource file;
-        if (!file.Open(devicePath.c_str())) return "cannot be opened";
-        if (!file.Read(head, sizeof head, &got)) return "cannot be read";
-    }
-    if (got == 0) return "the file is empty";
-    if (got >= 12 && std::memcmp(head, "RIFF", 4) == 0 && std::memcmp(head + 8, "WAVE", 4) == 0) {
-        if (got >= 22 && std::memcmp(head + 12, "fmt ", 4) == 0) {
+        if (file.Open(devicePath.c_str()) && file.Read(head, sizeof head, &got) && got == sizeof head &&
+            std::memcmp(head + 12, "fmt ", 4) == 0) {
             const unsigned tag = head[20] | head[21] << 8;
-            return "a WAV file the player cannot play: format " + Hex16(tag) + " (" + WaveFormatName(tag) +
-                   ") is not one it converts, or the file's chunks are damaged";
+            text += ": format " + Hex16(tag) + " (" + WaveFormatName(tag) + ")";
         }
-        return "a WAV file without a usable format or data chunk";
     }
-    if (got >= 4 && std::memcmp(head, "OggS", 4) == 0) {
-        return "an Ogg file the player cannot play: not Vorbis, more than two channels, or damaged";
-    }
-    if (IsMp3File(devicePath.c_str())) return "it looks like MP3, but no run of frames was found";
-    return "not an MP3, Ogg Vorbis or WAV file";
+    return text;
+}
+
+std::string WhyRefused(const std::u16string& devicePath) {
+    const OpenedSource opened = OpenSource(devicePath.c_str());
+    if (opened.source) return "the player opens it";
+    return DescribeRefusal(devicePath, opened.failure);
 }
 
 ToolStatus PrintFileInfo(std::ostream& out, const std::filesystem::path& hostPath) {

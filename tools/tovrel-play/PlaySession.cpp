@@ -97,6 +97,20 @@ LRESULT Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     }
 }
 
+// Checked before the open too; a file can change in between.
+ToolStatus StatusFor(OpenError error) {
+    switch (error) {
+        case OpenError::NoSuchFile:
+            return kStatusMissing;
+        case OpenError::NotRegularFile:
+            return kStatusFolder;
+        case OpenError::Unreadable:
+            return kStatusUnreadable;
+        default:
+            return kStatusUnknownKind;
+    }
+}
+
 void ShowHeader(Session& s, const std::string& name) {
     FormatInfo f{};
     s.engine.GetFormatInfo(f);
@@ -148,8 +162,9 @@ ToolStatus PlayFiles(const std::vector<std::string>& hostPaths) {
             fail(path, problem.status, problem.message);
             continue;
         }
-        if (!s.engine.Open(ToDevice(path).c_str())) {
-            fail(path, kStatusUnknownKind, WhyRefused(ToDevice(path)));
+        OpenFailure why;
+        if (!s.engine.Open(ToDevice(path).c_str(), why)) {
+            fail(path, StatusFor(why.error), DescribeRefusal(ToDevice(path), why));
             continue;
         }
         ShowHeader(s, path);

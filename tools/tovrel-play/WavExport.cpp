@@ -1,8 +1,8 @@
 #include "WavExport.h"
 
 #include "WavWriter.h"
-#include "engine/Mp3Duration.h"
-#include "engine/Mp3Probe.h"
+#include "decoders/mp3/Mp3Duration.h"
+#include "decoders/mp3/Mp3Probe.h"
 
 bool DecodeMp3ToWav(const std::u16string& devicePath, const std::filesystem::path& wavPath,
                     std::string& error, Mp3FeedStats* stats) {

@@ -11,7 +11,7 @@
 #include "RuntimeDir.h"
 #include "ToolStatus.h"
 #include "WavExport.h"
-#include "engine/Mp3Probe.h"
+#include "decoders/mp3/Mp3Probe.h"
 #include "platform/wave.h"
 
 namespace {

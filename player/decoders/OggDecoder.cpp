@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "decoders/DownMix.h"
+#include "decoders/OggLinkSetups.h"
 #include "decoders/OggPageIndex.h"
 #include "platform/files.h"
 
@@ -37,6 +38,8 @@ std::unique_ptr<OggDecoder> OggDecoder::Open(std::u16string_view devicePath) {
     auto decoder = std::make_unique<OggDecoder>(std::move(state));
     vorbis_info* vi = ov_info(&decoder->state_->file, -1);
     if (vi == nullptr || vi->channels < 1 || vi->channels > DownMix::MAX_CHANNELS) return nullptr;
+    // Tremor opens some streams it cannot decode: refused here, before the first read.
+    if (!LinkSetupsDecodable(decoder->state_->file)) return nullptr;
     if (vorbis_comment* vc = ov_comment(&decoder->state_->file, -1)) {
         MapVorbisComments(vc->user_comments, vc->comments, decoder->state_->comments);
     }

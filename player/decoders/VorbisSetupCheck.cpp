@@ -143,6 +143,7 @@ VorbisSetupFault ReadCodebook(PacketBits& bits, std::uint16_t& dim) {
     if (used > 0 && !tree.Whole(used)) return VorbisSetupFault::IncompleteTree;
 
     const std::uint32_t lookup = bits.Read(4);
+    if (lookup == 1 && dim == 0 && used > 0) return VorbisSetupFault::FlatVectorBook;
     if (lookup == 1 || lookup == 2) {
         bits.Skip(32 + 32);  // minimum and delta value
         const std::uint32_t valueBits = bits.Read(4) + 1;
@@ -187,7 +188,8 @@ VorbisSetupFault SkipFloor(PacketBits& bits) {
 
 VorbisSetupFault ReadResidue(PacketBits& bits, const std::array<std::uint16_t, 256>& dims,
                              std::uint32_t books) {
-    if (bits.Read(16) > 2) return bits.Failed() ? VorbisSetupFault::Truncated : VorbisSetupFault::Malformed;
+    const std::uint32_t type = bits.Read(16);
+    if (type > 2) return bits.Failed() ? VorbisSetupFault::Truncated : VorbisSetupFault::Malformed;
     bits.Skip(24 + 24 + 24);  // begin, end, partition size
     const std::uint32_t classifications = bits.Read(6) + 1;
     const std::uint32_t classbook = bits.Read(8);
@@ -197,10 +199,16 @@ VorbisSetupFault ReadResidue(PacketBits& bits, const std::array<std::uint16_t, 2
         if (bits.Read(1) != 0) cascade |= bits.Read(5) << 3;
         stageBooks += static_cast<unsigned>(std::popcount(cascade));
     }
-    bits.Skip(8 * stageBooks);
+    bool flatStage = false;
+    for (std::uint64_t j = 0; j < stageBooks && !bits.Failed(); ++j) {
+        const std::uint32_t book = bits.Read(8);
+        if (book < books && dims[book] == 0) flatStage = true;
+    }
     if (bits.Failed()) return VorbisSetupFault::Truncated;
     if (classbook >= books) return VorbisSetupFault::MissingClassbook;
     if (dims[classbook] < 1) return VorbisSetupFault::FlatClassbook;
+    // Type 0 decodes a partition in steps of its length over the book's dimension.
+    if (type == 0 && flatStage) return VorbisSetupFault::FlatVectorBook;
     return VorbisSetupFault::None;
 }
 

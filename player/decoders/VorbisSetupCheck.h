@@ -4,7 +4,9 @@
 // Tremor builds its decoding tables for the codebooks only at the first read. When a codebook's
 // code lengths do not make a whole Huffman tree, that build fails half-way and leaves the tables
 // zeroed; the next read or seek takes them as built, and a residue whose classbook is such a book
-// divides by its dimension of 0. The Ogg decoder runs this check on every link's setup header
+// divides by its dimension of 0. Tremor also divides by the dimension of a codebook with values
+// when it builds one of lookup type 1, and when a type 0 residue decodes with one, without
+// checking for 0 at open. The Ogg decoder runs this check on every link's setup header
 // after Tremor has opened the file and refuses a stream that fails it, before any read.
 //
 // The parse follows the Vorbis I setup header as far as the residues: codebooks, time domain
@@ -22,6 +24,7 @@ enum class VorbisSetupFault {
     IncompleteTree,    // a codebook's code lengths over- or under-fill its Huffman tree
     MissingClassbook,  // a residue names a classbook beyond the codebook count
     FlatClassbook,     // a residue's classbook has dimension 0
+    FlatVectorBook,    // a codebook with values of dimension 0 that Tremor would divide by
 };
 
 VorbisSetupFault CheckVorbisSetup(const std::uint8_t* packet, std::size_t size);

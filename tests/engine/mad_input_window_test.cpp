@@ -45,7 +45,7 @@ TEST(MadInputWindow, LibmadReadsNothingPastTheGivenBytes) {
     const auto file = std::filesystem::path(TOVREL_TEST_DATA) / "regressions" / "mp3-layer1-overread.bin";
     Bytes input = ReadFile(file);
     ASSERT_GT(input.size(), 300u);
-    input.erase(input.begin());  // the fuzz target's output-space byte
+    input.erase(input.begin());         // the fuzz target's output-space byte
     input.resize(input.size() + 8, 0);  // libmad's guard, as the engine gives it at the end
     // Exactly sized buffers: AddressSanitizer builds see any read past them.
     const std::vector<std::string> exact = RunFrames(input, 0, 0);

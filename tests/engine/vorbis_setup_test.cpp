@@ -44,6 +44,7 @@ struct SetupSpec {
     std::uint32_t floorType = 1;
     std::uint32_t residueType = 2;
     std::uint32_t classbook = 0;
+    std::uint32_t stageBook = 0;
 };
 
 void PutBook(BitWriter& w, const Book& b) {
@@ -72,7 +73,8 @@ void PutBook(BitWriter& w, const Book& b) {
         std::uint32_t values = static_cast<std::uint32_t>(b.lengths.size()) * b.dim;
         if (b.lookup == 1) {
             values = 0;
-            while (std::pow(values + 1.0, b.dim) <= static_cast<double>(b.lengths.size())) ++values;
+            while (b.dim > 0 && std::pow(values + 1.0, b.dim) <= static_cast<double>(b.lengths.size()))
+                ++values;
         }
         for (std::uint32_t v = 0; v < values; ++v) w.Put(v & 7, 3);
     }
@@ -100,7 +102,7 @@ std::vector<std::uint8_t> MakeSetup(const SetupSpec& s) {
     w.Put(2 - 1, 6).Put(s.classbook, 8);
     w.Put(1, 3).Put(0, 1);            // classification 0: one stage book
     w.Put(0, 3).Put(1, 1).Put(1, 5);  // classification 1: one stage book, in the high bits
-    w.Put(0, 8).Put(0, 8);            // those two books
+    w.Put(s.stageBook, 8).Put(0, 8);  // those two books
     return w.Bytes();
 }
 
@@ -148,6 +150,14 @@ TEST(VorbisSetupCheck, FindsWhatTremorCannotDecodeWith) {
         {"overfull tree", SetupSpec{.books = {Book{}, overfull}}, VorbisSetupFault::IncompleteTree},
         {"underfull tree", SetupSpec{.books = {Book{}, underfull}}, VorbisSetupFault::IncompleteTree},
         {"ordered overfull tree", SetupSpec{.books = {orderedOverfull}}, VorbisSetupFault::IncompleteTree},
+        {"lookup type 1 of dimension 0", SetupSpec{.books = {Book{}, Book{.dim = 0, .lookup = 1}}},
+         VorbisSetupFault::FlatVectorBook},
+        {"type 0 residue, stage book of dimension 0",
+         SetupSpec{.books = {Book{}, Book{.dim = 0, .lookup = 2}}, .residueType = 0, .stageBook = 1},
+         VorbisSetupFault::FlatVectorBook},
+        {"type 2 residue, stage book of dimension 0",
+         SetupSpec{.books = {Book{}, Book{.dim = 0, .lookup = 2}}, .residueType = 2, .stageBook = 1},
+         VorbisSetupFault::None},
         {"floor type 2", SetupSpec{.floorType = 2}, VorbisSetupFault::Malformed},
         {"residue type 3", SetupSpec{.residueType = 3}, VorbisSetupFault::Malformed},
     };

@@ -9,6 +9,7 @@
 
 #include "EngineMedia.h"
 #include "decoders/Mp3Decoder.h"
+#include "decoders/Mp3PcmConversion.h"
 #include "engine/MpegFrameHeader.h"
 
 namespace {
@@ -17,6 +18,11 @@ namespace {
 // skipped on errors), handing each call its bytes in a buffer of exactly that size followed by
 // `after` bytes of tail, and records every call.
 std::vector<std::string> RunFrames(const Bytes& input, std::size_t after, std::uint8_t tail) {
+    // The PCM conversion carries its residuals from call to call: each run starts them at zero
+    // and leaves them as it found them.
+    std::int32_t* residuals = Mp3Residuals();
+    const std::int32_t saved[2] = {residuals[0], residuals[1]};
+    residuals[0] = residuals[1] = 0;
     std::vector<std::string> calls;
     Mp3Decoder decoder;
     decoder.Open();
@@ -38,6 +44,8 @@ std::vector<std::string> RunFrames(const Bytes& input, std::size_t after, std::u
         if (r == Mp3FatalError) decoder.Reset();
         p += r == Mp3Ok ? consumed : 1;
     }
+    residuals[0] = saved[0];
+    residuals[1] = saved[1];
     return calls;
 }
 

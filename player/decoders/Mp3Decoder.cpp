@@ -5,12 +5,14 @@
 
 #include <mad.h>
 
+#include "decoders/MadInputWindow.h"
 #include "decoders/Mp3PcmConversion.h"
 
 struct Mp3DecoderState {
     mad_stream stream;
     mad_frame frame;
     mad_synth synth;
+    MadInputWindow window;  // what libmad reads: see MadInputWindow.h
 };
 
 Mp3Decoder::Mp3Decoder() = default;
@@ -57,7 +59,8 @@ Mp3DecodeResult Mp3Decoder::DecodeFrame(const std::uint8_t* input, std::uint32_t
 
     // A new window every call; the bit reservoir lives on in the stream. The window is marked
     // synchronised, so a frame header must stand at its first byte.
-    mad_stream_buffer(&s.stream, input, inputLength);
+    const std::uint8_t* window = s.window.Prepare(input, inputLength);
+    mad_stream_buffer(&s.stream, window, inputLength);
     if (mad_frame_decode(&s.frame, &s.stream) != 0) {
         if (s.stream.error == MAD_ERROR_BUFLEN) return Mp3NeedMoreData;
         return MAD_RECOVERABLE(s.stream.error) ? Mp3RecoverableError : Mp3FatalError;
@@ -71,6 +74,6 @@ Mp3DecodeResult Mp3Decoder::DecodeFrame(const std::uint8_t* input, std::uint32_t
     ConvertMadPcm(pcm.samples[0], pcm.channels == 2 ? pcm.samples[1] : nullptr, pcm.length, output,
                   Mp3Residuals());
     *produced = needed;
-    *consumed = static_cast<std::uint32_t>(s.stream.next_frame - input);
+    *consumed = static_cast<std::uint32_t>(s.stream.next_frame - window);
     return Mp3Ok;
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "decoders/DownMix.h"
+#include "decoders/OggLinkSetups.h"
 #include "decoders/OggPageIndex.h"
 #include "platform/files.h"
 
@@ -44,6 +45,11 @@ std::unique_ptr<OggDecoder> OggDecoder::Open(std::u16string_view devicePath, Ogg
     vorbis_info* vi = ov_info(&decoder->state_->file, -1);
     if (vi == nullptr || vi->channels < 1 || vi->channels > DownMix::MAX_CHANNELS) {
         problem->unsupported = vi != nullptr && vi->channels > DownMix::MAX_CHANNELS;
+        problem->offset = decoder->TellByte();
+        return nullptr;
+    }
+    // Tremor opens some streams it cannot decode: refused here, before the first read.
+    if (!LinkSetupsDecodable(decoder->state_->file)) {
         problem->offset = decoder->TellByte();
         return nullptr;
     }

@@ -1,1 +1,1 @@
-set(AREA_SOURCES OggDecoder.cpp OggComments.cpp OggPageIndex.cpp)
+set(AREA_SOURCES OggDecoder.cpp OggComments.cpp OggPageIndex.cpp OggLinkSetups.cpp VorbisSetupCheck.cpp)

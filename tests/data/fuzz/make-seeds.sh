@@ -17,6 +17,7 @@ for f in mpeg1_l3_stereo mpeg2_l2_mono mpeg25_l1_mono mpeg25_l3_mono; do
   head -c 2048 "$data/mp3/$f.mp3" >"mp3_scan/$f.mp3"
   { printf '\xff'; head -c 2048 "$data/mp3/$f.mp3"; } >"mp3_decoder/$f.bin"
 done
+cp "$data/regressions/"*.bin mp3_decoder/
 # ID3v1: frames then a tag, and a tag alone.
 python3 - "$data/mp3/mpeg2_l3_mono.mp3" <<'PY'
 import sys

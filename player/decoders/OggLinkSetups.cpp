@@ -1,0 +1,99 @@
+#include "decoders/OggLinkSetups.h"
+
+#include <ogg/ogg.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <limits>
+#include <vector>
+
+#include "decoders/VorbisSetupCheck.h"
+
+namespace {
+
+constexpr long SETUP_READ = 16384;
+
+// Owns libogg's framer and packet assembler for one read.
+class PacketReader {
+public:
+    explicit PacketReader(std::uint32_t serial) {
+        ogg_sync_init(&sync_);
+        ogg_stream_init(&stream_, static_cast<int>(serial));
+    }
+    ~PacketReader() {
+        ogg_stream_clear(&stream_);
+        ogg_sync_clear(&sync_);
+    }
+    PacketReader(const PacketReader&) = delete;
+    PacketReader& operator=(const PacketReader&) = delete;
+    ogg_sync_state* sync() { return &sync_; }
+    ogg_stream_state* stream() { return &stream_; }
+
+private:
+    ogg_sync_state sync_{};
+    ogg_stream_state stream_{};
+};
+
+// The third packet of logical stream serial, from the pages that start in [begin, end). Empty
+// when the pages run out first or the stream has a hole before it.
+std::vector<std::uint8_t> ReadSetupPacket(int fd, std::int64_t begin, std::int64_t end,
+                                          std::uint32_t serial) {
+    PacketReader reader(serial);
+    std::int64_t readAt = begin;
+    std::int64_t pageAt = begin;
+    int packets = 0;
+    for (;;) {
+        ogg_packet packet;
+        const int got = ogg_stream_packetout(reader.stream(), &packet);
+        if (got < 0) return {};
+        if (got > 0) {
+            if (++packets == 3) return {packet.packet, packet.packet + packet.bytes};
+            continue;
+        }
+        ogg_page page;
+        const long step = ogg_sync_pageseek(reader.sync(), &page);
+        if (step < 0) {
+            pageAt -= step;
+            continue;
+        }
+        if (step > 0) {
+            if (pageAt >= end) return {};
+            pageAt += step;
+            if (static_cast<std::uint32_t>(ogg_page_serialno(&page)) == serial) {
+                ogg_stream_pagein(reader.stream(), &page);
+            }
+            continue;
+        }
+        char* buffer = ogg_sync_buffer(reader.sync(), SETUP_READ);
+        if (buffer == nullptr) return {};
+        ssize_t read;
+        do {
+            read = pread(fd, buffer, SETUP_READ, static_cast<off_t>(readAt));
+        } while (read < 0 && errno == EINTR);
+        if (read <= 0) return {};
+        ogg_sync_wrote(reader.sync(), static_cast<long>(read));
+        readAt += read;
+    }
+}
+
+}  // namespace
+
+bool LinkSetupsDecodable(OggVorbis_File& file) {
+    auto* f = static_cast<std::FILE*>(file.datasource);
+    if (f == nullptr) return false;
+    const int fd = fileno(f);
+    if (!file.seekable) {
+        // Only the first link is known: from the start of the file.
+        const std::vector<std::uint8_t> setup =
+            ReadSetupPacket(fd, 0, std::numeric_limits<std::int64_t>::max(), file.current_serialno);
+        return CheckVorbisSetup(setup.data(), setup.size()) == VorbisSetupFault::None;
+    }
+    for (int link = 0; link < file.links; ++link) {
+        const std::vector<std::uint8_t> setup =
+            ReadSetupPacket(fd, file.offsets[link], file.offsets[link + 1], file.serialnos[link]);
+        if (CheckVorbisSetup(setup.data(), setup.size()) != VorbisSetupFault::None) return false;
+    }
+    return true;
+}

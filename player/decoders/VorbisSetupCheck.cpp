@@ -1,0 +1,248 @@
+#include "decoders/VorbisSetupCheck.h"
+
+#include <array>
+#include <bit>
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+// Vorbis packs its fields from the least significant bit of each byte up.
+class PacketBits {
+public:
+    PacketBits(const std::uint8_t* data, std::size_t size) : data_(data), bits_(std::uint64_t{size} * 8) {}
+
+    // Up to 32 bits; 0 once the packet has run out (Failed tells).
+    std::uint32_t Read(unsigned count) {
+        if (count > bits_ - at_) {
+            at_ = bits_;
+            failed_ = true;
+            return 0;
+        }
+        std::uint64_t value = 0;
+        for (unsigned done = 0; done < count;) {
+            const unsigned shift = static_cast<unsigned>(at_ % 8);
+            const unsigned take = std::min(8 - shift, count - done);
+            const std::uint64_t piece = (data_[at_ / 8] >> shift) & ((1u << take) - 1);
+            value |= piece << done;
+            done += take;
+            at_ += take;
+        }
+        return static_cast<std::uint32_t>(value);
+    }
+
+    void Skip(std::uint64_t count) {
+        if (count > bits_ - at_) {
+            at_ = bits_;
+            failed_ = true;
+            return;
+        }
+        at_ += count;
+    }
+
+    bool Failed() const { return failed_; }
+
+private:
+    const std::uint8_t* data_;
+    std::uint64_t bits_;
+    std::uint64_t at_ = 0;
+    bool failed_ = false;
+};
+
+unsigned BitsFor(std::uint32_t v) { return static_cast<unsigned>(std::bit_width(v)); }
+
+// Hands out codewords to the used entries in entry order as Tremor does when it builds a
+// codebook's decoding table, and fails where Tremor fails: next_[n] is the next free codeword of
+// length n. An entry finds none left when the lengths overfill the tree; any left at the end
+// means they underfill it, which only a book of one used entry (a zero-bit code) may.
+class TreeFill {
+public:
+    bool Add(unsigned length) {
+        std::uint32_t entry = next_[length];
+        if (length < 32 && (entry >> length) != 0) return false;
+        // Take the codeword: step this length on, and the shorter ones whose next word was its
+        // parent, up to the first that moves to another branch.
+        for (unsigned j = length; j > 0; --j) {
+            if (next_[j] & 1) {
+                next_[j] = j == 1 ? next_[1] + 1 : next_[j - 1] << 1;
+                break;
+            }
+            ++next_[j];
+        }
+        // Longer lengths that hung below the taken codeword now hang below its successor.
+        for (unsigned j = length + 1; j <= 32; ++j) {
+            if ((next_[j] >> 1) != entry) break;
+            entry = next_[j];
+            next_[j] = next_[j - 1] << 1;
+        }
+        return true;
+    }
+
+    bool Whole(std::uint32_t used) const {
+        if (used == 1) return true;
+        for (unsigned n = 1; n <= 32; ++n) {
+            if (next_[n] & (0xFFFFFFFFu >> (32 - n))) return false;
+        }
+        return true;
+    }
+
+private:
+    std::array<std::uint32_t, 33> next_{};
+};
+
+// True when base^dim <= limit, without overflow.
+bool PowerAtMost(std::uint64_t base, std::uint32_t dim, std::uint64_t limit) {
+    std::uint64_t acc = 1;
+    for (std::uint32_t i = 0; i < dim; ++i) {
+        acc *= base;
+        if (acc > limit) return false;
+        if (base <= 1) return true;
+    }
+    return true;
+}
+
+// The value count of a lookup type 1 book: the largest v with v^dim <= entries (0 for dim 0).
+std::uint64_t Lookup1Values(std::uint32_t entries, std::uint32_t dim) {
+    if (dim == 0) return 0;
+    auto v = static_cast<std::uint64_t>(std::floor(std::pow(static_cast<double>(entries), 1.0 / dim)));
+    while (v > 0 && !PowerAtMost(v, dim, entries)) --v;
+    while (PowerAtMost(v + 1, dim, entries)) ++v;
+    return v;
+}
+
+VorbisSetupFault ReadCodebook(PacketBits& bits, std::uint16_t& dim) {
+    if (bits.Read(24) != 0x564342)
+        return bits.Failed() ? VorbisSetupFault::Truncated : VorbisSetupFault::Malformed;
+    dim = static_cast<std::uint16_t>(bits.Read(16));
+    const std::uint32_t entries = bits.Read(24);
+    TreeFill tree;
+    std::uint32_t used = 0;
+    if (bits.Read(1) == 0) {
+        const bool sparse = bits.Read(1) != 0;
+        for (std::uint32_t i = 0; i < entries && !bits.Failed(); ++i) {
+            if (sparse && bits.Read(1) == 0) continue;
+            const unsigned length = bits.Read(5) + 1;
+            if (bits.Failed()) break;
+            ++used;
+            if (!tree.Add(length)) return VorbisSetupFault::IncompleteTree;
+        }
+    } else {
+        unsigned length = bits.Read(5) + 1;
+        for (std::uint32_t i = 0; i < entries && !bits.Failed(); ++length) {
+            const std::uint32_t count = bits.Read(BitsFor(entries - i));
+            if (bits.Failed()) break;
+            if (length > 32 || count > entries - i) return VorbisSetupFault::Malformed;
+            for (std::uint32_t k = 0; k < count; ++k) {
+                if (!tree.Add(length)) return VorbisSetupFault::IncompleteTree;
+            }
+            i += count;
+            used += count;
+        }
+    }
+    if (bits.Failed()) return VorbisSetupFault::Truncated;
+    if (used > 0 && !tree.Whole(used)) return VorbisSetupFault::IncompleteTree;
+
+    const std::uint32_t lookup = bits.Read(4);
+    if (lookup == 1 && dim == 0 && used > 0) return VorbisSetupFault::FlatVectorBook;
+    if (lookup == 1 || lookup == 2) {
+        bits.Skip(32 + 32);  // minimum and delta value
+        const std::uint32_t valueBits = bits.Read(4) + 1;
+        bits.Skip(1);  // sequence flag
+        const std::uint64_t values = lookup == 1 ? Lookup1Values(entries, dim) : std::uint64_t{entries} * dim;
+        bits.Skip(values * valueBits);
+    } else if (lookup != 0) {
+        return VorbisSetupFault::Malformed;
+    }
+    return bits.Failed() ? VorbisSetupFault::Truncated : VorbisSetupFault::None;
+}
+
+VorbisSetupFault SkipFloor(PacketBits& bits) {
+    const std::uint32_t type = bits.Read(16);
+    if (type == 0) {
+        bits.Skip(8 + 16 + 16 + 6 + 8);  // order, rate, bark map size, amplitude bits and offset
+        bits.Skip(8 * (bits.Read(4) + 1));
+    } else if (type == 1) {
+        const std::uint32_t partitions = bits.Read(5);
+        std::array<std::uint8_t, 32> partitionClass{};
+        int maxClass = -1;
+        for (std::uint32_t j = 0; j < partitions; ++j) {
+            partitionClass[j] = static_cast<std::uint8_t>(bits.Read(4));
+            maxClass = std::max<int>(maxClass, partitionClass[j]);
+        }
+        std::array<std::uint32_t, 16> classDim{};
+        for (int j = 0; j <= maxClass; ++j) {
+            classDim[static_cast<std::size_t>(j)] = bits.Read(3) + 1;
+            const std::uint32_t subclasses = bits.Read(2);
+            if (subclasses != 0) bits.Skip(8);  // master book
+            bits.Skip(8u << subclasses);        // subclass books
+        }
+        bits.Skip(2);  // multiplier
+        const std::uint32_t rangeBits = bits.Read(4);
+        for (std::uint32_t j = 0; j < partitions; ++j)
+            bits.Skip(std::uint64_t{rangeBits} * classDim[partitionClass[j]]);
+    } else if (!bits.Failed()) {
+        return VorbisSetupFault::Malformed;
+    }
+    return bits.Failed() ? VorbisSetupFault::Truncated : VorbisSetupFault::None;
+}
+
+VorbisSetupFault ReadResidue(PacketBits& bits, const std::array<std::uint16_t, 256>& dims,
+                             std::uint32_t books) {
+    const std::uint32_t type = bits.Read(16);
+    if (type > 2) return bits.Failed() ? VorbisSetupFault::Truncated : VorbisSetupFault::Malformed;
+    bits.Skip(24 + 24 + 24);  // begin, end, partition size
+    const std::uint32_t classifications = bits.Read(6) + 1;
+    const std::uint32_t classbook = bits.Read(8);
+    std::uint64_t stageBooks = 0;
+    for (std::uint32_t j = 0; j < classifications; ++j) {
+        std::uint32_t cascade = bits.Read(3);
+        if (bits.Read(1) != 0) cascade |= bits.Read(5) << 3;
+        stageBooks += static_cast<unsigned>(std::popcount(cascade));
+    }
+    bool flatStage = false;
+    for (std::uint64_t j = 0; j < stageBooks && !bits.Failed(); ++j) {
+        const std::uint32_t book = bits.Read(8);
+        if (book < books && dims[book] == 0) flatStage = true;
+    }
+    if (bits.Failed()) return VorbisSetupFault::Truncated;
+    if (classbook >= books) return VorbisSetupFault::MissingClassbook;
+    if (dims[classbook] < 1) return VorbisSetupFault::FlatClassbook;
+    // Type 0 decodes a partition in steps of its length over the book's dimension.
+    if (type == 0 && flatStage) return VorbisSetupFault::FlatVectorBook;
+    return VorbisSetupFault::None;
+}
+
+}  // namespace
+
+VorbisSetupFault CheckVorbisSetup(const std::uint8_t* packet, std::size_t size) {
+    if (size < 7 || packet[0] != 5 || std::memcmp(packet + 1, "vorbis", 6) != 0) {
+        return VorbisSetupFault::NotSetupHeader;
+    }
+    PacketBits bits(packet + 7, size - 7);
+
+    const std::uint32_t books = bits.Read(8) + 1;
+    std::array<std::uint16_t, 256> dims{};
+    for (std::uint32_t i = 0; i < books; ++i) {
+        const VorbisSetupFault fault = ReadCodebook(bits, dims[i]);
+        if (fault != VorbisSetupFault::None) return fault;
+    }
+
+    const std::uint32_t transforms = bits.Read(6) + 1;
+    for (std::uint32_t i = 0; i < transforms; ++i) {
+        if (bits.Read(16) != 0)
+            return bits.Failed() ? VorbisSetupFault::Truncated : VorbisSetupFault::Malformed;
+    }
+
+    const std::uint32_t floors = bits.Read(6) + 1;
+    for (std::uint32_t i = 0; i < floors; ++i) {
+        const VorbisSetupFault fault = SkipFloor(bits);
+        if (fault != VorbisSetupFault::None) return fault;
+    }
+
+    const std::uint32_t residues = bits.Read(6) + 1;
+    for (std::uint32_t i = 0; i < residues; ++i) {
+        const VorbisSetupFault fault = ReadResidue(bits, dims, books);
+        if (fault != VorbisSetupFault::None) return fault;
+    }
+    return bits.Failed() ? VorbisSetupFault::Truncated : VorbisSetupFault::None;
+}

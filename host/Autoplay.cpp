@@ -2,8 +2,10 @@
 
 #include <stdlib.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 
 #include "platform/text.h"
 #include "platform/ui.h"
@@ -16,6 +18,9 @@ using Clock = std::chrono::steady_clock;
 
 // The process's start, for the time to the first frame.
 const Clock::time_point g_started = Clock::now();
+
+// The longest the loop waits without looking at the item's state.
+constexpr long long kStatusEveryMs = 1000;
 
 long MsSince(Clock::time_point from) {
     return long(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - from).count());
@@ -51,6 +56,15 @@ std::string TakeAutoplayArguments(std::vector<std::string>& args, AutoplayOption
             options.shotsDir = args[i + 1];
             args.erase(args.begin() + long(i), args.begin() + long(i) + 2);
             --i;
+        } else if (args[i] == "--shot-every") {
+            char* end = nullptr;
+            const long ms = i + 1 < args.size() ? std::strtol(args[i + 1].c_str(), &end, 10) : -1;
+            if (i + 1 >= args.size() || end == args[i + 1].c_str() || *end != 0 || ms < 0 || ms > 3600000) {
+                return "--shot-every needs milliseconds (0 to 3600000)";
+            }
+            options.shotEveryMs = int(ms);
+            args.erase(args.begin() + long(i), args.begin() + long(i) + 2);
+            --i;
         }
     }
     return {};
@@ -66,7 +80,10 @@ int RunAutoplay(TodayScreen& screen, ItemEvents* events, const AutoplayOptions& 
     HWND window = item->Window();
     // The item reports from inside its own handling: only record here, act in the loop.
     std::vector<TodayItemEvent> heard;
-    events->Subscribe([&heard](const TodayItemEvent& event) { heard.push_back(event); });
+    events->Subscribe([&heard](const TodayItemEvent& event) {
+        heard.push_back(event);
+        ui::EndRunFor();  // the loop below acts on it at once
+    });
 
     const fs::path shots = ShotsFolder(options);
     std::printf("tovrel-today: screenshots go to %s\n", shots.c_str());
@@ -119,11 +136,17 @@ int RunAutoplay(TodayScreen& screen, ItemEvents* events, const AutoplayOptions& 
         if (now.playState == 0) {
             break;
         }
-        if (Clock::now() >= nextShot) {
+        if (options.shotEveryMs == 0) {
+            nextShot = Clock::now() + std::chrono::milliseconds(kStatusEveryMs);  // the last shot only
+        } else if (Clock::now() >= nextShot) {
             shoot();
             nextShot += std::chrono::milliseconds(options.shotEveryMs);
         }
-        ui::RunFor(50);
+        // Asleep until the item reports something or the next screenshot is due, looking at
+        // its state at least once a second: a playing item is not woken up for nothing.
+        const auto untilShot =
+            std::chrono::duration_cast<std::chrono::milliseconds>(nextShot - Clock::now()).count();
+        ui::RunFor(int(std::clamp<long long>(untilShot, 1, kStatusEveryMs)));
     }
     shoot();
     if (started == 0) {

@@ -66,6 +66,7 @@ std::string UsageText() {
            "  --config FILE        the item list (default $XDG_CONFIG_HOME/tovrel/today.conf)\n"
            "  --shots DIR          headless without a script: press play, play the playlist once through,\n"
            "                       save a screenshot every few seconds into DIR, then exit\n"
+           "  --shot-every MS      the interval of those screenshots (default 3000; 0: only the last)\n"
            "  --version            print the version and exit\n";
 }
 

@@ -38,25 +38,38 @@ BOOL Compose(PlatformDC& dc, long long x, long long y, long long w, long long h,
     }
     const bool sameSize = w == sw && h == sh;
     const quint32 keyRgb = key ? (*key & 0xFFFFFFu) : 0;
+    const long long srcWidth = src->width();
+    const long long srcHeight = src->height();
     for (long long dy = y0; dy < y1; ++dy) {
         const long long srcY = sameSize ? sy + (dy - y) : sy + ((dy - y) * 2 + 1) * sh / (2 * h);
-        if (srcY < 0 || srcY >= src->height()) {
+        if (srcY < 0 || srcY >= srcHeight) {
             continue;
         }
         const auto* srow = reinterpret_cast<const quint32*>(src->constScanLine(int(srcY)));
         auto* drow = reinterpret_cast<quint32*>(dst->scanLine(int(dy)));
-        if (sameSize && key == nullptr) {
-            // Plain copy: the run of columns present in both surfaces, in one move.
+        if (sameSize) {
+            // The run of columns present in both surfaces.
             const long long a = std::max<long long>(x0, x - sx);
-            const long long b = std::min<long long>(x1, x - sx + src->width());
-            if (a < b) {
-                std::memcpy(drow + a, srow + (sx + (a - x)), std::size_t(b - a) * 4);
+            const long long b = std::min<long long>(x1, x - sx + srcWidth);
+            if (a >= b) {
+                continue;
+            }
+            const quint32* from = srow + (sx + (a - x));
+            if (key == nullptr) {
+                std::memcpy(drow + a, from, std::size_t(b - a) * 4);
+                continue;
+            }
+            for (long long dx = a; dx < b; ++dx, ++from) {
+                const quint32 p = *from;
+                if ((p & 0xFFFFFFu) != keyRgb) {
+                    drow[dx] = p | 0xFF000000u;
+                }
             }
             continue;
         }
         for (long long dx = x0; dx < x1; ++dx) {
-            const long long srcX = sameSize ? sx + (dx - x) : sx + ((dx - x) * 2 + 1) * sw / (2 * w);
-            if (srcX < 0 || srcX >= src->width()) {
+            const long long srcX = sx + ((dx - x) * 2 + 1) * sw / (2 * w);
+            if (srcX < 0 || srcX >= srcWidth) {
                 continue;
             }
             const quint32 p = srow[srcX];

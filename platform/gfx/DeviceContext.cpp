@@ -37,6 +37,9 @@ void Deselect(PlatformGdiObject* object, GdiState& s) {
     ReleaseSelection(object);
 }
 
+// A clip outside every surface: nothing can be drawn.
+const QRect kClipNothing(-16, -16, 1, 1);
+
 bool IsThirtyTwoBit(QImage::Format f) {
     return f == QImage::Format_RGB32 || f == QImage::Format_ARGB32 ||
            f == QImage::Format_ARGB32_Premultiplied;
@@ -281,4 +284,35 @@ int SetBkMode(HDC handle, int mode) {
 int GetBkMode(HDC handle) {
     PlatformDC* dc = FindDC(handle);
     return dc ? dc->bkMode : 0;
+}
+
+int GetClipBox(HDC handle, RECT* rect) {
+    PlatformDC* dc = FindDC(handle);
+    if (dc == nullptr || rect == nullptr) {
+        return ERROR;
+    }
+    const QRect area = DrawableArea(*dc);
+    if (area.isEmpty()) {
+        *rect = RECT{0, 0, 0, 0};
+        return NULLREGION;
+    }
+    *rect = RECT{area.left(), area.top(), area.right() + 1, area.bottom() + 1};
+    return SIMPLEREGION;
+}
+
+int IntersectClipRect(HDC handle, int left, int top, int right, int bottom) {
+    PlatformDC* dc = FindDC(handle);
+    if (dc == nullptr) {
+        return ERROR;
+    }
+    if (right <= left || bottom <= top) {
+        dc->clip = kClipNothing;
+        return NULLREGION;
+    }
+    const QRect wanted(QPoint(left, top), QPoint(right - 1, bottom - 1));
+    const QRect narrowed = dc->clip.isNull() ? wanted : dc->clip.intersected(wanted);
+    // An empty intersection is a null QRect, which would mean "no clip": keep a clip that
+    // lies outside every surface instead.
+    dc->clip = narrowed.isEmpty() ? kClipNothing : narrowed;
+    return DrawableArea(*dc).isEmpty() ? NULLREGION : SIMPLEREGION;
 }

@@ -19,7 +19,10 @@ bool DrawnByRuns(const QString& line) {
 }  // namespace
 
 ShapedTextCache::ShapedTextCache(const QFont& font)
-    : font_(font), metrics_(font), decorated_(font.underline() || font.strikeOut() || font.overline()) {}
+    : font_(font),
+      metrics_(font),
+      decorated_(font.underline() || font.strikeOut() || font.overline()),
+      lineHeight_(metrics_.height()) {}
 
 std::shared_ptr<const ShapedText> ShapedTextCache::Make(const QString& text, UINT format, int width) const {
     auto shaped = std::make_shared<ShapedText>();

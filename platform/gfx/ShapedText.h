@@ -50,6 +50,8 @@ public:
     // measured and shaped. Any thread (one at a time shapes); the result stays valid while the
     // caller holds it.
     std::shared_ptr<const ShapedText> Get(const QString& text, UINT format, int width);
+    // The height of one line (ShapedText::lineHeight), without laying anything out.
+    int LineHeight() const { return lineHeight_; }
 
 private:
     struct Key {
@@ -73,6 +75,7 @@ private:
     const QFont font_;
     const QFontMetrics metrics_;
     const bool decorated_;
+    const int lineHeight_;
     std::mutex mutex_;         // guards everything here
     std::list<Entry> recent_;  // most recently used first
     std::unordered_map<Key, std::list<Entry>::iterator, KeyHash> index_;

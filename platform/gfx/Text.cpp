@@ -112,6 +112,18 @@ QStringList LayOutLines(QString text, UINT format, const QFontMetrics& fm, int w
 
 }  // namespace gfx::internal
 
+namespace {
+
+// Whether any pixel of rect lies inside what drawing on dc may touch.
+bool ReachesDrawableArea(PlatformDC& dc, const RECT& rect) {
+    const QRect area = gfx::internal::DrawableArea(dc);
+    return !area.isEmpty() && rect.left < rect.right && rect.top < rect.bottom &&
+           (long long)rect.left <= area.right() && (long long)rect.right > area.left() &&
+           (long long)rect.top <= area.bottom() && (long long)rect.bottom > area.top();
+}
+
+}  // namespace
+
 using namespace gfx::internal;
 
 HFONT CreateFontIndirectW(const LOGFONTW* logFont) {
@@ -143,6 +155,12 @@ int DrawTextW(HDC dc, LPCWSTR text, int count, RECT* rect, UINT format) {
     ShapedTextCache& cache = fontObject->Shaped();
     const long long rectWidth = (long long)rect->right - rect->left;
     const long long rectHeight = (long long)rect->bottom - rect->top;
+    if (!(format & (DT_CALCRECT | DT_NOCLIP | DT_WORDBREAK)) && !ReachesDrawableArea(*d, *rect)) {
+        // Clipped away (a paint of another part of the window): nothing to lay out or shape.
+        // Without word breaks the lines are known without measuring.
+        const long long lines = (format & DT_SINGLELINE) ? 1 : s.count(u'\n') + 1;
+        return int(std::min<long long>(lines * cache.LineHeight(), INT32_MAX));
+    }
     const int layoutWidth = int(std::clamp<long long>(rectWidth, 0, 1 << 20));
     // Only the flags that change the lines take part in the cache's key.
     const UINT layoutFlags = format & (DT_SINGLELINE | DT_END_ELLIPSIS | DT_WORDBREAK | DT_EXPANDTABS);

@@ -159,8 +159,13 @@ bool SaveScreenshot(const char* pngPath) {
     }
     // PNG unless the name asks for BMP (which tests read back with the drawing layer).
     const QString path = QString::fromUtf8(pngPath);
-    return screen->Grab().save(path,
-                               path.endsWith(QStringLiteral(".bmp"), Qt::CaseInsensitive) ? "BMP" : "PNG");
+    if (path.endsWith(QStringLiteral(".bmp"), Qt::CaseInsensitive)) {
+        return screen->Grab().save(path, "BMP");
+    }
+    // A middle zlib level: about half the time of the default for a few per cent more bytes,
+    // which matters to a headless host that saves a shot every few seconds while playing.
+    constexpr int kPngQuality = 50;
+    return screen->Grab().save(path, "PNG", kPngQuality);
 }
 
 COLORREF ScreenPixel(int x, int y) {

@@ -4,6 +4,7 @@
 #include <QTimer>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "gfx/GfxInternal.h"
 #include "platform/sync.h"
@@ -22,6 +23,8 @@ namespace {
 
 bool g_initialized = false;
 HCURSOR g_cursor = nullptr;
+// The RunFor loops running on the UI thread, innermost last.
+std::vector<QEventLoop*> g_runForLoops;
 
 enum CursorId : std::uintptr_t { kArrow = 1, kWait = 2 };
 
@@ -71,7 +74,15 @@ void RunFor(int milliseconds) {
     Initialize();
     QEventLoop loop;
     QTimer::singleShot(std::max(0, milliseconds), &loop, [&loop] { loop.exit(0); });
+    g_runForLoops.push_back(&loop);
     ThePump()->RunLoop(loop);
+    g_runForLoops.pop_back();
+}
+
+void EndRunFor() {
+    if (!g_runForLoops.empty()) {
+        g_runForLoops.back()->exit(0);
+    }
 }
 
 int RunUntilQuit() {

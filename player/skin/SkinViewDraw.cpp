@@ -1,6 +1,7 @@
 // DrawItem: the whole item composed off screen in one pass. Each part that computes from the
 // display state checks its own inputs and gives up alone when they make no sense (a duration
 // of 0, coordinates beyond 32 bits), so one bad value never blanks the whole item.
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
@@ -34,6 +35,20 @@ const SkinElement* StateElement(const SkinLayout& s, PlayState state) {
             return &s.Element(PauseButton);
     }
     return nullptr;
+}
+
+// Every step still runs (a scrolling title advances on each draw), but only the part of the
+// item that the target can show is composed: a paint of the level bars alone does not redraw
+// the text and images around them only for the final copy to leave them out.
+void LimitToShownPart(HDC memory, HDC target, const RECT& item) {
+    RECT shown{};
+    if (GetClipBox(target, &shown) == ERROR) {
+        return;
+    }
+    const auto toCanvas = [](long long v) { return int(std::clamp<long long>(v, INT32_MIN, INT32_MAX)); };
+    IntersectClipRect(memory, toCanvas((long long)shown.left - item.left),
+                      toCanvas((long long)shown.top - item.top), toCanvas((long long)shown.right - item.left),
+                      toCanvas((long long)shown.bottom - item.top));
 }
 
 }  // namespace
@@ -167,6 +182,7 @@ void SkinView::DrawItem(HDC dc, const RECT& rect) {
     {
         gfx::Selection target(memory.get(), canvas.get());
         HDC m = memory.get();
+        LimitToShownPart(m, dc, rect);
         if (backgroundDc) {
             BitBlt(m, 0, 0, *width, *height, backgroundDc.get(), rect.left, rect.top, SRCCOPY);
         }

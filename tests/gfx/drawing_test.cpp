@@ -68,6 +68,48 @@ TEST(Drawing, TransparentImageLeavesOutTheKeyAndStretches) {
     EXPECT_EQ(big.At(6, 1), kGrey);
 }
 
+TEST(Drawing, AClipRectangleNarrowsEveryDrawingCall) {
+    Canvas src(4, 2);
+    PaintSource(src);
+    Canvas dst(8, 8, kGrey);
+    RECT box{};
+    EXPECT_EQ(GetClipBox(dst.dc(), &box), SIMPLEREGION);
+    EXPECT_EQ(box.right, 8);
+    EXPECT_EQ(IntersectClipRect(dst.dc(), 2, 1, 20, 5), SIMPLEREGION);
+    EXPECT_EQ(IntersectClipRect(dst.dc(), 0, 0, 7, 8), SIMPLEREGION);
+    ASSERT_EQ(GetClipBox(dst.dc(), &box), SIMPLEREGION);
+    EXPECT_EQ(box.left, 2);
+    EXPECT_EQ(box.top, 1);
+    EXPECT_EQ(box.right, 7);
+    EXPECT_EQ(box.bottom, 5);
+    const COLORREF kGreen = RGB(0, 99, 0);
+    dst.Fill({0, 0, 8, 8}, kGreen);
+    EXPECT_EQ(dst.At(2, 1), kGreen);
+    EXPECT_EQ(dst.At(6, 4), kGreen);
+    EXPECT_EQ(dst.At(1, 1), kGrey);
+    EXPECT_EQ(dst.At(7, 4), kGrey);
+    EXPECT_EQ(dst.At(2, 5), kGrey);
+    // A keyed copy whose source lies partly outside its bitmap and partly outside the clip.
+    EXPECT_TRUE(TransparentImage(dst.dc(), 0, 0, 6, 3, src.dc(), -2, 0, 6, 3, kKey));
+    EXPECT_EQ(dst.At(1, 0), kGrey);   // outside the clip
+    EXPECT_EQ(dst.At(2, 1), kRed);    // source (0, 1)
+    EXPECT_EQ(dst.At(4, 1), kGreen);  // source (2, 1) is the key
+    EXPECT_EQ(dst.At(5, 1), kBlue);   // source (3, 1)
+    EXPECT_EQ(dst.At(2, 2), kGreen);  // source row 2 does not exist
+    // Disjoint or inverted rectangles leave nothing to draw on, for good.
+    EXPECT_EQ(IntersectClipRect(dst.dc(), 0, 6, 8, 8), NULLREGION);
+    EXPECT_EQ(GetClipBox(dst.dc(), &box), NULLREGION);
+    EXPECT_EQ(IntersectClipRect(dst.dc(), 0, 0, 8, 8), NULLREGION);
+    dst.Fill({0, 0, 8, 8}, kRed);
+    EXPECT_EQ(dst.At(3, 3), kGreen);
+    Canvas other(4, 4, kGrey);
+    EXPECT_EQ(IntersectClipRect(other.dc(), 3, 0, 1, 4), NULLREGION);
+    other.Fill({0, 0, 4, 4}, kRed);
+    EXPECT_EQ(other.At(2, 2), kGrey);
+    EXPECT_EQ(GetClipBox(nullptr, &box), ERROR);
+    EXPECT_EQ(IntersectClipRect(nullptr, 0, 0, 1, 1), ERROR);
+}
+
 TEST(Drawing, TransparentImageTakesABitmapAsSource) {
     gfx::UniqueBitmap image(CreateCompatibleBitmap(nullptr, 2, 1));
     {

@@ -71,6 +71,31 @@ TEST(Text, ClipsToTheRectangleUnlessToldNotTo) {
     EXPECT_GT(unclipped.right, area.right + 20);
 }
 
+TEST(Text, TextOutsideTheClipDrawsNothingAndKeepsItsHeight) {
+    Canvas c(100, 60, kBack);
+    gfx::UniqueFont font = MakeFont(-12);
+    gfx::Selection s(c.dc(), font.get());
+    SetTextColor(c.dc(), kInk);
+    SetBkMode(c.dc(), OPAQUE);
+    const struct {
+        const char16_t* text;
+        UINT format;
+    } cases[] = {{u"Wide", DT_SINGLELINE}, {u"a\nb\nc", DT_CENTER}, {u"a\nb", DT_SINGLELINE | DT_VCENTER}};
+    for (const auto& k : cases) {
+        RECT measure{0, 0, 100, 60};
+        const int height = DrawTextW(c.dc(), k.text, -1, &measure, k.format | DT_CALCRECT);
+        Canvas other(100, 60, kBack);
+        gfx::Selection s2(other.dc(), font.get());
+        IntersectClipRect(other.dc(), 0, 40, 100, 60);
+        RECT above{0, 0, 100, 40};
+        EXPECT_EQ(DrawTextW(other.dc(), k.text, -1, &above, k.format), height);
+        EXPECT_EQ(other.BoundsNot(kBack, {0, 0, 100, 60}).right, 0);  // not even the opaque fill
+        RECT across{0, 30, 100, 60};
+        EXPECT_EQ(DrawTextW(other.dc(), k.text, -1, &across, k.format), height);
+        EXPECT_GT(other.BoundsNot(kBack, {0, 40, 100, 60}).right, 0);
+    }
+}
+
 TEST(Text, CalcRectMeasuresWithoutDrawing) {
     Canvas c(50, 50, kBack);
     gfx::UniqueFont font = MakeFont(-12);

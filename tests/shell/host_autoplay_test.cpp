@@ -51,14 +51,14 @@ public:
     }
 
     // Runs the host; returns its exit status, with standard output and error in Printed().
-    int Run(const std::string& audio) {
+    int Run(const std::string& audio, const std::string& more = "") {
         const fs::path output = root_ / "output.txt";
         const std::string command =
             "QT_QPA_PLATFORM=offscreen '" + (fs::path(TOVREL_BIN_DIR) / "tovrel-today").string() +
             "' --headless --audio '" + audio + "' --device-root '" + (root_ / "device").string() +
             "' --player-dir '" + (root_ / "device" / "player").string() + "' --data-dir '" + Data().string() +
             "' --item 'Tovrel Player=" + PluginPath().string() + "' --shots '" + (root_ / "shots").string() +
-            "' > '" + output.string() + "' 2>&1";
+            "' " + more + " > '" + output.string() + "' 2>&1";
         const int status = std::system(command.c_str());
         std::stringstream printed;
         printed << std::ifstream(output).rdbuf();
@@ -108,6 +108,21 @@ TEST(HostAutoplay, PlaysThePlaylistOnceThroughPrintingWhatPlays) {
     EXPECT_TRUE(fs::exists(run.Root() / "shots" / "shot-000.png"));
     EXPECT_TRUE(fs::exists(run.Root() / "shots" / "shot-002.png"));
     EXPECT_FALSE(ShowsNoSoundLine(run.Root() / "shots" / "shot-000.png"));
+}
+
+TEST(HostAutoplay, TheShotIntervalIsChosenAndZeroKeepsOnlyTheLast) {
+    AutoplayRun run("interval");
+    fs::copy_file(fs::path(TOVREL_SOURCE_DIR) / "data" / "audio" / "Bell Tones.wav",
+                  run.Data() / "audio" / "Bell Tones.wav");
+    run.SetPlaylist({"Bell Tones.wav"});  // about 3 s in real time
+    EXPECT_EQ(run.Run("null", "--shot-every 0"), 0) << run.Printed();
+    EXPECT_NE(run.At("the playlist has ended; 1 screenshots"), std::string::npos) << run.Printed();
+    EXPECT_TRUE(fs::exists(run.Root() / "shots" / "shot-000.png"));
+    EXPECT_FALSE(fs::exists(run.Root() / "shots" / "shot-001.png"));
+    for (const char* bad : {"--shot-every", "--shot-every 1s", "--shot-every -5"}) {
+        EXPECT_EQ(run.Run("null", bad), 2) << bad;
+        EXPECT_NE(run.At("--shot-every needs milliseconds"), std::string::npos) << run.Printed();
+    }
 }
 
 TEST(HostAutoplay, NoSoundCardIsShownOnTheHomeScreen) {

@@ -280,6 +280,49 @@ TEST_F(SkinViewTest, AMissingBitmapDrawsNoImagesButTheRest) {
     EXPECT_EQ(At(10, 46), RGB(255, 128, 0));
 }
 
+// A playing frame painted through a clip (as the window's paint of the level bars, or of the
+// time, title and track each second) shows exactly the pixels of the whole frame there, leaves
+// everything outside alone, and advances the title as a whole draw does.
+TEST_F(SkinViewTest, AClippedPaintShowsTheWholeFramesPixels) {
+    view.SetPlayState(PlayState::Playing);
+    view.SetLevels(0, 70);
+    view.SetLevels(1, 40);
+    view.SetElapsed(3725);
+    view.SetDuration(200000);
+    view.SetPosition(90000);
+    view.SetVolume(60);
+    view.SetScrollingTitle(u"Morning Chords");
+    const int offset = 3;
+    view.SetScrollOffset(offset);
+    Draw();
+    const RECT level = layout.elements[LevelArea].placement;
+    const RECT title = layout.titleFont.rect;
+    const RECT time = layout.timeFont.rect;
+    const RECT clips[] = {level, title, time, RECT{0, 0, 160, 80}, RECT{150, 0, 400, 5}};
+    for (const RECT& clip : clips) {
+        const COLORREF kUntouched = RGB(3, 4, 5);
+        Canvas target(160, 80, kUntouched);
+        IntersectClipRect(target.dc(), clip.left, clip.top, clip.right, clip.bottom);
+        view.SetScrollOffset(offset);
+        view.DrawItem(target.dc(), layout.BackgroundRect());
+        EXPECT_EQ(view.scrollOffset, offset + 1);
+        int differing = 0, outside = 0;
+        for (int y = 0; y < 80; ++y) {
+            for (int x = 0; x < 160; ++x) {
+                const bool in = x >= clip.left && x < clip.right && y >= clip.top && y < clip.bottom;
+                if (in && target.At(x, y) != At(x, y)) {
+                    ++differing;
+                }
+                if (!in && target.At(x, y) != kUntouched) {
+                    ++outside;
+                }
+            }
+        }
+        EXPECT_EQ(differing, 0) << clip.left << "," << clip.top;
+        EXPECT_EQ(outside, 0) << clip.left << "," << clip.top;
+    }
+}
+
 TEST(SkinViewUnbound, DrawsOnlyTheCaptureBeforeAnySkin) {
     SkinView view;
     Canvas target(20, 20, RGB(7, 7, 7));

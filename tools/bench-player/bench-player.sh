@@ -49,11 +49,12 @@ new_root() {
 # Microseconds into $us, from the shell itself: no process is started to read the clock.
 now_us() { local t=$EPOCHREALTIME; us=${t/./}; }
 
-# Starts the host (on the root new_root made), its output on descriptor 3; sets pid.
+# Starts the host (on the root new_root made), its output on descriptor 3; sets pid. Arguments
+# go to the host.
 start_host() {
   exec 3< <(QT_QPA_PLATFORM=offscreen exec "$host" --headless --audio null --device-root "$root/run" \
     --player-dir "$root/run/player" --data-dir "$data" --item "Tovrel Player=$plugin" \
-    --shots "$root/run/shots" 2>&1)
+    --shots "$root/run/shots" "$@" 2>&1)
   pid=$!
 }
 
@@ -114,9 +115,10 @@ echo "first frame showing the skin: median ${host_ms} ms of ${host_times[*]}" \
      "(goal: <= 300 ms on a loaded machine, about 150 ms on a quiet one)"
 awk -v h="$host_ms" -v f="$floor_ms" 'BEGIN { if (f > 0) printf "first skin frame / floor: %.2f x; host beyond the floor: %d ms\n", h / f, h - f }'
 
-# Playback: CPU share and context switches of every thread of the host, living and ended.
+# Playback: CPU share and context switches of every thread of the host, living and ended. The
+# headless host would save a PNG screenshot every 3 s, which a user's host never does: off here.
 new_root
-start_host
+start_host --shot-every 0
 wait_for "^Playing"
 # Keeps reading the host's output, so that it never waits on a full pipe.
 cat <&3 >>"$root/run/host.log" &
@@ -135,7 +137,7 @@ stop_host
 wait "$drain" 2>/dev/null || true
 awk -v c0="$cpu0" -v c1="$cpu1" -v hz="$hz" -v t0="$t0" -v t1="$t1" -v s="$seconds" -v w0="$sw0" -v w1="$sw1" 'BEGIN {
   wall = (t1 - t0) / 1e6; cpu = (c1 - c0) / hz
-  printf "CPU share of the host during %d s of playback (null backend): %.2f%% of one core (%.2f s CPU in %.2f s; goal: <= 1.2%%)\n", s, 100 * cpu / wall, cpu, wall
+  printf "CPU share of the host during %d s of playback (null backend, no periodic screenshots): %.2f%% of one core (%.2f s CPU in %.2f s; goal: <= 1.2%%)\n", s, 100 * cpu / wall, cpu, wall
   printf "context switches of the host'"'"'s living threads: %.0f a minute (tracks that ended took their playback threads'"'"' counts with them)\n", (w1 - w0) * 60 / wall
 }'
 echo "machine load after: $(cut -d' ' -f1-3 /proc/loadavg)"

@@ -149,6 +149,18 @@ BOOL TransparentImage(HDC dest, int x, int y, int width, int height, HDC source,
 BOOL TransparentImage(HDC dest, int x, int y, int width, int height, HBITMAP source, int sx, int sy,
                       int sWidth, int sHeight, COLORREF transparent);
 
+// ---- Clipping -------------------------------------------------------------------------------
+// A context's clip is one rectangle (or none: the whole surface). Both calls return the kind of
+// clip left: NULLREGION when nothing can be drawn, SIMPLEREGION otherwise, ERROR for a bad
+// context or rectangle.
+constexpr int ERROR = 0;
+constexpr int NULLREGION = 1;
+constexpr int SIMPLEREGION = 2;
+// The rectangle drawing on dc can touch: its surface within the clip.
+int GetClipBox(HDC dc, RECT* rect);
+// Limits drawing on dc further to left..right-1 x top..bottom-1.
+int IntersectClipRect(HDC dc, int left, int top, int right, int bottom);
+
 COLORREF GetPixel(HDC dc, int x, int y);  // CLR_INVALID outside the surface
 COLORREF SetPixel(HDC dc, int x, int y, COLORREF color);
 

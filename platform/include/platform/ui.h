@@ -292,6 +292,9 @@ void DestroyAllWindows();
 
 // Runs Qt's event loop until `milliseconds` have passed (messages, timers, painting happen).
 void RunFor(int milliseconds);
+// Ends the innermost RunFor now (after the event being handled), for a caller that waits for
+// something a message handler will report. Does nothing when no RunFor is running.
+void EndRunFor();
 // Runs until WM_QUIT arrives (PostQuitMessage) and returns its exit code.
 int RunUntilQuit();
 

@@ -56,7 +56,7 @@ private:
     bool lingering_ = false;  // the device thread sleeps on the batch timer
     // Device thread only.
     bool timing_ = false;  // the coming sleep is on the batch timer
-    bool due_ = false;        // the batch timer fired: return what is queued
+    bool due_ = false;     // the batch timer fired: return what is queued
     Clock::duration timerLateness_{};
     int followedCpu_ = -1;
 };

@@ -70,7 +70,7 @@ bool WaveDevice::NeedsWakeLocked() {
         // wake-up, unless the backend left data over that it does not watch for yet.
         if (paused_) return false;
         const bool leftOver = written_ - fed_ >= format_.FrameBytes();
-        if (dueForHead_ && head_ != tail_ && (!leftOver || watchingBackend_)) return false;
+        if (dueForBlock_ && head_ != tail_ && (!leftOver || watchingBackend_)) return false;
     }
     wakePending_ = true;
     return true;
@@ -157,7 +157,7 @@ MMRESULT WaveDevice::Reset() {
     head_ = tail_ = nullptr;
     queuedBlocks_ = 0;
     written_ = fed_ = 0;
-    dueForHead_ = false;
+    dueForBlock_ = false;
     if (OnDeviceThread()) return MMSYSERR_NOERROR;  // from the callback: cannot wait for itself
     Wake();
     returned_.wait(lock, [this] { return !returning_ && !delivering_; });
@@ -220,6 +220,21 @@ void WaveDevice::Feed() {
     backend_->NoMoreData();
 }
 
+std::uint64_t WaveDevice::EndFrame(const WAVEHDR* header) const {
+    const unsigned align = format_.FrameBytes();
+    return (header->reserved + align - 1) / align;
+}
+
+WAVEHDR* WaveDevice::ReturnPoint() const {
+    // Played blocks go back half the writer's ring at a time: the writer then fills them in one
+    // go, so a block costs the device thread and the writer a fraction of a wake-up each, while
+    // the other half of the ring, still queued, keeps the sound going meanwhile.
+    const int together = std::min(std::max(1, preparedBlocks_ / 2), queuedBlocks_);
+    WAVEHDR* h = head_;
+    for (int i = 1; h && h->lpNext && i < together; ++i) h = h->lpNext;
+    return h;
+}
+
 WAVEHDR* WaveDevice::TakeFinished() {
     WAVEHDR* done = returning_;
     returning_ = nullptr;
@@ -247,7 +262,17 @@ void WaveDevice::Run() {
         if (batcher_) batcher_->FollowWriter();
         const bool holding = batcher_ && batcher_->Holding(QueueNow());
         if (!holding) Feed();
-        if (WAVEHDR* done = !holding || returning_ ? TakeFinished() : nullptr) {
+        // The queued block whose end the thread waits for, and how long until it is played
+        // (negative: not reachable now).
+        WAVEHDR* waitFor = batcher_ ? head_ : ReturnPoint();
+        int hint = waitFor ? backend_->WaitHintMs(EndFrame(waitFor)) : -1;
+        if (waitFor != head_ && hint <= 0) {
+            // Reached, or never to be reached as things stand: what is played goes back now.
+            waitFor = head_;
+            hint = backend_->WaitHintMs(EndFrame(waitFor));
+        }
+        const bool holdPlayed = holding || waitFor != head_;
+        if (WAVEHDR* done = !holdPlayed || returning_ ? TakeFinished() : nullptr) {
             delivered = true;
             delivering_ = true;
             lock.unlock();
@@ -266,17 +291,15 @@ void WaveDevice::Run() {
 
         // How long to sleep; negative: until woken.
         Clock::duration timeout{-1};
-        dueForHead_ = false;
+        dueForBlock_ = false;
         std::optional<Clock::duration> batchSleep;
         if (batcher_) batchSleep = batcher_->SleepFor(QueueNow(), holding, delivered);
         if (batchSleep) {
             timeout = *batchSleep;
-        } else if (head_) {
-            const unsigned align = format_.FrameBytes();
-            int hint = backend_->WaitHintMs((head_->reserved + align - 1) / align);
-            // 0: not reachable yet (a frame is still incomplete).
+        } else if (waitFor) {
+            // 0 here: not reachable yet (a frame is still incomplete).
             if (hint >= 0) timeout = std::chrono::milliseconds(std::max(hint, 1));
-            dueForHead_ = hint >= 0;
+            dueForBlock_ = hint >= 0;
         }
         delivered = false;
         pollfd fds[1 + kMaxBackendFds];

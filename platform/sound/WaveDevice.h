@@ -47,6 +47,10 @@ private:
     void Feed();
     void Gather(std::uint8_t* to, std::uint64_t bytes);
     WAVEHDR* TakeFinished();
+    // The frame count at which a queued block has been played.
+    std::uint64_t EndFrame(const WAVEHDR* header) const;
+    // Real-time backends: the queued block at whose end the played ones go back together.
+    WAVEHDR* ReturnPoint() const;
     using Clock = std::chrono::steady_clock;
     BlockBatcher::Queue QueueNow() const;
     void Wake();
@@ -75,9 +79,9 @@ private:
     bool closing_ = false;
     bool sleeping_ = false;     // the thread is in poll() or about to be
     bool wakePending_ = false;  // a wake-up is on its way; further ones are not needed
-    // While sleeping_: a timeout is set for the first queued block to finish, and the backend's
+    // While sleeping_: a timeout is set for a queued block to finish, and the backend's
     // descriptors are in the poll set (it has data it could not take yet).
-    bool dueForHead_ = false;
+    bool dueForBlock_ = false;
     bool watchingBackend_ = false;
     // Immediate backends: the backend's pacing of returned blocks, null for real-time ones.
     BlockBatcher* const batcher_;

@@ -110,6 +110,8 @@ private:
     Mp3Decoder mp3_;  // playback thread only
     WaveOutput output_;
     std::atomic<HWND> notifyWindow_{nullptr};
+    // The levels last posted to notifyWindow_ (left in the high half), -1 for none.
+    std::atomic<std::int64_t> postedLevels_{-1};
 
     // Set by Open and Close (no thread running); read by everyone.
     std::u16string path_;

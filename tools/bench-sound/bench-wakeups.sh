@@ -15,7 +15,7 @@ build=$(cd "${1:-$here/build}" && pwd)
 seconds=${2:-60}
 play="$build/bin/tovrel-play"
 [ -x "$play" ] || { echo "bench-wakeups: $play is missing; build first (scripts/build.sh)" >&2; exit 2; }
-for tool in sox lame /usr/bin/time; do
+for tool in sox lame pgrep /usr/bin/time; do
   command -v "$tool" >/dev/null || { echo "bench-wakeups: $tool is needed" >&2; exit 2; }
 done
 [ "$seconds" -ge 10 ] || { echo "bench-wakeups: at least 10 seconds" >&2; exit 2; }
@@ -71,7 +71,7 @@ awk -v wall="$wall" -v user="$user" -v sys="$sys" -v vol="$voluntary" -v inv="$i
   printf "               %d voluntary + %d involuntary = %.0f switches a minute (goal <= 1500: %s)\n", vol, inv, sw, sw <= 1500 ? "met" : "NOT MET"
 }'
 echo "per thread over ${window} s of steady playback:"
-join "$dir/before" "$dir/after" | awk -v s="$(echo "$end - $start" | bc -l)" '
+join "$dir/before" "$dir/after" | awk -v s="$(awk -v a="$start" -v b="$end" 'BEGIN { print b - a }')" '
   BEGIN { split("main input playback device", name, " ") }
   {
     i++; v = ($5 - $2) * 60 / s; n = ($6 - $3) * 60 / s; c = ($7 - $4) / 1e9

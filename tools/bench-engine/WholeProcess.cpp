@@ -52,8 +52,8 @@ T Median(std::vector<T> values) {
     return values[values.size() / 2];
 }
 
-bool Compare(const std::filesystem::path& self, const std::filesystem::path& folder, int pairs, const char* kind,
-             const char* bareJob, const char* engineJob) {
+bool Compare(const std::filesystem::path& self, const std::filesystem::path& folder, int pairs,
+             const char* kind, const char* bareJob, const char* engineJob) {
     std::vector<double> bare, engine, ratios;
     std::vector<long> bareSwitches, engineSwitches;
     for (int i = 0; i < pairs; ++i) {
@@ -77,9 +77,11 @@ bool Compare(const std::filesystem::path& self, const std::filesystem::path& fol
         engineSwitches.push_back(e.switches);
     }
     const double ratio = Median(ratios);
-    std::printf("  %-4s bare %8.4f s, %5ld switches   engine %8.4f s, %5ld switches   ratio %.3f (goal >= %.2f: %s)\n",
-                kind, Median(bare), Median(bareSwitches), Median(engine), Median(engineSwitches), ratio, kGoal,
-                ratio >= kGoal ? "met" : "NOT MET");
+    std::printf(
+        "  %-4s bare %8.4f s, %5ld switches   engine %8.4f s, %5ld switches   ratio %.3f (goal >= %.2f: "
+        "%s)\n",
+        kind, Median(bare), Median(bareSwitches), Median(engine), Median(engineSwitches), ratio, kGoal,
+        ratio >= kGoal ? "met" : "NOT MET");
     return true;
 }
 
@@ -99,10 +101,12 @@ int RunJob(const char* job, const std::filesystem::path& folder) {
     return PlayToEnd(engine, DeviceName(name == "engine-mp3" ? "bench.mp3" : "bench.ogg")) ? 0 : 1;
 }
 
-bool CompareWholeProcesses(const std::filesystem::path& self, const std::filesystem::path& folder, int pairs) {
-    std::printf("whole processes to the fast backend, median of %d alternating pairs (CPU user + system; ratio = "
-                "bare / engine)\n",
-                pairs);
+bool CompareWholeProcesses(const std::filesystem::path& self, const std::filesystem::path& folder,
+                           int pairs) {
+    std::printf(
+        "whole processes to the fast backend, median of %d alternating pairs (CPU user + system; ratio = "
+        "bare / engine)\n",
+        pairs);
     std::fflush(stdout);
     return Compare(self, folder, pairs, "MP3", "mad", "engine-mp3") &&
            Compare(self, folder, pairs, "Ogg", "tremor", "engine-ogg");

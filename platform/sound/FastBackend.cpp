@@ -7,7 +7,7 @@ namespace {
 
 class FastBackend final : public WaveBackend {
 public:
-    bool Immediate() const override { return true; }
+    BlockBatcher* Batcher() override { return &batcher_; }
     bool WantsSamples() const override { return false; }
     std::uint64_t Writable() override { return UINT64_MAX / 2 - written_; }
     std::uint64_t Write(const std::uint8_t*, std::uint64_t frames) override {
@@ -20,6 +20,7 @@ public:
     int WaitHintMs(std::uint64_t target) override { return target <= written_ ? 0 : -1; }
 
 private:
+    BlockBatcher batcher_;
     std::uint64_t written_ = 0;
 };
 

@@ -97,7 +97,7 @@ public:
         return WriteAll(fd_, h, sizeof h, 0);
     }
 
-    bool Immediate() const override { return true; }
+    BlockBatcher* Batcher() override { return &batcher_; }
     bool WantsSamples() const override { return true; }
     std::uint64_t Writable() override { return UINT64_MAX / 2 - written_; }
 
@@ -128,6 +128,7 @@ public:
     int WaitHintMs(std::uint64_t target) override { return target <= written_ ? 0 : -1; }
 
 private:
+    BlockBatcher batcher_;
     void FillSizes(std::uint8_t* h) const {
         // A capture beyond 4 GiB keeps the largest sizes the format can say.
         std::uint64_t data =

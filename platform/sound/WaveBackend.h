@@ -13,6 +13,7 @@
 #include <poll.h>
 
 #include "platform/wave.h"
+#include "sound/BlockBatcher.h"
 
 namespace wave {
 
@@ -27,9 +28,10 @@ class WaveBackend {
 public:
     virtual ~WaveBackend() = default;
 
-    // True when written frames count as played at once ("fast", "file"): the device then
-    // returns blocks in small batches instead of waking its thread for every block.
-    virtual bool Immediate() const { return false; }
+    // Backends whose written frames count as played at once ("fast", "file") pace the return
+    // of blocks with a batcher of their own, which the device consults; null for backends that
+    // play in real time.
+    virtual BlockBatcher* Batcher() { return nullptr; }
     // False: Write gets frame counts only (data is null) and no samples are prepared for it.
     virtual bool WantsSamples() const = 0;
     // Frames that Write accepts now without blocking.

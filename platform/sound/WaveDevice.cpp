@@ -4,7 +4,6 @@
 #include <cerrno>
 #include <optional>
 
-#include <sched.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
 
@@ -16,16 +15,6 @@ namespace {
 // Frames gathered per backend write for backends that take samples.
 constexpr std::uint64_t kScratchFrames = 4096;
 constexpr int kMaxBackendFds = 8;
-// Immediate backends return blocks in batches, on the device thread's own timer: a thread
-// hand-over costs tens of microseconds on a virtual machine, on the waker's side as much as on
-// the sleeper's, so the writer wakes the thread only when it is about to run out of blocks.
-// The timer is set from the writer's pace to fire a little before that; no block is held
-// longer than the window.
-constexpr std::chrono::milliseconds kBatchWindow{2};
-// The shortest sleep worth a system call; a batch due sooner is returned now.
-constexpr std::chrono::microseconds kShortestSleep{20};
-// How late the system's timer may be believed to wake the thread, at most.
-constexpr std::chrono::milliseconds kMaxTimerLateness{1};
 
 void MarkReturned(WAVEHDR* header) { header->dwFlags = (header->dwFlags & ~WHDR_INQUEUE) | WHDR_DONE; }
 
@@ -37,7 +26,8 @@ WaveDevice::WaveDevice(const PcmFormat& format, std::unique_ptr<WaveBackend> bac
       callback_(callback),
       instance_(instance),
       wakeFd_(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)),
-      backend_(std::move(backend)) {}
+      backend_(std::move(backend)),
+      batcher_(backend_->Batcher()) {}
 
 WaveDevice::~WaveDevice() {
     if (thread_.joinable()) {
@@ -73,34 +63,21 @@ bool WaveDevice::NeedsWakeLocked() {
     // Writes arrive once per block: only a sleeping thread needs the system call, and a
     // lingering one only when the writer is about to run out of blocks.
     if (!sleeping_ || wakePending_) return false;
-    if (lingering_ && queuedBlocks_ < StarvingCount()) return false;
-    if (!backend_->Immediate()) {
+    if (batcher_ && !batcher_->WriteWakes(QueueNow())) return false;
+    if (!batcher_) {
         // Paused, the thread has nothing to do until Restart, which wakes it. Playing, Write
         // has fed the backend already: a thread due to wake for an earlier block needs no
         // wake-up, unless the backend left data over that it does not watch for yet.
         if (paused_) return false;
         const bool leftOver = written_ - fed_ >= format_.FrameBytes();
-        if (dueForHead_ && head_ != tail_ && (!leftOver || watchingBackend_)) return false;
+        if (dueForBlock_ && head_ != tail_ && (!leftOver || watchingBackend_)) return false;
     }
     wakePending_ = true;
     return true;
 }
 
-int WaveDevice::StarvingCount() const {
-    // The writer cycles through the headers it prepared; with all of them queued it waits.
-    return std::max(1, preparedBlocks_ - 1);
-}
-
-WaveDevice::Clock::duration WaveDevice::BatchWindow() const {
-    // From a batch's first block to half a block after the one that is due before the writer
-    // would wake the thread.
-    auto window = writeInterval_ * (StarvingCount() - 2) + writeInterval_ / 2;
-    return std::clamp<Clock::duration>(window, Clock::duration::zero(), kBatchWindow);
-}
-
-bool WaveDevice::HoldingBatch() const {
-    return backend_->Immediate() && head_ && queuedBlocks_ < StarvingCount() && !paused_ &&
-           oldestQueued_ + BatchWindow() - Clock::now() > kShortestSleep;
+BlockBatcher::Queue WaveDevice::QueueNow() const {
+    return {head_ != nullptr, queuedBlocks_, preparedBlocks_, paused_};
 }
 
 void WaveDevice::Notify(UINT message, DWORD_PTR param) {
@@ -134,45 +111,17 @@ MMRESULT WaveDevice::Write(WAVEHDR* header) {
         header->lpNext = nullptr;
         written_ += header->dwBufferLength;
         header->reserved = static_cast<DWORD_PTR>(written_);
-        NoteWriteTime();
+        if (batcher_) batcher_->NoteWrite(QueueNow());
         (tail_ ? tail_->lpNext : head_) = header;
         tail_ = header;
         ++queuedBlocks_;
         // A backend that plays in real time gets the block now, as the device thread would on
         // waking: no backend call blocks, and the thread need not wake just to pass it on.
-        if (!backend_->Immediate()) Feed();
+        if (!batcher_) Feed();
         wake = NeedsWakeLocked();
     }
     if (wake) Wake();
     return MMSYSERR_NOERROR;
-}
-
-void WaveDevice::NoteWriteTime() {
-    if (!backend_->Immediate()) return;
-    writerCpu_ = sched_getcpu();
-    auto now = Clock::now();
-    if (!head_) oldestQueued_ = now;
-    // A moving average of the writer's pace over the last few blocks; a pause between writes
-    // counts as at most one window, so that one long gap does not stretch the next batches.
-    if (lastWrite_ != Clock::time_point{}) {
-        auto interval = std::min<Clock::duration>(now - lastWrite_, kBatchWindow);
-        writeInterval_ += (interval - writeInterval_) / 8;
-    }
-    lastWrite_ = now;
-}
-
-void WaveDevice::FollowWriterCpu() {
-    // An immediate backend does no timed work of its own: the thread only hands blocks back to
-    // the writer. On the writer's processor that is a local switch, and the blocks the callback
-    // reads are still in that processor's cache; across processors each batch costs an
-    // interprocessor wake-up and a copy of the blocks between caches. Followed lazily: a
-    // writer that moves is joined at the next batch; a refusal is not retried for that CPU.
-    if (!backend_->Immediate() || writerCpu_ < 0 || writerCpu_ == followedCpu_) return;
-    followedCpu_ = writerCpu_;
-    cpu_set_t set;
-    CPU_ZERO(&set);
-    CPU_SET(writerCpu_, &set);
-    sched_setaffinity(0, sizeof set, &set);
 }
 
 void WaveDevice::Pause() {
@@ -208,7 +157,7 @@ MMRESULT WaveDevice::Reset() {
     head_ = tail_ = nullptr;
     queuedBlocks_ = 0;
     written_ = fed_ = 0;
-    dueForHead_ = false;
+    dueForBlock_ = false;
     if (OnDeviceThread()) return MMSYSERR_NOERROR;  // from the callback: cannot wait for itself
     Wake();
     returned_.wait(lock, [this] { return !returning_ && !delivering_; });
@@ -271,6 +220,21 @@ void WaveDevice::Feed() {
     backend_->NoMoreData();
 }
 
+std::uint64_t WaveDevice::EndFrame(const WAVEHDR* header) const {
+    const unsigned align = format_.FrameBytes();
+    return (header->reserved + align - 1) / align;
+}
+
+WAVEHDR* WaveDevice::ReturnPoint() const {
+    // Played blocks go back half the writer's ring at a time: the writer then fills them in one
+    // go, so a block costs the device thread and the writer a fraction of a wake-up each, while
+    // the other half of the ring, still queued, keeps the sound going meanwhile.
+    const int together = std::min(std::max(1, preparedBlocks_ / 2), queuedBlocks_);
+    WAVEHDR* h = head_;
+    for (int i = 1; h && h->lpNext && i < together; ++i) h = h->lpNext;
+    return h;
+}
+
 WAVEHDR* WaveDevice::TakeFinished() {
     WAVEHDR* done = returning_;
     returning_ = nullptr;
@@ -294,12 +258,21 @@ void WaveDevice::Run() {
     Notify(WOM_OPEN, 0);
     std::unique_lock lock(m_);
     bool delivered = false;
-    bool batchDue = false;  // woken by the batch timer: return what is queued
     while (!closing_) {
-        FollowWriterCpu();
-        const bool holding = !batchDue && HoldingBatch();
+        if (batcher_) batcher_->FollowWriter();
+        const bool holding = batcher_ && batcher_->Holding(QueueNow());
         if (!holding) Feed();
-        if (WAVEHDR* done = !holding || returning_ ? TakeFinished() : nullptr) {
+        // The queued block whose end the thread waits for, and how long until it is played
+        // (negative: not reachable now).
+        WAVEHDR* waitFor = batcher_ ? head_ : ReturnPoint();
+        int hint = waitFor ? backend_->WaitHintMs(EndFrame(waitFor)) : -1;
+        if (waitFor != head_ && hint <= 0) {
+            // Reached, or never to be reached as things stand: what is played goes back now.
+            waitFor = head_;
+            hint = backend_->WaitHintMs(EndFrame(waitFor));
+        }
+        const bool holdPlayed = holding || waitFor != head_;
+        if (WAVEHDR* done = !holdPlayed || returning_ ? TakeFinished() : nullptr) {
             delivered = true;
             delivering_ = true;
             lock.unlock();
@@ -311,33 +284,23 @@ void WaveDevice::Run() {
             }
             lock.lock();
             delivering_ = false;
-            batchDue = false;
+            if (batcher_) batcher_->Delivered();
             returned_.notify_all();
             continue;
         }
 
         // How long to sleep; negative: until woken.
         Clock::duration timeout{-1};
-        std::optional<Clock::time_point> batchDueAt;
-        dueForHead_ = false;
-        if (holding) {
-            batchDueAt = oldestQueued_ + BatchWindow();
-        } else if (head_) {
-            const unsigned align = format_.FrameBytes();
-            int hint = backend_->WaitHintMs((head_->reserved + align - 1) / align);
-            // 0: not reachable yet (a frame is still incomplete).
+        dueForBlock_ = false;
+        std::optional<Clock::duration> batchSleep;
+        if (batcher_) batchSleep = batcher_->SleepFor(QueueNow(), holding, delivered);
+        if (batchSleep) {
+            timeout = *batchSleep;
+        } else if (waitFor) {
+            // 0 here: not reachable yet (a frame is still incomplete).
             if (hint >= 0) timeout = std::chrono::milliseconds(std::max(hint, 1));
-            dueForHead_ = hint >= 0;
-        } else if (backend_->Immediate() && delivered && !paused_) {
-            // Just returned a batch: more blocks are likely. The next batch is due a window
-            // after its first block should come.
-            batchDueAt = lastWrite_ + writeInterval_ + BatchWindow();
+            dueForBlock_ = hint >= 0;
         }
-        const bool batchTimer = batchDueAt.has_value();
-        // Set early by the timer's usual lateness, so that the batch comes back when it is due.
-        if (batchTimer)
-            timeout = std::max<Clock::duration>(*batchDueAt - Clock::now() - timerLateness_, kShortestSleep);
-        lingering_ = batchTimer;
         delivered = false;
         pollfd fds[1 + kMaxBackendFds];
         fds[0] = {wakeFd_, POLLIN, 0};
@@ -355,12 +318,7 @@ void WaveDevice::Run() {
         const Clock::time_point asleep = Clock::now();
         int ready = ppoll(fds, static_cast<nfds_t>(count),
                           timeout >= Clock::duration::zero() ? &wait : nullptr, nullptr);
-        batchDue = batchTimer && ready == 0;
-        if (batchDue) {
-            auto late = std::clamp<Clock::duration>(Clock::now() - asleep - timeout, Clock::duration::zero(),
-                                                    kMaxTimerLateness);
-            timerLateness_ += (late - timerLateness_) / 8;
-        }
+        const Clock::duration slept = Clock::now() - asleep;
         if (ready > 0 && (fds[0].revents & POLLIN)) {
             std::uint64_t value;
             [[maybe_unused]] ssize_t n = read(wakeFd_, &value, sizeof value);
@@ -368,6 +326,7 @@ void WaveDevice::Run() {
         lock.lock();
         sleeping_ = false;
         wakePending_ = false;
+        if (batcher_) batcher_->Woke(slept, timeout, ready == 0);
         if (count > 1 && ready > 0) backend_->AfterPoll(fds + 1, count - 1);
     }
     lock.unlock();

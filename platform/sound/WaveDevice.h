@@ -13,6 +13,7 @@
 #include <mutex>
 #include <thread>
 
+#include "sound/BlockBatcher.h"
 #include "sound/WaveBackend.h"
 
 namespace wave {
@@ -46,16 +47,12 @@ private:
     void Feed();
     void Gather(std::uint8_t* to, std::uint64_t bytes);
     WAVEHDR* TakeFinished();
+    // The frame count at which a queued block has been played.
+    std::uint64_t EndFrame(const WAVEHDR* header) const;
+    // Real-time backends: the queued block at whose end the played ones go back together.
+    WAVEHDR* ReturnPoint() const;
     using Clock = std::chrono::steady_clock;
-    // Immediate backends: queued blocks at which the writer is about to run out and wakes the
-    // thread; how long a batch is held from its first block; whether to hold the queued blocks
-    // back a while longer.
-    int StarvingCount() const;
-    Clock::duration BatchWindow() const;
-    bool HoldingBatch() const;
-    void NoteWriteTime();
-    // Immediate backends: moves the device thread to the writer's processor.
-    void FollowWriterCpu();
+    BlockBatcher::Queue QueueNow() const;
     void Wake();
     // With m_ held: whether the caller must Wake() after releasing m_.
     bool NeedsWakeLocked();
@@ -82,21 +79,14 @@ private:
     bool closing_ = false;
     bool sleeping_ = false;     // the thread is in poll() or about to be
     bool wakePending_ = false;  // a wake-up is on its way; further ones are not needed
-    // While sleeping_: a timeout is set for the first queued block to finish, and the backend's
+    // While sleeping_: a timeout is set for a queued block to finish, and the backend's
     // descriptors are in the poll set (it has data it could not take yet).
-    bool dueForHead_ = false;
+    bool dueForBlock_ = false;
     bool watchingBackend_ = false;
-    // Immediate backends: blocks are returned in batches (see Run); the thread sleeps with a
-    // deadline while it lingers, and writes wake it only when the writer is about to run out.
-    bool lingering_ = false;
+    // Immediate backends: the backend's pacing of returned blocks, null for real-time ones.
+    BlockBatcher* const batcher_;
     int queuedBlocks_ = 0;
     int preparedBlocks_ = 0;
-    Clock::time_point oldestQueued_;
-    Clock::time_point lastWrite_;
-    Clock::duration writeInterval_{};
-    Clock::duration timerLateness_{};  // device thread only
-    int writerCpu_ = -1;               // the processor of the last write (immediate backends)
-    int followedCpu_ = -1;             // device thread only
     std::uint64_t written_ = 0;
     std::uint64_t fed_ = 0;  // bytes handed to the backend
 };

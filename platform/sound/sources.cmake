@@ -1,6 +1,7 @@
 set(AREA_SOURCES
   waveOut.cpp
   WaveDevice.cpp
+  BlockBatcher.cpp
   BackendChoice.cpp
   PcmVolume.cpp
   NullBackend.cpp

@@ -16,7 +16,10 @@ PlayerEngine::~PlayerEngine() {
     CloseSourceLocked();
 }
 
-void PlayerEngine::SetNotifyWindow(HWND window) { notifyWindow_.store(window); }
+void PlayerEngine::SetNotifyWindow(HWND window) {
+    notifyWindow_.store(window);
+    postedLevels_.store(-1);
+}
 
 void PlayerEngine::Post(UINT message, WPARAM wParam, LPARAM lParam) {
     // Without a window the message reaches nobody (a null window would mean "this thread").
@@ -26,6 +29,12 @@ void PlayerEngine::Post(UINT message, WPARAM wParam, LPARAM lParam) {
     // place, so the window reads the latest when it gets there and a block written does not
     // mean a wake-up of the window's thread. The order with state messages is kept.
     if (message == ENGINE_MSG_LEVELS) {
+        // Blocks come back several at a time, and the blocks written after them carry the same
+        // levels: the window has those already (or will, from the waiting message), so only a
+        // change is posted. The run's closing 0, 0 always is.
+        const std::int64_t levels = (static_cast<std::int64_t>(wParam & 0xFFFFFFFFu) << 32) |
+                                    static_cast<std::int64_t>(static_cast<std::uint32_t>(lParam));
+        if (postedLevels_.exchange(levels) == levels && levels != 0) return;
         PostLatestMessage(window, message, wParam, lParam);
     } else {
         PostMessageW(window, message, wParam, lParam);

@@ -95,6 +95,8 @@ private:
     std::unique_ptr<PlaybackSource> source_;
     WaveOutput output_;
     std::atomic<HWND> notifyWindow_{nullptr};
+    // The levels last posted to notifyWindow_ (left in the high half), -1 for none.
+    std::atomic<std::int64_t> postedLevels_{-1};
 
     // Set by Open and Close (no thread running); read by everyone.
     StreamFormat format_{};

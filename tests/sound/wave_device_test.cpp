@@ -285,6 +285,57 @@ TEST_F(WaveDevice, FastReturnsEveryBlockOfARingAtAnyPace) {
     EXPECT_EQ(Position(), written.size() * kBlock / 4);
 }
 
+// A real-time device hands played blocks back half the writer's ring at a time, never before
+// each has been played: a writer that keeps a ring of 8 full gets them back in fours.
+TEST_F(WaveDevice, NullReturnsPlayedBlocksHalfARingAtATime) {
+    struct Returns {
+        std::mutex mutex;
+        std::condition_variable changed;
+        std::vector<std::pair<WAVEHDR*, std::chrono::steady_clock::time_point>> done;
+        static void Callback(HWAVEOUT, UINT message, DWORD_PTR instance, DWORD_PTR param1, DWORD_PTR) {
+            if (message != WOM_DONE) return;
+            auto* self = reinterpret_cast<Returns*>(instance);
+            std::lock_guard lock(self->mutex);
+            self->done.emplace_back(reinterpret_cast<WAVEHDR*>(param1), std::chrono::steady_clock::now());
+            self->changed.notify_all();
+        }
+    } returns;
+    ASSERT_TRUE(wave::SetBackend("null"));
+    const WAVEFORMATEX format = Pcm(1, 8000, 16);
+    ASSERT_EQ(waveOutOpen(&device, WAVE_MAPPER, &format, reinterpret_cast<DWORD_PTR>(&Returns::Callback),
+                          reinterpret_cast<DWORD_PTR>(&returns), CALLBACK_FUNCTION),
+              MMSYSERR_NOERROR);
+    constexpr std::size_t kRing = 8, kBlocks = 20;
+    constexpr DWORD kBlockBytes = 800;  // 400 frames: 50 ms
+    std::vector<std::uint8_t> pcm(kRing * kBlockBytes);
+    headers.assign(kRing, WAVEHDR{});
+    for (std::size_t i = 0; i < kRing; ++i) {
+        headers[i].lpData = reinterpret_cast<char*>(pcm.data() + i * kBlockBytes);
+        headers[i].dwBufferLength = kBlockBytes;
+        ASSERT_EQ(waveOutPrepareHeader(device, &headers[i], sizeof(WAVEHDR)), MMSYSERR_NOERROR);
+    }
+    ASSERT_EQ(waveOutPause(device), MMSYSERR_NOERROR);
+    for (std::size_t i = 0; i < kRing; ++i) ASSERT_EQ(waveOutWrite(device, &headers[i], sizeof(WAVEHDR)), 0u);
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_EQ(waveOutRestart(device), MMSYSERR_NOERROR);
+    for (std::size_t written = kRing; written < kBlocks; ++written) {
+        std::unique_lock lock(returns.mutex);
+        ASSERT_TRUE(
+            returns.changed.wait_for(lock, 10s, [&] { return returns.done.size() > written - kRing; }));
+        lock.unlock();
+        ASSERT_EQ(waveOutWrite(device, &headers[written % kRing], sizeof(WAVEHDR)), 0u);
+    }
+    std::unique_lock lock(returns.mutex);
+    ASSERT_TRUE(returns.changed.wait_for(lock, 10s, [&] { return returns.done.size() == kBlocks; }));
+    for (std::size_t i = 0; i < kBlocks; ++i) {
+        EXPECT_EQ(returns.done[i].first, &headers[i % kRing]) << i;
+        // Played to its end first: block i ends (i + 1) * 50 ms after the restart.
+        EXPECT_GE(returns.done[i].second - start, (i + 1) * 50ms) << i;
+        // And held until the fourth of its group is played.
+        EXPECT_GE(returns.done[i].second - start, (i / 4 + 1) * 200ms) << i;
+    }
+}
+
 TEST_F(WaveDevice, NullPlaysInRealTimeAndPauseStopsTheClock) {
     Open("null", Pcm(1, 8000, 16));
     ASSERT_EQ(waveOutPause(device), MMSYSERR_NOERROR);

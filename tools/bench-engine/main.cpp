@@ -4,21 +4,24 @@
 //   3. CPU time of real-time playback on the "null" backend, as a share of one core
 //   4. Open of a 1 GB (sparse) MP3 (target: a few milliseconds)
 // Usage: bench-engine [--quick]   (--quick: shorter media and a 5 s real-time run)
+//        bench-engine --process [SECONDS] [PAIRS]   (300, 5): 1 and 2 as whole processes, the
+//        engine's threads, wake-ups and start included (target >= 0.97)
 #include <sys/resource.h>
-
-#include <tremor/ivorbisfile.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <string>
 #include <thread>
 
+#include "BareLoops.h"
 #include "BareMadDecoder.h"
 #include "BenchMedia.h"
 #include "EngineRun.h"
+#include "WholeProcess.h"
 #include "platform/sync.h"
 #include "platform/wave.h"
 
@@ -28,28 +31,6 @@ using Clock = std::chrono::steady_clock;
 
 double Seconds(Clock::time_point since) {
     return std::chrono::duration<double>(Clock::now() - since).count();
-}
-
-// Runs a bare loop on a thread of the playback thread's priority, so that both compete for the
-// processor on the same terms on a busy machine.
-bool OnPlaybackPriority(const std::function<bool()>& run) {
-    struct Job {
-        const std::function<bool()>* run;
-        bool result;
-    } job{&run, false};
-    HANDLE thread = CreateThread(
-        nullptr, 0,
-        [](void* p) -> DWORD {
-            auto* j = static_cast<Job*>(p);
-            j->result = (*j->run)();
-            return 0;
-        },
-        &job, 0, nullptr);
-    if (thread == nullptr) return false;
-    SetThreadPriority(thread, THREAD_PRIORITY_ABOVE_NORMAL);
-    WaitForSingleObject(thread, INFINITE);
-    CloseHandle(thread);
-    return job.result;
 }
 
 double Best(int rounds, const std::function<bool()>& run) {
@@ -62,29 +43,6 @@ double Best(int rounds, const std::function<bool()>& run) {
     return best;
 }
 
-class NullSink : public PcmSink {
-public:
-    void Write(const std::uint8_t* pcm, std::size_t bytes) override {
-        if (bytes > 0) checksum += pcm[0];
-    }
-    unsigned checksum = 0;
-};
-
-bool BareTremor(const std::filesystem::path& path) {
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (f == nullptr) return false;
-    OggVorbis_File vf;
-    if (ov_open(f, &vf, nullptr, 0) < 0) {
-        std::fclose(f);
-        return false;
-    }
-    char buffer[16384];
-    while (ov_read(&vf, buffer, sizeof buffer, nullptr) > 0) {
-    }
-    ov_clear(&vf);
-    return true;
-}
-
 double CpuSeconds() {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
@@ -95,6 +53,23 @@ double CpuSeconds() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 4 && std::strcmp(argv[1], "--job") == 0) return RunJob(argv[2], argv[3]);
+    if (argc > 1 && std::strcmp(argv[1], "--process") == 0) {
+        const int seconds = argc > 2 ? std::atoi(argv[2]) : 300, pairs = argc > 3 ? std::atoi(argv[3]) : 5;
+        if (seconds <= 0 || pairs <= 0) {
+            std::fprintf(stderr, "usage: bench-engine --process [SECONDS] [PAIRS]\n");
+            return 2;
+        }
+        BenchFolder folder;
+        if (folder.Path().empty() || !MakeEncodedMedia(folder.Path(), seconds)) {
+            std::fprintf(stderr, "bench-engine: cannot make the media (lame and oggenc needed)\n");
+            return 1;
+        }
+        std::printf("%d s of 44100 Hz stereo; ", seconds);
+        return CompareWholeProcesses(std::filesystem::read_symlink("/proc/self/exe"), folder.Path(), pairs)
+                   ? 0
+                   : 1;
+    }
     const bool quick = argc > 1 && std::strcmp(argv[1], "--quick") == 0;
     const int seconds = quick ? 20 : 120, rounds = quick ? 3 : 5, realTime = quick ? 5 : 30;
     BenchFolder folder;
@@ -108,13 +83,7 @@ int main(int argc, char** argv) {
     // 1 and 2: speed of the engine against the bare loops, best of several rounds each.
     wave::SetBackend("fast");
     const std::vector<std::uint8_t> mp3 = ReadStreamWithGuard(folder.Path() / "bench.mp3");
-    const double bareMad = Best(rounds, [&] {
-        return OnPlaybackPriority([&] {
-            std::int32_t residual[2] = {0, 0};
-            NullSink sink;
-            return BareMadDecode(mp3, residual, sink).frames > 0;
-        });
-    });
+    const double bareMad = Best(rounds, [&] { return OnPlaybackPriority([&] { return BareMad(mp3); }); });
     const double engineMp3 = Best(rounds, [&] { return PlayToEnd(engine, DeviceName("bench.mp3")); });
     const double bareOgg = Best(
         rounds, [&] { return OnPlaybackPriority([&] { return BareTremor(folder.Path() / "bench.ogg"); }); });

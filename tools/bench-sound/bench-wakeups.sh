@@ -1,0 +1,83 @@
+#!/usr/bin/env bash
+# Wake-ups of real-time playback: tovrel-play plays a SECONDS-long MP3 (44.1 kHz stereo, made
+# with sox and lame) on the null backend to its end. Prints, with the goals:
+#  - the whole process (from /usr/bin/time): CPU share of one core, context switches a minute
+#    (voluntary + involuntary);
+#  - per thread, over the steady middle of the run (/proc/PID/task/*/status and schedstat):
+#    switches a minute, switches per output block (4608 frames, about 9.6 a second) and CPU
+#    share. Threads in the order they start: main (message loop), input (keys and signals),
+#    playback (the engine's decoding), device (the wave output's thread).
+#
+# Usage: tools/bench-sound/bench-wakeups.sh [BUILD_DIR] [SECONDS]   (build, 60)
+set -euo pipefail
+here=$(cd "$(dirname "$0")/../.." && pwd)
+build=$(cd "${1:-$here/build}" && pwd)
+seconds=${2:-60}
+play="$build/bin/tovrel-play"
+[ -x "$play" ] || { echo "bench-wakeups: $play is missing; build first (scripts/build.sh)" >&2; exit 2; }
+for tool in sox lame pgrep /usr/bin/time; do
+  command -v "$tool" >/dev/null || { echo "bench-wakeups: $tool is needed" >&2; exit 2; }
+done
+[ "$seconds" -ge 10 ] || { echo "bench-wakeups: at least 10 seconds" >&2; exit 2; }
+
+dir=$(mktemp -d)
+pid=""
+cleanup() {
+  if [ -n "$pid" ]; then kill "$pid" 2>/dev/null || true; fi
+  rm -rf "$dir"
+}
+trap cleanup EXIT
+
+# Two tones and noise, so the decoder has real work in every band.
+sox -q -n -r 44100 -c 2 -b 16 "$dir/clip.wav" synth "$seconds" sine 440 sine 660 pinknoise gain -6
+lame --quiet -b 192 "$dir/clip.wav" "$dir/clip.mp3"
+rm -f "$dir/clip.wav"
+
+# One line per thread: tid voluntary involuntary run-time-ns.
+snapshot() {
+  local t
+  for t in /proc/"$1"/task/*; do
+    [ -r "$t/status" ] || continue
+    printf '%s %s %s\n' "${t##*/}" \
+      "$(awk '/^voluntary_ctxt_switches/ {v = $2} /^nonvoluntary_ctxt_switches/ {n = $2} END {print v, n}' "$t/status")" \
+      "$(cut -d' ' -f1 "$t/schedstat")"
+  done 2>/dev/null | sort -n
+}
+
+# Started in the background with stdout not a terminal: no progress line, no timer.
+/usr/bin/time -f '%e %U %S %w %c' -o "$dir/time" \
+  env TOVREL_AUDIO=null "$play" --output null "$dir/clip.mp3" >"$dir/out" 2>&1 </dev/null &
+pid=$!
+# The process under time: its child.
+sleep 1
+child=$(pgrep -P "$pid" | head -n 1)
+lead=2
+window=$(( seconds - lead - 4 ))
+sleep $(( lead - 1 ))
+snapshot "$child" >"$dir/before"
+start=$(date +%s.%N)
+sleep "$window"
+snapshot "$child" >"$dir/after"
+end=$(date +%s.%N)
+wait "$pid" || { echo "bench-wakeups: tovrel-play failed:" >&2; cat "$dir/out" >&2; exit 1; }
+pid=""
+
+load=$(cut -d' ' -f1-3 /proc/loadavg)
+echo "tovrel-play, ${seconds} s MP3 (44.1 kHz stereo) in real time on null; load average $load"
+read -r wall user sys voluntary involuntary <"$dir/time"
+awk -v wall="$wall" -v user="$user" -v sys="$sys" -v vol="$voluntary" -v inv="$involuntary" 'BEGIN {
+  cpu = 100 * (user + sys) / wall; sw = (vol + inv) * 60 / wall
+  printf "whole process: %.1f s, CPU %.3f %% of one core (goal <= 0.35 %%: %s)\n", wall, cpu, cpu <= 0.35 ? "met" : "NOT MET"
+  printf "               %d voluntary + %d involuntary = %.0f switches a minute (goal <= 1500: %s)\n", vol, inv, sw, sw <= 1500 ? "met" : "NOT MET"
+}'
+echo "per thread over ${window} s of steady playback:"
+join "$dir/before" "$dir/after" | awk -v s="$(awk -v a="$start" -v b="$end" 'BEGIN { print b - a }')" '
+  BEGIN { split("main input playback device", name, " ") }
+  {
+    i++; v = ($5 - $2) * 60 / s; n = ($6 - $3) * 60 / s; c = ($7 - $4) / 1e9
+    blocks = 60 * 44100 / 4608
+    printf "  %-9s %6.0f + %5.0f switches a minute = %4.2f a block, CPU %.3f %%\n",
+      (i in name ? name[i] : "thread" i), v, n, (v + n) / blocks, 100 * c / s
+    tv += v; tn += n; tc += c
+  }
+  END { printf "  %-9s %6.0f + %5.0f switches a minute = %4.2f a block, CPU %.3f %%\n", "all", tv, tn, (tv + tn) / (60 * 44100 / 4608), 100 * tc / s }'

@@ -226,10 +226,11 @@ std::uint64_t WaveDevice::EndFrame(const WAVEHDR* header) const {
 }
 
 WAVEHDR* WaveDevice::ReturnPoint() const {
-    // Played blocks go back half the writer's ring at a time: the writer then fills them in one
-    // go, so a block costs the device thread and the writer a fraction of a wake-up each, while
-    // the other half of the ring, still queued, keeps the sound going meanwhile.
-    const int together = std::min(std::max(1, preparedBlocks_ / 2), queuedBlocks_);
+    // Played blocks go back a quarter of the writer's ring at a time: the writer then fills them
+    // in one go, so a block costs the device thread and the writer half a wake-up each, while the
+    // rest of the ring, still queued, keeps the sound going. Not more: the level meter the writer
+    // posts with its blocks would move too seldom (a quarter of 8 blocks is about 0.2 s).
+    const int together = std::min(std::max(1, preparedBlocks_ / 4), queuedBlocks_);
     WAVEHDR* h = head_;
     for (int i = 1; h && h->lpNext && i < together; ++i) h = h->lpNext;
     return h;

@@ -285,9 +285,9 @@ TEST_F(WaveDevice, FastReturnsEveryBlockOfARingAtAnyPace) {
     EXPECT_EQ(Position(), written.size() * kBlock / 4);
 }
 
-// A real-time device hands played blocks back half the writer's ring at a time, never before
-// each has been played: a writer that keeps a ring of 8 full gets them back in fours.
-TEST_F(WaveDevice, NullReturnsPlayedBlocksHalfARingAtATime) {
+// A real-time device hands played blocks back a quarter of the writer's ring at a time, never
+// before each has been played: a writer that keeps a ring of 8 full gets them back in pairs.
+TEST_F(WaveDevice, NullReturnsPlayedBlocksAQuarterOfTheRingAtATime) {
     struct Returns {
         std::mutex mutex;
         std::condition_variable changed;
@@ -331,8 +331,8 @@ TEST_F(WaveDevice, NullReturnsPlayedBlocksHalfARingAtATime) {
         EXPECT_EQ(returns.done[i].first, &headers[i % kRing]) << i;
         // Played to its end first: block i ends (i + 1) * 50 ms after the restart.
         EXPECT_GE(returns.done[i].second - start, (i + 1) * 50ms) << i;
-        // And held until the fourth of its group is played.
-        EXPECT_GE(returns.done[i].second - start, (i / 4 + 1) * 200ms) << i;
+        // And held until the second of its pair is played.
+        EXPECT_GE(returns.done[i].second - start, (i / 2 + 1) * 100ms) << i;
     }
 }
 

@@ -9,7 +9,7 @@
 // Blocks form one continuous byte stream: a block may end inside a sample frame; the frame is
 // completed by the next block. Each written block comes back exactly once with WOM_DONE: once
 // the backend has played its last byte, or at waveOutReset (before waveOutReset returns).
-// On a real-time backend played blocks come back together, half the prepared blocks at a time
+// On a real-time backend played blocks come back together, a quarter of the prepared blocks at a time
 // (or as many as are queued when fewer are), and at once while the device is paused.
 //
 // The backend is chosen by wave::SetBackend (or TOVREL_AUDIO, read once when nothing was set).

@@ -28,7 +28,14 @@ PlayedWav PlayWithPausedSeek(const std::u16string& path, std::int32_t ms) {
             engine.TogglePause();
             paused = engine.GetState() == PlayState::Paused;
             if (!paused) return;
-            EXPECT_TRUE(engine.Seek(ms));
+            const bool sought = engine.Seek(ms);
+            // The run may also end just as the pause comes (its last block played then): the
+            // engine is Stopped, as for a track that ended; that try is repeated too.
+            if (engine.GetState() == PlayState::Stopped) {
+                paused = false;
+                return;
+            }
+            EXPECT_TRUE(sought);
             EXPECT_EQ(engine.GetState(), PlayState::Paused);
             engine.TogglePause();
         });

@@ -13,11 +13,19 @@ inline std::int32_t Convert(mad_fixed_t sample, std::int32_t& residual) {
     // Two's-complement wrap-around, as the 32-bit device arithmetic does.
     const auto v =
         static_cast<std::int32_t>(static_cast<std::uint32_t>(sample) + static_cast<std::uint32_t>(residual));
-    const std::int32_t w = v > kMax ? kMax : v < kMin ? kMin : v;
-    const std::int32_t q = w & ~kDropped;
-    // The residual comes from the unclipped value, so a clipped excess feeds the next sample.
-    residual = static_cast<std::int32_t>(static_cast<std::uint32_t>(v) - static_cast<std::uint32_t>(q));
-    return q >> kShift;
+    // The residual chains one sample to the next, so its common path is kept short: within
+    // range, the dropped bits are the residual and the rest is the sample. Clipping is rare and
+    // off that path.
+    if (__builtin_expect(static_cast<std::uint32_t>(v) - static_cast<std::uint32_t>(kMin) >
+                             static_cast<std::uint32_t>(kMax) - static_cast<std::uint32_t>(kMin),
+                         0)) {
+        const std::int32_t q = (v > kMax ? kMax : kMin) & ~kDropped;
+        // The residual comes from the unclipped value, so a clipped excess feeds the next sample.
+        residual = static_cast<std::int32_t>(static_cast<std::uint32_t>(v) - static_cast<std::uint32_t>(q));
+        return q >> kShift;
+    }
+    residual = v & kDropped;
+    return v >> kShift;
 }
 
 inline void Store(std::uint8_t* out, std::int32_t value) {

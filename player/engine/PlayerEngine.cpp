@@ -21,6 +21,12 @@ void PlayerEngine::SetNotifyWindow(HWND window) {
     postedLevels_.store(-1);
 }
 
+namespace {
+
+constexpr std::chrono::milliseconds kLevelsInterval{20};
+
+}  // namespace
+
 void PlayerEngine::Post(UINT message, WPARAM wParam, LPARAM lParam) {
     // Without a window the message reaches nobody (a null window would mean "this thread").
     HWND window = notifyWindow_.load();
@@ -34,7 +40,17 @@ void PlayerEngine::Post(UINT message, WPARAM wParam, LPARAM lParam) {
         // change is posted. The run's closing 0, 0 always is.
         const std::int64_t levels = (static_cast<std::int64_t>(wParam & 0xFFFFFFFFu) << 32) |
                                     static_cast<std::int64_t>(static_cast<std::uint32_t>(lParam));
-        if (postedLevels_.exchange(levels) == levels && levels != 0) return;
+        if (postedLevels_.load() == levels && levels != 0) return;
+        // No meter is shown faster than a display refreshes: in real time the levels change
+        // every couple of blocks (about 0.2 s) and are never held back, but the immediate
+        // backends play minutes in a second. A change held back goes out with the first block
+        // after the interval; silence (the run's start and its closing 0, 0) never waits.
+        if (levels != 0) {
+            const auto now = std::chrono::steady_clock::now();
+            if (now - levelsPostedAt_ < kLevelsInterval) return;
+            levelsPostedAt_ = now;
+        }
+        postedLevels_.store(levels);
         PostLatestMessage(window, message, wParam, lParam);
     } else {
         PostMessageW(window, message, wParam, lParam);

@@ -13,6 +13,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <memory>
 
@@ -97,6 +98,8 @@ private:
     std::atomic<HWND> notifyWindow_{nullptr};
     // The levels last posted to notifyWindow_ (left in the high half), -1 for none.
     std::atomic<std::int64_t> postedLevels_{-1};
+    // Playback thread only: when a level message was last posted.
+    std::chrono::steady_clock::time_point levelsPostedAt_{};
 
     // Set by Open and Close (no thread running); read by everyone.
     StreamFormat format_{};

@@ -4,6 +4,7 @@
 // record without splitting a character.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 
 #include "EngineMedia.h"
@@ -75,6 +76,34 @@ TEST(PcmBlocks, EveryWidthPlaysToTheLastFrameWithTheRightLevels) {
         }
     }
     EXPECT_GT(measured, 0) << "no block was measured";
+}
+
+// The immediate backends play minutes in a fraction of a second: the meter still changes with
+// every batch of blocks, but no window can show it faster than a display refreshes, so a level
+// message is posted at most every 20 ms (silence never waits). Otherwise each batch would wake
+// the window's thread.
+TEST(LevelMessages, AreNoMoreFrequentThanADisplayCanShow) {
+    Media();
+    // 10 minutes of 8 kHz 8-bit mono whose loudness steps every 1,000 frames, so nearly every
+    // batch of blocks ends on new levels.
+    Bytes data;
+    for (int i = 0; i < 8000 * 600; ++i)
+        data.push_back(static_cast<std::uint8_t>(128 + ((i / 1000) % 100) + 1));
+    const std::u16string path = Media().device.Write("steps.wav", PcmWav(1, 8000, 8, data));
+    auto engineOwner = std::make_unique<PlayerEngine>();  // on the heap: see EngineTestSupport.h
+    PlayerEngine& engine = *engineOwner;
+    MessageLog log;
+    engine.SetNotifyWindow(log.Window());
+    const auto start = std::chrono::steady_clock::now();
+    const PlayedWav got = PlayToFile(engine, log, path);
+    const auto elapsed = std::chrono::steady_clock::now() - start;
+    ASSERT_EQ(got.pcm.size(), data.size());
+    int sounding = 0;
+    for (const MessageLog::Entry& e : log.entries)
+        sounding += e.message == ENGINE_MSG_LEVELS && (e.wParam != 0 || e.lParam != 0);
+    EXPECT_GE(sounding, 1);
+    EXPECT_LE(sounding, 1 + std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count() / 20)
+        << "over " << std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count() << " ms";
 }
 
 // 64-bit float stereo is four times the size of its 16-bit output: a block made of one small

@@ -44,9 +44,10 @@ snapshot() {
   done 2>/dev/null | sort -n
 }
 
-# Started in the background with stdout not a terminal: no progress line, no timer.
+# Started in the background with stdout not a terminal: no progress line, no timer. Run by
+# time itself (no env in between), so that only tovrel-play is counted.
 /usr/bin/time -f '%e %U %S %w %c' -o "$dir/time" \
-  env TOVREL_AUDIO=null "$play" --output null "$dir/clip.mp3" >"$dir/out" 2>&1 </dev/null &
+  "$play" --output null "$dir/clip.mp3" >"$dir/out" 2>&1 </dev/null &
 pid=$!
 # The process under time: its child.
 sleep 1

@@ -7,16 +7,19 @@
 namespace {
 
 // 4.28 fixed point to 16 bits: add the residual, clip to [-1, 1), drop the low 13 bits, keep
-// what was dropped (from the unclipped sum) for the next sample.
+// what was dropped (from the unclipped sum) for the next sample. Written for speed as well, so
+// that the reference is a fair floor: the residual chains the samples, so the usual case (no
+// clipping: the top four bits all equal the sign) keeps that chain to an add and a mask.
 inline std::int16_t ToPcm16(mad_fixed_t sample, std::int32_t& residual) {
-    const std::int64_t sum = std::int64_t{sample} + residual;
-    const auto wrapped = static_cast<std::int32_t>(static_cast<std::uint32_t>(sum));
-    std::int32_t clipped = wrapped;
-    if ((wrapped >> 28) != 0 && (wrapped >> 28) != -1) clipped = wrapped < 0 ? -0x10000000 : 0x0FFFFFFF;
-    const std::int32_t kept = clipped - (clipped & 0x1FFF);
-    residual =
-        static_cast<std::int32_t>(static_cast<std::uint32_t>(wrapped) - static_cast<std::uint32_t>(kept));
-    return static_cast<std::int16_t>(kept / 8192);
+    const auto sum =
+        static_cast<std::int32_t>(static_cast<std::uint32_t>(sample) + static_cast<std::uint32_t>(residual));
+    if (__builtin_expect((sum >> 28) == (sum >> 31), 1)) {
+        residual = sum & 0x1FFF;
+        return static_cast<std::int16_t>(sum >> 13);
+    }
+    const std::int32_t kept = sum < 0 ? -0x10000000 : 0x0FFFE000;
+    residual = static_cast<std::int32_t>(static_cast<std::uint32_t>(sum) - static_cast<std::uint32_t>(kept));
+    return static_cast<std::int16_t>(kept >> 13);
 }
 
 }  // namespace

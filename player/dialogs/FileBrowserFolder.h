@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "lists/TextBuffer.h"
 #include "platform/ui.h"
-#include "playlist/TextBuffer.h"
 
 // The folder box's fixed texts.
 inline constexpr const WCHAR* kBrowserRootText = u"My Device";

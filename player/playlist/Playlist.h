@@ -5,41 +5,24 @@
 // UI thread only (the item window and its dialogs); no locking.
 #pragma once
 
-#include <array>
-#include <cstdint>
 #include <string>
 #include <vector>
 
+#include "lists/PlaylistContents.h"
 #include "platform/imagelist.h"
-#include "playlist/PlaylistEntry.h"
-#include "playlist/TextBuffer.h"
 
-constexpr int kMaxPlaylistEntries = 999;
-
-struct Playlist {
-    // Entries in use, 0 to kMaxPlaylistEntries.
-    std::int32_t count = 0;
-    // Index of the current entry, as stored in the file. A value outside 0..count-1 names no
-    // entry: CurrentEntry gives null and the edits leave the entries alone.
-    std::int32_t current = 0;
-    // Entries 0..count-1 are in use; later slots hold blanks or stale text and are never shown.
-    std::array<PlaylistEntry, kMaxPlaylistEntries> entries{};
+// The contents (entries, current, file) with the icons the playlist manager shows for them.
+struct Playlist : PlaylistContents {
     // One 16 x 16 icon per entry read, icon i for entry i; a new list on every read. A control
     // given this list shares it and must not destroy it.
     icons::UniqueImageList imageList;
     // Icon for entries whose file is unavailable; not owned (set before each read).
     HICON unavailableIcon = nullptr;
-    // The playlist file every edit is written to.
-    TextBuffer filePath = {};
 };
 
 // The current entry, or null when current names no entry (empty playlist, stored index out of
 // range). Player control and the manager reach the current path through this.
 const PlaylistEntry* CurrentEntry(const Playlist& playlist);
-
-// True when the file exists, is not a folder and can be opened for reading. The open shares
-// reading and writing, so a song that the engine holds open for playback still counts.
-bool EntryFileExists(const WCHAR* path);
 
 // Moves current forward (wrapping to 0) to the next entry whose file exists. When the first
 // step lands on such an entry, writes the file and returns its result; when it had to skip,

@@ -1,6 +1,7 @@
 // Playlist files: "*.pl" in the line-file form (LineFile.h). Line 1 is current in decimal, each
 // further line the path of one entry; titles, folders and icons are worked out again from the
-// file system on every read. UI thread only.
+// file system on every read. The file's text is read and written by lists/PlaylistText.h;
+// this adds the icons. UI thread only.
 #pragma once
 
 #include <string>

@@ -1,7 +1,6 @@
 #include <algorithm>
 #include <utility>
 
-#include "platform/files.h"
 #include "platform/text.h"
 #include "playlist/Playlist.h"
 #include "playlist/PlaylistFile.h"
@@ -24,17 +23,6 @@ std::int32_t NextIndex(const Playlist& playlist, std::int32_t i) {
 const PlaylistEntry* CurrentEntry(const Playlist& playlist) {
     return Names(playlist, playlist.current) ? &playlist.entries[static_cast<std::size_t>(playlist.current)]
                                              : nullptr;
-}
-
-bool EntryFileExists(const WCHAR* path) {
-    if (!path) return false;
-    const DWORD attributes = GetFileAttributesW(path);
-    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY)) return false;
-    HANDLE file = CreateFileW(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                              0, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return false;
-    CloseHandle(file);
-    return true;
 }
 
 bool StepNext(Playlist& playlist) {

@@ -1,1 +1,1 @@
-set(AREA_SOURCES LineFile.cpp PlayerFolder.cpp SettingsFile.cpp)
+set(AREA_SOURCES SettingsFile.cpp)

@@ -1,8 +1,8 @@
 #include "shell/ResumeFile.h"
 
+#include "lists/LineFile.h"
 #include "platform/files.h"
 #include "platform/text.h"
-#include "playlist/LineFile.h"
 #include "playlist/Playlist.h"
 #include "shell/AppState.h"
 

@@ -1,8 +1,8 @@
 #include "shell/StartUp.h"
 
+#include "lists/PlayerFolder.h"
 #include "platform/msgbox.h"
 #include "platform/text.h"
-#include "playlist/PlayerFolder.h"
 #include "playlist/PlaylistCatalogue.h"
 #include "resources/Resources.h"
 #include "shell/AppState.h"

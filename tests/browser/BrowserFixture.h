@@ -15,12 +15,12 @@
 
 #include "ByteFiles.h"
 #include "TempDevice.h"
+#include "lists/PlayerFolder.h"
 #include "platform/files.h"
 #include "platform/msgbox.h"
 #include "platform/registry.h"
 #include "platform/text.h"
 #include "platform/ui.h"
-#include "playlist/PlayerFolder.h"
 
 namespace browser_test {
 

@@ -11,11 +11,11 @@
 
 #include "ByteFiles.h"
 #include "TempDevice.h"
+#include "lists/PlayerFolder.h"
 #include "platform/files.h"
 #include "platform/msgbox.h"
 #include "platform/registry.h"
 #include "platform/text.h"
-#include "playlist/PlayerFolder.h"
 #include "playlist/Settings.h"
 
 namespace playlist_test {

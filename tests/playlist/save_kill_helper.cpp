@@ -14,11 +14,11 @@
 #include <string>
 
 #include "PlayerFolder.h"
+#include "lists/PlayerFolder.h"
 #include "platform/files.h"
 #include "platform/msgbox.h"
 #include "platform/registry.h"
 #include "platform/text.h"
-#include "playlist/PlayerFolder.h"
 #include "playlist/Settings.h"
 
 namespace {

@@ -1,6 +1,6 @@
 // Settings file, player folder and the line-file form.
 #include "PlaylistFixture.h"
-#include "playlist/LineFile.h"
+#include "lists/LineFile.h"
 
 namespace playlist_test {
 namespace {

@@ -1,7 +1,7 @@
 // Names and paths beyond Latin-1 in the line-file form (UTF-8 lines), the guard on playlist
 // names from the settings file, and the names a user may give a new playlist.
 #include "PlaylistFixture.h"
-#include "playlist/LineFile.h"
+#include "lists/LineFile.h"
 #include "playlist/PlaylistCatalogue.h"
 #include "playlist/PlaylistFile.h"
 

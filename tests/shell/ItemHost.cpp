@@ -10,11 +10,11 @@
 
 #include "TestSkin.h"
 #include "engine/PlayerEngine.h"
+#include "lists/PlayerFolder.h"
 #include "platform/registry.h"
 #include "platform/sync.h"
 #include "platform/text.h"
 #include "platform/wave.h"
-#include "playlist/PlayerFolder.h"
 
 namespace shelltest {
 namespace {

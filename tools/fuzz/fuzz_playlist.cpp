@@ -1,5 +1,6 @@
-// The playlist reader on arbitrary file contents: counts, texts and icons stay within their
-// bounds, and what is read survives a write and a second read unchanged.
+// The playlist file's reader on arbitrary file contents: counts and texts stay within their
+// bounds, every entry is described once and in order (what keeps icon i with entry i), and what
+// is read survives a write and a second read unchanged.
 #include <stdlib.h>
 
 #include <cstdint>
@@ -9,10 +10,9 @@
 #include <string>
 
 #include "FuzzSupport.h"
+#include "lists/PlaylistText.h"
 #include "platform/files.h"
-#include "platform/imagelist.h"
 #include "platform/msgbox.h"
-#include "playlist/PlaylistFile.h"
 
 namespace {
 
@@ -28,9 +28,25 @@ struct Device {
     }
 };
 
-void CheckBounds(const Playlist& playlist) {
+// Reads the file, checking that the describer sees every entry once, in order, with its file's
+// availability, and an unavailable entry already showing its path and "File Unavailable".
+bool Read(PlaylistContents& playlist) {
+    std::int32_t described = 0;
+    const bool read = ReadPlaylistContents(playlist, u"\\p.pl", [&](std::int32_t index, bool available) {
+        fuzz::Check(index == described++);
+        const PlaylistEntry& e = playlist.entries[static_cast<std::size_t>(index)];
+        fuzz::Check(available == EntryFileExists(e.path));
+        if (!available) {
+            fuzz::Check(std::u16string_view(e.title) == std::u16string_view(e.path));
+            fuzz::Check(std::u16string_view(e.folder) == u"File Unavailable");
+        }
+    });
+    fuzz::Check(described == playlist.count);
+    return read;
+}
+
+void CheckBounds(const PlaylistContents& playlist) {
     fuzz::Check(playlist.count >= 0 && playlist.count <= kMaxPlaylistEntries);
-    fuzz::Check(ImageList_GetImageCount(playlist.imageList.get()) == playlist.count);
     for (std::int32_t i = 0; i < playlist.count; ++i) {
         const PlaylistEntry& e = playlist.entries[static_cast<std::size_t>(i)];
         fuzz::Check(std::u16string_view(e.path).size() < kTextBufferSize);
@@ -43,15 +59,15 @@ void CheckBounds(const Playlist& playlist) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static Device device;
-    static auto first = std::make_unique<Playlist>();
-    static auto second = std::make_unique<Playlist>();
+    static auto first = std::make_unique<PlaylistContents>();
+    static auto second = std::make_unique<PlaylistContents>();
     std::ofstream(device.file, std::ios::binary | std::ios::trunc)
         .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
 
-    fuzz::Check(ReadPlaylist(*first, u"\\p.pl"));
+    fuzz::Check(Read(*first));
     CheckBounds(*first);
-    fuzz::Check(WritePlaylist(*first));
-    fuzz::Check(ReadPlaylist(*second, u"\\p.pl"));
+    fuzz::Check(WritePlaylistContentsTo(*first, first->filePath));
+    fuzz::Check(Read(*second));
     CheckBounds(*second);
     fuzz::Check(first->count == second->count && first->current == second->current);
     for (std::int32_t i = 0; i < first->count; ++i) {

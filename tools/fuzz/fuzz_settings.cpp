@@ -9,11 +9,11 @@
 #include <string>
 
 #include "FuzzSupport.h"
+#include "lists/PlayerFolder.h"
+#include "lists/SettingsNames.h"
 #include "platform/files.h"
 #include "platform/msgbox.h"
 #include "platform/registry.h"
-#include "playlist/PlayerFolder.h"
-#include "playlist/Settings.h"
 
 namespace {
 
@@ -32,21 +32,21 @@ struct Device {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static Device device;
-    static auto first = std::make_unique<Settings>();
-    static auto second = std::make_unique<Settings>();
+    static auto first = std::make_unique<SettingsNames>();
+    static auto second = std::make_unique<SettingsNames>();
     std::ofstream(device.config, std::ios::binary | std::ios::trunc)
         .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
 
     *first->playlistName = 0;
     *first->skinName = 0;
-    fuzz::Check(ReadSettings(*first));
+    fuzz::Check(ReadSettingsNames(*first));
     fuzz::Check(std::u16string_view(first->playlistName).size() < kTextBufferSize);
     fuzz::Check(std::u16string_view(first->skinName).size() < kTextBufferSize);
 
-    fuzz::Check(WriteSettings(*first));
+    fuzz::Check(WriteSettingsNames(*first));
     *second->playlistName = 0;
     *second->skinName = 0;
-    fuzz::Check(ReadSettings(*second));
+    fuzz::Check(ReadSettingsNames(*second));
     fuzz::Check(std::u16string_view(first->playlistName) == std::u16string_view(second->playlistName));
     fuzz::Check(std::u16string_view(first->skinName) == std::u16string_view(second->skinName));
     return 0;

@@ -18,8 +18,8 @@
 #include <string>
 #include <string_view>
 
+#include "lists/TextBuffer.h"
 #include "platform/types.h"
-#include "playlist/TextBuffer.h"
 
 // Reads one line into line (capacity units including the terminator), appending to what the
 // caller left there (normally nothing). Characters beyond capacity-1 are read and dropped, so a

@@ -1,4 +1,4 @@
-#include "playlist/PlayerFolder.h"
+#include "lists/PlayerFolder.h"
 
 #include <algorithm>
 #include <string>

@@ -2,7 +2,7 @@
 // playlist manager shows, worked out when the file is read.
 #pragma once
 
-#include "playlist/TextBuffer.h"
+#include "lists/TextBuffer.h"
 
 struct PlaylistEntry {
     // Full device path of the song.

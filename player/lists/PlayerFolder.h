@@ -2,8 +2,8 @@
 // UI thread (start-up and the dialogs); any thread would do, nothing is shared.
 #pragma once
 
+#include "lists/TextBuffer.h"
 #include "platform/types.h"
-#include "playlist/TextBuffer.h"
 
 // The registration the host writes for the item: its value "DLL" is the library's full path.
 inline constexpr const WCHAR* kPlayerItemKey = u"SOFTWARE\\Microsoft\\Today\\Items\\Tovrel Player";

@@ -1,4 +1,4 @@
-#include "playlist/LineFile.h"
+#include "lists/LineFile.h"
 
 #include <algorithm>
 

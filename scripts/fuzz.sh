@@ -48,16 +48,24 @@ dictionary() {
     ogg) echo ogg ;;
     riff) echo riff ;;
     bmp) echo bmp ;;
-    skin) echo skin ;;
+    skin | skin_draw) echo skin ;;
     playlist | settings) echo lines ;;
     device_path) echo path ;;
     *) echo "" ;;
   esac
 }
 
+# Targets over the same input format share one seed folder.
+seeds_of() {
+  case $1 in
+    skin_draw) echo skin ;;
+    *) echo "$1" ;;
+  esac
+}
+
 seed() {
   local name=$1 corpus=$2
-  local source="$here/tests/data/fuzz/$name"
+  local source="$here/tests/data/fuzz/$(seeds_of "$name")"
   [ -d "$source" ] || source="$here/tests/data"
   [ -d "$source" ] || return 0
   # Named by content, as libFuzzer names its own finds, so seeding twice adds nothing.

@@ -1,19 +1,14 @@
 // Bitmap creation, loading from files and memory, size queries and PNG output.
 #include <QImage>
 #include <cstring>
+#include <memory>
 #include <vector>
 
-#include "gfx/BmpDecoder.h"
 #include "gfx/DeviceContext.h"
 #include "gfx/GfxInternal.h"
 #include "platform/files.h"
 
 namespace gfx::internal {
-
-bool BitmapSizeAllowed(long long width, long long height) {
-    return width >= 0 && height >= 0 && width <= kMaxBitmapSide && height <= kMaxBitmapSide &&
-           width * height <= kMaxBitmapPixels;
-}
 
 namespace {
 
@@ -45,7 +40,7 @@ bool ReadWholeFile(LPCWSTR devicePath, std::vector<std::uint8_t>& out) {
     DWORD high = 0;
     const DWORD low = GetFileSize(file, &high);
     bool ok = !(low == INVALID_FILE_SIZE && GetLastError() != ERROR_SUCCESS) && high == 0 &&
-              low <= kMaxBmpFileBytes;
+              low <= image::kMaxBmpFileBytes;
     if (ok) {
         out.resize(low);
         DWORD got = 0;
@@ -60,6 +55,27 @@ bool ReadWholeFile(LPCWSTR devicePath, std::vector<std::uint8_t>& out) {
 QImage* BitmapImage(HBITMAP bitmap) {
     BitmapObject* b = FindBitmap(bitmap);
     return b ? &b->image : nullptr;
+}
+
+QImage ImageFromPixels(image::Pixels pixels) {
+    if (pixels.empty()) {
+        return {};
+    }
+    // The image owns the buffer from here on and frees it with its last copy; its rows are
+    // 32-bit aligned and packed, as RGB32 wants them.
+    using Buffer = std::vector<std::uint32_t>;
+    auto owned = std::make_unique<Buffer>(std::move(pixels.data));
+    auto* bits = reinterpret_cast<uchar*>(owned->data());
+    const QImageCleanupFunction release = [](void* buffer) {
+        std::unique_ptr<Buffer> last(static_cast<Buffer*>(buffer));
+    };
+    QImage image(bits, pixels.width, pixels.height, qsizetype(pixels.width) * 4, QImage::Format_RGB32,
+                 release, owned.get());
+    if (image.isNull()) {
+        return {};
+    }
+    owned.release();
+    return image;
 }
 
 HBITMAP CreateBitmapFromImage(const QImage& image) {
@@ -140,7 +156,7 @@ int GetObjectW(HGDIOBJ object, int bufferSize, void* buffer) {
 namespace gfx {
 
 HBITMAP LoadBitmapFromMemory(const void* data, std::size_t size) {
-    QImage image = internal::DecodeBmp(static_cast<const std::uint8_t*>(data), size);
+    QImage image = internal::ImageFromPixels(image::DecodeBmp(static_cast<const std::uint8_t*>(data), size));
     if (image.isNull()) {
         return nullptr;
     }

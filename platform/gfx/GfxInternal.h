@@ -7,6 +7,7 @@
 #include <QRect>
 
 #include "platform/gfx.h"
+#include "platform/image.h"
 
 namespace gfx::internal {
 
@@ -35,9 +36,12 @@ HBITMAP CreateBitmapFromImage(const QImage& image);
 // Wayland).
 void EnsureGuiApplication(bool onScreen = false);
 
-// Bitmap size limits (see gfx.h).
-constexpr int kMaxBitmapSide = 16384;
-constexpr long long kMaxBitmapPixels = 1LL << 24;
-bool BitmapSizeAllowed(long long width, long long height);
+// Bitmap size limits (see gfx.h): those of every image.
+constexpr int kMaxBitmapSide = image::kMaxSide;
+constexpr long long kMaxBitmapPixels = image::kMaxPixels;
+inline bool BitmapSizeAllowed(long long width, long long height) { return image::SizeAllowed(width, height); }
+
+// A bitmap's image over a decoded buffer, taking it over without a copy; null for an empty one.
+QImage ImageFromPixels(image::Pixels pixels);
 
 }  // namespace gfx::internal

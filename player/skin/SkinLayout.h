@@ -9,66 +9,22 @@
 
 #include <memory>
 
-#include "platform/files.h"
 #include "platform/gfx.h"
-#include "skin/xml/CdomImplementation.h"
+#include "skinfile/SkinDescription.h"
+#include "skinfile/xml/CdomImplementation.h"
 
-// Fixed roles of the element numbers of a skin file.
-enum SkinElementId {
-    PlayButton = 0,
-    StopButton = 1,
-    PauseButton = 2,
-    PreviousButton = 3,
-    NextButton = 4,
-    PositionThumb = 5,
-    VolumeKnob = 6,
-    PlaylistButton = 7,
-    PositionTrack = 8,
-    LevelArea = 9,
-    LeftLevelBar = 10,
-    RightLevelBar = 11,
-};
-constexpr int SKIN_ELEMENT_COUNT = 12;
-
-// Widths and heights of rectangles read from a file can exceed 32 bits.
-inline long long RectWidth(const RECT& r) { return (long long)r.right - r.left; }
-inline long long RectHeight(const RECT& r) { return (long long)r.bottom - r.top; }
-inline LONG ClampToLong(long long v) {
-    return LONG(v < INT32_MIN ? INT32_MIN : (v > INT32_MAX ? INT32_MAX : v));
-}
-
-struct SkinBackground {
-    WCHAR name[MAX_PATH] = {};
-    RECT rect = {};  // in the bitmap, and the item's own rectangle
+// The records of the skin file's description, with the images and fonts made from them.
+struct SkinBackground : SkinBackgroundDescription {
     gfx::UniqueBitmap image;
 };
 
-struct SkinElement {
-    WCHAR name[MAX_PATH] = {};
-    RECT placement = {};
-    RECT onRect = {};
-    RECT offRect = {};
-    RECT hitRect = {};
+struct SkinElement : SkinElementDescription {
     gfx::UniqueBitmap onImage;  // null when the role has none or the bitmap is missing
     gfx::UniqueBitmap offImage;
 };
 
-struct SkinFont {
-    WCHAR name[MAX_PATH] = {};
-    WCHAR faceName[MAX_PATH] = {};
-    RECT rect = {};
-    LONG size = 0;  // points
-    COLORREF color = 0;
+struct SkinFont : SkinFontDescription {
     gfx::UniqueFont font;
-};
-
-struct SkinVolumeDial {
-    WCHAR name[MAX_PATH] = {};
-    LONG centerX = 0;
-    LONG centerY = 0;
-    LONG radius = 0;
-    LONG startAngle = 0;  // degrees, counter-clockwise from the right; the knob at full volume
-    LONG endAngle = 0;    // the knob at zero volume
 };
 
 struct SkinLayout {

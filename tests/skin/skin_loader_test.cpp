@@ -11,7 +11,7 @@
 #include "platform/text.h"
 #include "skin/SkinFiles.h"
 #include "skin/SkinLoader.h"
-#include "skin/SkinText.h"
+#include "skinfile/SkinText.h"
 
 using namespace skintest;
 

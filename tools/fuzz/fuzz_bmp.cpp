@@ -1,31 +1,29 @@
-// The BMP loader on arbitrary bytes: a bitmap comes back or null, and a returned bitmap is
-// within the size limits and can be drawn.
+// The BMP decoder on arbitrary bytes: an image comes back or a refusal with its reason, and a
+// returned image is within the size limits, holds exactly width x height opaque pixels, and
+// comes only from a file within the file limit.
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
-#include "platform/gfx.h"
-
-namespace {
-
-void Check(bool condition) {
-    if (!condition) __builtin_trap();
-}
-
-}  // namespace
+#include "FuzzSupport.h"
+#include "platform/image.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    gfx::UniqueBitmap bitmap(gfx::LoadBitmapFromMemory(data, size));
-    if (!bitmap) {
+    std::string error;
+    const image::Pixels pixels = image::DecodeBmp(data, size, &error);
+    if (pixels.empty()) {
+        fuzz::Check(!error.empty());
+        fuzz::Check(pixels.width == 0 && pixels.height == 0);
         return 0;
     }
-    BITMAP info{};
-    Check(GetObjectW(bitmap.get(), sizeof info, &info) == int(sizeof info));
-    Check(info.bmWidth > 0 && info.bmHeight > 0 && info.bmWidth <= 16384 && info.bmHeight <= 16384);
-    Check(static_cast<long long>(info.bmWidth) * info.bmHeight <= (1LL << 24));
-    // Read the corners back through a context.
-    gfx::UniqueDC dc(CreateCompatibleDC(nullptr));
-    gfx::Selection selected(dc.get(), bitmap.get());
-    Check(GetPixel(dc.get(), info.bmWidth - 1, info.bmHeight - 1) != CLR_INVALID);
-    Check(GetPixel(dc.get(), info.bmWidth, 0) == CLR_INVALID);
+    fuzz::Check(error.empty());
+    fuzz::Check(size <= image::kMaxBmpFileBytes);
+    fuzz::Check(pixels.width > 0 && pixels.height > 0);
+    fuzz::Check(pixels.width <= image::kMaxSide && pixels.height <= image::kMaxSide);
+    fuzz::Check(static_cast<long long>(pixels.width) * pixels.height <= image::kMaxPixels);
+    fuzz::Check(pixels.data.size() == std::size_t(pixels.width) * std::size_t(pixels.height));
+    for (const std::uint32_t p : pixels.data) {
+        fuzz::Check((p >> 24) == 0xFF);
+    }
     return 0;
 }

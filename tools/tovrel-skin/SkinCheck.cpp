@@ -8,7 +8,7 @@
 #include "platform/text.h"
 #include "skin/SkinLayout.h"
 #include "skin/SkinLoader.h"
-#include "skin/xml/CdomImplementation.h"
+#include "skinfile/xml/CdomImplementation.h"
 
 namespace {
 

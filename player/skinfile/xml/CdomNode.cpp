@@ -1,4 +1,4 @@
-#include "skin/xml/CdomNode.h"
+#include "skinfile/xml/CdomNode.h"
 
 #include "platform/text.h"
 

@@ -1,10 +1,10 @@
-#include "skin/xml/CdomImplementation.h"
+#include "skinfile/xml/CdomImplementation.h"
 
 #include <vector>
 
 #include "platform/files.h"
 #include "platform/text.h"
-#include "skin/SkinText.h"
+#include "skinfile/SkinText.h"
 
 namespace {
 

@@ -1,11 +1,12 @@
-#include "gfx/BmpDecoder.h"
-
+// The BMP decoder: headers checked field by field against the file size, then the rows or
+// the run-length stream decoded into a plain pixel buffer.
 #include <bit>
+#include <new>
 #include <vector>
 
-#include "gfx/GfxInternal.h"
+#include "platform/image.h"
 
-namespace gfx::internal {
+namespace image {
 namespace {
 
 constexpr std::uint32_t BI_RGB = 0;
@@ -42,12 +43,12 @@ struct Channel {
         shift = m == 0 ? 0 : std::countr_zero(m);
         max = m == 0 ? 0 : (m >> shift);
     }
-    quint32 Extract(std::uint32_t v) const {
+    std::uint32_t Extract(std::uint32_t v) const {
         if (max == 0) {
             return 0;
         }
         std::uint64_t c = (v & mask) >> shift;
-        return quint32((c * 255 + max / 2) / max) & 0xFF;
+        return std::uint32_t((c * 255 + max / 2) / max) & 0xFF;
     }
     std::uint32_t mask;
     int shift;
@@ -61,7 +62,7 @@ struct Header {
     int bpp = 0;
     std::uint32_t compression = BI_RGB;
     std::uint32_t masks[3] = {};
-    std::vector<quint32> palette;
+    std::vector<std::uint32_t> palette;
     std::size_t pixelOffset = 0;
 };
 
@@ -106,7 +107,7 @@ bool ParseHeader(const Bytes& b, Header& h, std::string* error) {
     if (width <= 0 || height <= 0) {
         return Fail(error, "empty bitmap");
     }
-    if (!BitmapSizeAllowed(width, height)) {
+    if (!SizeAllowed(width, height)) {
         return Fail(error, "bitmap too large");
     }
     h.width = int(width);
@@ -174,7 +175,8 @@ bool ParseHeader(const Bytes& b, Header& h, std::string* error) {
         h.palette.assign(most, 0xFF000000u);
         for (std::size_t i = 0; i < count && b.Has(tableOffset + i * entry, entry); ++i) {
             const std::size_t o = tableOffset + i * entry;
-            h.palette[i] = 0xFF000000u | (quint32(b.U8(o + 2)) << 16) | (quint32(b.U8(o + 1)) << 8) | b.U8(o);
+            h.palette[i] = 0xFF000000u | (std::uint32_t(b.U8(o + 2)) << 16) |
+                           (std::uint32_t(b.U8(o + 1)) << 8) | b.U8(o);
         }
     }
     if (offBits < 14 + headerSize || !b.Has(offBits, 1)) {
@@ -184,18 +186,25 @@ bool ParseHeader(const Bytes& b, Header& h, std::string* error) {
     return true;
 }
 
-bool DecodeRows(const Bytes& b, const Header& h, QImage& image, std::string* error) {
-    const std::uint64_t stride = ((std::uint64_t(h.width) * h.bpp + 31) / 32) * 4;
+bool IsRle(const Header& h) { return h.compression == BI_RLE8 || h.compression == BI_RLE4; }
+
+std::uint64_t Stride(const Header& h) { return ((std::uint64_t(h.width) * h.bpp + 31) / 32) * 4; }
+
+// Plain rows must all be in the file (the last one without its padding), which is known
+// before any pixel buffer is made: a huge header over a short file costs nothing.
+bool RowsInFile(const Bytes& b, const Header& h) {
     const std::uint64_t lastRow = (std::uint64_t(h.width) * h.bpp + 7) / 8;
-    if (!b.Has(h.pixelOffset, stride * (h.height - 1) + lastRow)) {
-        return Fail(error, "truncated pixel data");
-    }
+    return b.Has(h.pixelOffset, Stride(h) * (h.height - 1) + lastRow);
+}
+
+void DecodeRows(const Bytes& b, const Header& h, Pixels& image) {
+    const std::uint64_t stride = Stride(h);
     const Channel r(h.masks[0]), g(h.masks[1]), bl(h.masks[2]);
     const int indexMask = h.bpp <= 8 ? (1 << h.bpp) - 1 : 0;
     for (int row = 0; row < h.height; ++row) {
         const std::uint8_t* src = b.At(h.pixelOffset + std::size_t(stride * row));
         const int y = h.topDown ? row : h.height - 1 - row;
-        auto* dst = reinterpret_cast<quint32*>(image.scanLine(y));
+        std::uint32_t* dst = image.Row(y);
         for (int x = 0; x < h.width; ++x) {
             switch (h.bpp) {
                 case 1:
@@ -213,8 +222,8 @@ bool DecodeRows(const Bytes& b, const Header& h, QImage& image, std::string* err
                     break;
                 }
                 case 24:
-                    dst[x] = 0xFF000000u | (quint32(src[3 * x + 2]) << 16) | (quint32(src[3 * x + 1]) << 8) |
-                             src[3 * x];
+                    dst[x] = 0xFF000000u | (std::uint32_t(src[3 * x + 2]) << 16) |
+                             (std::uint32_t(src[3 * x + 1]) << 8) | src[3 * x];
                     break;
                 case 32: {
                     const std::uint8_t* p = src + 4 * x;
@@ -226,19 +235,17 @@ bool DecodeRows(const Bytes& b, const Header& h, QImage& image, std::string* err
             }
         }
     }
-    return true;
 }
 
 // Run-length encoded 8 or 4 bpp, bottom-up. A stream cut short keeps what it drew; pixels it
 // never reaches are black, and writes beyond the bitmap are dropped.
-bool DecodeRle(const Bytes& b, const Header& h, QImage& image) {
+void DecodeRle(const Bytes& b, const Header& h, Pixels& image) {
     const bool four = h.compression == BI_RLE4;
     std::size_t p = h.pixelOffset;
     long long x = 0, row = 0;
     auto put = [&](int index) {
         if (x >= 0 && x < h.width && row >= 0 && row < h.height) {
-            auto* dst = reinterpret_cast<quint32*>(image.scanLine(int(h.height - 1 - row)));
-            dst[x] = h.palette[std::size_t(index) & (h.palette.size() - 1)];
+            image.Row(int(h.height - 1 - row))[x] = h.palette[std::size_t(index) & (h.palette.size() - 1)];
         }
         ++x;
     };
@@ -276,12 +283,11 @@ bool DecodeRle(const Bytes& b, const Header& h, QImage& image) {
             p += bytes + (bytes & 1);
         }
     }
-    return true;
 }
 
 }  // namespace
 
-QImage DecodeBmp(const std::uint8_t* data, std::size_t size, std::string* error) {
+Pixels DecodeBmp(const std::uint8_t* data, std::size_t size, std::string* error) {
     if (data == nullptr || size > kMaxBmpFileBytes) {
         Fail(error, "no data or file too large");
         return {};
@@ -291,16 +297,25 @@ QImage DecodeBmp(const std::uint8_t* data, std::size_t size, std::string* error)
     if (!ParseHeader(bytes, header, error)) {
         return {};
     }
-    QImage image(header.width, header.height, QImage::Format_RGB32);
-    if (image.isNull()) {
+    if (!IsRle(header) && !RowsInFile(bytes, header)) {
+        Fail(error, "truncated pixel data");
+        return {};
+    }
+    Pixels image;
+    try {
+        image.data.assign(std::size_t(header.width) * std::size_t(header.height), 0xFF000000u);
+    } catch (const std::bad_alloc&) {
         Fail(error, "out of memory");
         return {};
     }
-    image.fill(0xFF000000u);
-    const bool ok = (header.compression == BI_RLE8 || header.compression == BI_RLE4)
-                        ? DecodeRle(bytes, header, image)
-                        : DecodeRows(bytes, header, image, error);
-    return ok ? image : QImage();
+    image.width = header.width;
+    image.height = header.height;
+    if (IsRle(header)) {
+        DecodeRle(bytes, header, image);
+    } else {
+        DecodeRows(bytes, header, image);
+    }
+    return image;
 }
 
-}  // namespace gfx::internal
+}  // namespace image

@@ -1,4 +1,4 @@
-#include "skin/SkinText.h"
+#include "skinfile/SkinText.h"
 
 std::u16string DecodeSkinText(const unsigned char* bytes, std::size_t size) {
     std::u16string text;

@@ -14,7 +14,7 @@
 #include <string_view>
 
 #include "platform/types.h"
-#include "skin/xml/CdomNode.h"
+#include "skinfile/xml/CdomNode.h"
 
 class CdomImplementation {
 public:

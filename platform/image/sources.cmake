@@ -1,0 +1,1 @@
+set(AREA_SOURCES BmpDecoder.cpp Pixels.cpp)

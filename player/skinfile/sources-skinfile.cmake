@@ -1,0 +1,1 @@
+set(AREA_SOURCES SkinParser.cpp SkinText.cpp)

@@ -1,5 +1,5 @@
-// "fast": every frame counts as played the moment it is written, so blocks come back as fast
-// as the device thread can return them (benchmarks, long tests).
+// "fast": every frame counts as played the moment it is written, so a block written while the
+// device runs comes straight back to the writer (benchmarks, long tests).
 #include "sound/WaveBackend.h"
 
 namespace wave {
@@ -8,6 +8,7 @@ namespace {
 class FastBackend final : public WaveBackend {
 public:
     BlockBatcher* Batcher() override { return &batcher_; }
+    bool HandsBackOnWrite() const override { return true; }
     bool WantsSamples() const override { return false; }
     std::uint64_t Writable() override { return UINT64_MAX / 2 - written_; }
     std::uint64_t Write(const std::uint8_t*, std::uint64_t frames) override {

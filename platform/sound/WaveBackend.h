@@ -32,6 +32,10 @@ public:
     // of blocks with a batcher of their own, which the device consults; null for backends that
     // play in real time.
     virtual BlockBatcher* Batcher() { return nullptr; }
+    // True for a backend whose Write costs nothing and never waits ("fast"): a block written
+    // while the device runs is played and handed back by the writer itself, inside waveOutWrite.
+    // A backend with real work behind Write (a file to write) leaves that to the device thread.
+    virtual bool HandsBackOnWrite() const { return false; }
     // False: Write gets frame counts only (data is null) and no samples are prepared for it.
     virtual bool WantsSamples() const = 0;
     // Frames that Write accepts now without blocking.

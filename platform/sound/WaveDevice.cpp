@@ -103,7 +103,7 @@ MMRESULT WaveDevice::Unprepare(WAVEHDR* header) {
 MMRESULT WaveDevice::Write(WAVEHDR* header) {
     bool wake;
     {
-        std::lock_guard lock(m_);
+        std::unique_lock lock(m_);
         if (!(header->dwFlags & WHDR_PREPARED)) return WAVERR_UNPREPARED;
         if (header->dwFlags & WHDR_INQUEUE) return WAVERR_STILLPLAYING;
         if (closing_) return MMSYSERR_INVALHANDLE;
@@ -118,10 +118,40 @@ MMRESULT WaveDevice::Write(WAVEHDR* header) {
         // A backend that plays in real time gets the block now, as the device thread would on
         // waking: no backend call blocks, and the thread need not wake just to pass it on.
         if (!batcher_) Feed();
-        wake = NeedsWakeLocked();
+        if (HandBackHere()) {
+            HandBackNow(lock);
+            wake = head_ != nullptr && NeedsWakeLocked();
+        } else {
+            wake = NeedsWakeLocked();
+        }
     }
     if (wake) Wake();
     return MMSYSERR_NOERROR;
+}
+
+bool WaveDevice::HandBackHere() const {
+    // Such a backend plays a block the moment it is fed: the writer hands it back itself, and no
+    // thread need wake for it. Not while paused (nothing plays), and not before WOM_OPEN or while
+    // blocks are on their way back already, which must come first; the device thread sees to
+    // those.
+    return backend_->HandsBackOnWrite() && opened_ && !paused_ && !closing_ && !delivering_ &&
+           !handingBack_ && !returning_;
+}
+
+void WaveDevice::HandBackNow(std::unique_lock<std::mutex>& lock) {
+    Feed();
+    WAVEHDR* done = TakeFinished();
+    if (!done) return;
+    handingBack_ = true;
+    lock.unlock();
+    while (done) {
+        WAVEHDR* next = done->lpNext;
+        Notify(WOM_DONE, reinterpret_cast<DWORD_PTR>(done));
+        done = next;
+    }
+    lock.lock();
+    handingBack_ = false;
+    returned_.notify_all();
 }
 
 void WaveDevice::Pause() {
@@ -160,7 +190,7 @@ MMRESULT WaveDevice::Reset() {
     dueForBlock_ = false;
     if (OnDeviceThread()) return MMSYSERR_NOERROR;  // from the callback: cannot wait for itself
     Wake();
-    returned_.wait(lock, [this] { return !returning_ && !delivering_; });
+    returned_.wait(lock, [this] { return !returning_ && !delivering_ && !handingBack_; });
     return MMSYSERR_NOERROR;
 }
 
@@ -172,7 +202,7 @@ std::uint64_t WaveDevice::PlayedFrames() {
 MMRESULT WaveDevice::Close() {
     {
         std::lock_guard lock(m_);
-        if (head_ || returning_) return WAVERR_STILLPLAYING;
+        if (head_ || returning_ || handingBack_) return WAVERR_STILLPLAYING;
         if (closing_) return MMSYSERR_INVALHANDLE;
         if (OnDeviceThread()) return MMSYSERR_ERROR;
         closing_ = true;
@@ -258,8 +288,14 @@ WAVEHDR* WaveDevice::TakeFinished() {
 void WaveDevice::Run() {
     Notify(WOM_OPEN, 0);
     std::unique_lock lock(m_);
+    opened_ = true;
     bool delivered = false;
     while (!closing_) {
+        if (handingBack_) {
+            // A writer is handing blocks back itself: what is played after them waits.
+            returned_.wait(lock, [this] { return !handingBack_ || closing_; });
+            continue;
+        }
         if (batcher_) batcher_->FollowWriter();
         const bool holding = batcher_ && batcher_->Holding(QueueNow());
         if (!holding) Feed();

@@ -47,6 +47,10 @@ private:
     void Feed();
     void Gather(std::uint8_t* to, std::uint64_t bytes);
     WAVEHDR* TakeFinished();
+    // In Write with m_ held: whether the writer may hand the block back itself (backends that
+    // play on Write at no cost), and doing so (m_ is released while the callback runs).
+    bool HandBackHere() const;
+    void HandBackNow(std::unique_lock<std::mutex>& lock);
     // The frame count at which a queued block has been played.
     std::uint64_t EndFrame(const WAVEHDR* header) const;
     // Real-time backends: the queued block at whose end the played ones go back together.
@@ -75,6 +79,8 @@ private:
     WAVEHDR* tail_ = nullptr;
     WAVEHDR* returning_ = nullptr;  // dropped by Reset, waiting for their WOM_DONE
     bool delivering_ = false;       // the thread is running callbacks
+    bool handingBack_ = false;      // a writer is running callbacks (HandBackNow)
+    bool opened_ = false;           // WOM_OPEN has been sent
     bool paused_ = false;
     bool closing_ = false;
     bool sleeping_ = false;     // the thread is in poll() or about to be

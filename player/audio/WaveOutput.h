@@ -4,7 +4,8 @@
 //   playback thread: Open, Close, AcquireBlock, WriteBlock, Reset (flush), SetPaused (start),
 //                    AllDone, QueuedCount, LevelLeft/LevelRight;
 //   any other thread: Reset (stop, seek), SetPaused (user pause), PlayedSamples, DeviceHandle;
-//   device thread:   the completion callback (frees blocks, measures levels).
+//   device thread:   the completion callback (frees blocks, measures levels); on the "fast"
+//                    backend also the playback thread, inside WriteBlock.
 // Lock order: deviceLock_ before queueLock_; the callback takes queueLock_ only. Never call
 // Reset or Close while holding queueLock_ (they wait for the callback to hand blocks back).
 #pragma once

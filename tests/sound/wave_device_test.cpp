@@ -285,6 +285,93 @@ TEST_F(WaveDevice, FastReturnsEveryBlockOfARingAtAnyPace) {
     EXPECT_EQ(Position(), written.size() * kBlock / 4);
 }
 
+// "fast" costs nothing to write to: a block written while the device runs comes back inside
+// waveOutWrite, on the writer's thread, with no thread woken. Blocks queued while paused still
+// come back from the device thread on restart, in order, after WOM_OPEN.
+TEST_F(WaveDevice, FastHandsABlockBackInsideTheWriteWhileRunning) {
+    struct Returns {
+        std::mutex mutex;
+        std::condition_variable changed;
+        std::vector<std::pair<UINT, std::thread::id>> seen;
+        static void Callback(HWAVEOUT, UINT message, DWORD_PTR instance, DWORD_PTR, DWORD_PTR) {
+            auto* self = reinterpret_cast<Returns*>(instance);
+            std::lock_guard lock(self->mutex);
+            self->seen.emplace_back(message, std::this_thread::get_id());
+            self->changed.notify_all();
+        }
+        bool WaitFor(std::size_t count) {
+            std::unique_lock lock(mutex);
+            return changed.wait_for(lock, 10s, [&] { return seen.size() >= count; });
+        }
+    } returns;
+    ASSERT_TRUE(wave::SetBackend("fast"));
+    const WAVEFORMATEX format = Pcm(2, 44100, 16);
+    ASSERT_EQ(waveOutOpen(&device, WAVE_MAPPER, &format, reinterpret_cast<DWORD_PTR>(&Returns::Callback),
+                          reinterpret_cast<DWORD_PTR>(&returns), CALLBACK_FUNCTION),
+              MMSYSERR_NOERROR);
+    std::vector<std::uint8_t> pcm(4 * 4096);
+    headers.assign(4, WAVEHDR{});
+    for (std::size_t i = 0; i < headers.size(); ++i) {
+        headers[i].lpData = reinterpret_cast<char*>(pcm.data() + i * 4096);
+        headers[i].dwBufferLength = 4096;
+        ASSERT_EQ(waveOutPrepareHeader(device, &headers[i], sizeof(WAVEHDR)), MMSYSERR_NOERROR);
+    }
+    const auto writer = std::this_thread::get_id();
+    std::size_t written = 0;
+    // Writes h until it comes back before the write returns (the device may still be sending
+    // WOM_OPEN or handing earlier blocks back, which then come first, from its thread).
+    auto writeUntilBackInside = [&](WAVEHDR& h) {
+        for (int i = 0; i < 200; ++i) {
+            if (waveOutWrite(device, &h, sizeof(WAVEHDR)) != MMSYSERR_NOERROR) return false;
+            ++written;
+            {
+                std::lock_guard lock(returns.mutex);
+                if (returns.seen.size() == 1 + written && returns.seen.back().second == writer) return true;
+            }
+            if (!returns.WaitFor(1 + written)) return false;
+            std::this_thread::sleep_for(1ms);
+        }
+        return false;
+    };
+    std::size_t insideAt[2] = {0, 0};  // the index in `seen` of each write handed back inside
+
+    ASSERT_TRUE(writeUntilBackInside(headers[0]));
+    insideAt[0] = written;
+    // Paused: queued until the restart, then back from the device thread.
+    ASSERT_EQ(waveOutPause(device), MMSYSERR_NOERROR);
+    ASSERT_EQ(waveOutWrite(device, &headers[1], sizeof(WAVEHDR)), MMSYSERR_NOERROR);
+    ASSERT_EQ(waveOutWrite(device, &headers[2], sizeof(WAVEHDR)), MMSYSERR_NOERROR);
+    written += 2;
+    std::this_thread::sleep_for(20ms);
+    {
+        std::lock_guard lock(returns.mutex);
+        EXPECT_EQ(returns.seen.size(), 1 + insideAt[0]) << "handed back while paused";
+    }
+    ASSERT_EQ(waveOutRestart(device), MMSYSERR_NOERROR);
+    ASSERT_TRUE(returns.WaitFor(1 + written));
+    ASSERT_TRUE(writeUntilBackInside(headers[3]));
+    insideAt[1] = written;
+
+    const DWORD played = Position();
+    // Closed here: the callback's record must outlive WOM_CLOSE.
+    for (auto& h : headers) ASSERT_EQ(waveOutUnprepareHeader(device, &h, sizeof h), MMSYSERR_NOERROR);
+    ASSERT_EQ(waveOutClose(device), MMSYSERR_NOERROR);
+    device = nullptr;
+    headers.clear();
+
+    std::lock_guard lock(returns.mutex);
+    ASSERT_EQ(returns.seen.size(), written + 2);
+    EXPECT_EQ(returns.seen.front().first, static_cast<UINT>(WOM_OPEN));
+    EXPECT_EQ(returns.seen.back().first, static_cast<UINT>(WOM_CLOSE));
+    for (std::size_t i = 1; i <= written; ++i)
+        EXPECT_EQ(returns.seen[i].first, static_cast<UINT>(WOM_DONE)) << i;
+    EXPECT_EQ(returns.seen[insideAt[0]].second, writer);
+    EXPECT_EQ(returns.seen[insideAt[1]].second, writer);
+    EXPECT_NE(returns.seen[insideAt[0] + 1].second, writer) << "queued while paused";
+    EXPECT_NE(returns.seen[insideAt[0] + 2].second, writer) << "queued while paused";
+    EXPECT_EQ(played, written * 1024u);
+}
+
 // A real-time device hands played blocks back a quarter of the writer's ring at a time, never
 // before each has been played: a writer that keeps a ring of 8 full gets them back in pairs.
 TEST_F(WaveDevice, NullReturnsPlayedBlocksAQuarterOfTheRingAtATime) {

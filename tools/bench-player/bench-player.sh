@@ -133,6 +133,8 @@ cpu0=$(ticks); sw0=$(switches); now_us; t0=$us
 sleep "$seconds"
 cpu1=$(ticks); sw1=$(switches); now_us; t1=$us
 kill -0 "$pid" 2>/dev/null || { echo "bench-player: the host ended during the measurement" >&2; cat "$root/run/host.log" >&2; exit 1; }
+# The most memory the host has held so far (its peak resident set), playing with the skin shown.
+peak_kb=$(awk '/^VmHWM/ { print $2 }' "/proc/$pid/status")
 stop_host
 wait "$drain" 2>/dev/null || true
 awk -v c0="$cpu0" -v c1="$cpu1" -v hz="$hz" -v t0="$t0" -v t1="$t1" -v s="$seconds" -v w0="$sw0" -v w1="$sw1" 'BEGIN {
@@ -140,4 +142,5 @@ awk -v c0="$cpu0" -v c1="$cpu1" -v hz="$hz" -v t0="$t0" -v t1="$t1" -v s="$secon
   printf "CPU share of the host during %d s of playback (null backend, no periodic screenshots): %.2f%% of one core (%.2f s CPU in %.2f s; goal: <= 1.2%%)\n", s, 100 * cpu / wall, cpu, wall
   printf "context switches of the host'"'"'s living threads: %.0f a minute (tracks that ended took their playback threads'"'"' counts with them)\n", (w1 - w0) * 60 / wall
 }'
+awk -v kb="$peak_kb" 'BEGIN { printf "peak resident memory of the host while playing: %.1f MB (goal: <= 40 MB)\n", kb / 1024 }'
 echo "machine load after: $(cut -d' ' -f1-3 /proc/loadavg)"

@@ -144,14 +144,19 @@ void WaveDevice::HandBackNow(std::unique_lock<std::mutex>& lock) {
     if (!done) return;
     handingBack_ = true;
     lock.unlock();
+    ReturnBlocks(done);
+    lock.lock();
+    handingBack_ = false;
+    returned_.notify_all();
+}
+
+void WaveDevice::ReturnBlocks(WAVEHDR* done) {
     while (done) {
+        // Read the link first: once returned, the block may be written again at once.
         WAVEHDR* next = done->lpNext;
         Notify(WOM_DONE, reinterpret_cast<DWORD_PTR>(done));
         done = next;
     }
-    lock.lock();
-    handingBack_ = false;
-    returned_.notify_all();
 }
 
 void WaveDevice::Pause() {
@@ -313,12 +318,7 @@ void WaveDevice::Run() {
             delivered = true;
             delivering_ = true;
             lock.unlock();
-            while (done) {
-                // Read the link first: once returned, the block may be written again at once.
-                WAVEHDR* next = done->lpNext;
-                Notify(WOM_DONE, reinterpret_cast<DWORD_PTR>(done));
-                done = next;
-            }
+            ReturnBlocks(done);
             lock.lock();
             delivering_ = false;
             if (batcher_) batcher_->Delivered();

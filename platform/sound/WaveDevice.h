@@ -51,6 +51,8 @@ private:
     // play on Write at no cost), and doing so (m_ is released while the callback runs).
     bool HandBackHere() const;
     void HandBackNow(std::unique_lock<std::mutex>& lock);
+    // Sends WOM_DONE for each block of the chain, in order; m_ must not be held.
+    void ReturnBlocks(WAVEHDR* done);
     // The frame count at which a queued block has been played.
     std::uint64_t EndFrame(const WAVEHDR* header) const;
     // Real-time backends: the queued block at whose end the played ones go back together.

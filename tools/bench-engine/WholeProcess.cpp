@@ -82,6 +82,11 @@ bool Compare(const std::filesystem::path& self, const std::filesystem::path& fol
         "%s)\n",
         kind, Median(bare), Median(bareSwitches), Median(engine), Median(engineSwitches), ratio, kGoal,
         ratio >= kGoal ? "met" : "NOT MET");
+    // The fastest run of each is the one least disturbed by the rest of a shared machine: when
+    // the two ratios differ much, the machine was noisy.
+    std::printf(
+        "       fastest bare / fastest engine: %.3f\n",
+        *std::min_element(bare.begin(), bare.end()) / *std::min_element(engine.begin(), engine.end()));
     return true;
 }
 

@@ -1,5 +1,6 @@
 #include "WholeProcess.h"
 
+#include <sched.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -108,10 +109,18 @@ int RunJob(const char* job, const std::filesystem::path& folder) {
 
 bool CompareWholeProcesses(const std::filesystem::path& self, const std::filesystem::path& folder,
                            int pairs) {
+    // Every run on the same processor (the children inherit this process's mask): on a shared
+    // virtual machine one processor may run a quarter slower than the others for minutes (another
+    // guest's load), and which runs landed on it would decide the ratio more than the code.
+    const int cpu = sched_getcpu();
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    if (cpu >= 0) CPU_SET(cpu, &one);
+    const bool pinned = cpu >= 0 && sched_setaffinity(0, sizeof one, &one) == 0;
     std::printf(
         "whole processes to the fast backend, median of %d alternating pairs (CPU user + system; ratio = "
-        "bare / engine)\n",
-        pairs);
+        "bare / engine), %s\n",
+        pairs, pinned ? ("all on processor " + std::to_string(cpu)).c_str() : "on any processor");
     std::fflush(stdout);
     return Compare(self, folder, pairs, "MP3", "mad", "engine-mp3") &&
            Compare(self, folder, pairs, "Ogg", "tremor", "engine-ogg");

@@ -10,6 +10,7 @@
 #include <iterator>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <unistd.h>
@@ -34,12 +35,14 @@ struct Recorder {
     std::mutex mutex;
     std::condition_variable changed;
     std::vector<UINT> messages;
+    std::vector<std::thread::id> senders;  // the thread each message came on
     std::vector<WAVEHDR*> done;
 
     static void Callback(HWAVEOUT, UINT message, DWORD_PTR instance, DWORD_PTR param1, DWORD_PTR) {
         auto* self = reinterpret_cast<Recorder*>(instance);
         std::lock_guard lock(self->mutex);
         self->messages.push_back(message);
+        self->senders.push_back(std::this_thread::get_id());
         if (message == WOM_DONE) self->done.push_back(reinterpret_cast<WAVEHDR*>(param1));
         self->changed.notify_all();
     }
@@ -47,6 +50,10 @@ struct Recorder {
     bool WaitDone(std::size_t count, std::chrono::milliseconds limit = std::chrono::seconds(10)) {
         std::unique_lock lock(mutex);
         return changed.wait_for(lock, limit, [&] { return done.size() >= count; });
+    }
+    bool WaitMessages(std::size_t count, std::chrono::milliseconds limit = std::chrono::seconds(10)) {
+        std::unique_lock lock(mutex);
+        return changed.wait_for(lock, limit, [&] { return messages.size() >= count; });
     }
     std::size_t DoneCount() {
         std::lock_guard lock(mutex);

@@ -289,26 +289,7 @@ TEST_F(WaveDevice, FastReturnsEveryBlockOfARingAtAnyPace) {
 // waveOutWrite, on the writer's thread, with no thread woken. Blocks queued while paused still
 // come back from the device thread on restart, in order, after WOM_OPEN.
 TEST_F(WaveDevice, FastHandsABlockBackInsideTheWriteWhileRunning) {
-    struct Returns {
-        std::mutex mutex;
-        std::condition_variable changed;
-        std::vector<std::pair<UINT, std::thread::id>> seen;
-        static void Callback(HWAVEOUT, UINT message, DWORD_PTR instance, DWORD_PTR, DWORD_PTR) {
-            auto* self = reinterpret_cast<Returns*>(instance);
-            std::lock_guard lock(self->mutex);
-            self->seen.emplace_back(message, std::this_thread::get_id());
-            self->changed.notify_all();
-        }
-        bool WaitFor(std::size_t count) {
-            std::unique_lock lock(mutex);
-            return changed.wait_for(lock, 10s, [&] { return seen.size() >= count; });
-        }
-    } returns;
-    ASSERT_TRUE(wave::SetBackend("fast"));
-    const WAVEFORMATEX format = Pcm(2, 44100, 16);
-    ASSERT_EQ(waveOutOpen(&device, WAVE_MAPPER, &format, reinterpret_cast<DWORD_PTR>(&Returns::Callback),
-                          reinterpret_cast<DWORD_PTR>(&returns), CALLBACK_FUNCTION),
-              MMSYSERR_NOERROR);
+    Open("fast", Pcm(2, 44100, 16));
     std::vector<std::uint8_t> pcm(4 * 4096);
     headers.assign(4, WAVEHDR{});
     for (std::size_t i = 0; i < headers.size(); ++i) {
@@ -325,15 +306,15 @@ TEST_F(WaveDevice, FastHandsABlockBackInsideTheWriteWhileRunning) {
             if (waveOutWrite(device, &h, sizeof(WAVEHDR)) != MMSYSERR_NOERROR) return false;
             ++written;
             {
-                std::lock_guard lock(returns.mutex);
-                if (returns.seen.size() == 1 + written && returns.seen.back().second == writer) return true;
+                std::lock_guard lock(recorder.mutex);
+                if (recorder.messages.size() == 1 + written && recorder.senders.back() == writer) return true;
             }
-            if (!returns.WaitFor(1 + written)) return false;
+            if (!recorder.WaitMessages(1 + written)) return false;
             std::this_thread::sleep_for(1ms);
         }
         return false;
     };
-    std::size_t insideAt[2] = {0, 0};  // the index in `seen` of each write handed back inside
+    std::size_t insideAt[2] = {0, 0};  // the index in the record of each write handed back inside
 
     ASSERT_TRUE(writeUntilBackInside(headers[0]));
     insideAt[0] = written;
@@ -344,31 +325,32 @@ TEST_F(WaveDevice, FastHandsABlockBackInsideTheWriteWhileRunning) {
     written += 2;
     std::this_thread::sleep_for(20ms);
     {
-        std::lock_guard lock(returns.mutex);
-        EXPECT_EQ(returns.seen.size(), 1 + insideAt[0]) << "handed back while paused";
+        std::lock_guard lock(recorder.mutex);
+        EXPECT_EQ(recorder.messages.size(), 1 + insideAt[0]) << "handed back while paused";
     }
     ASSERT_EQ(waveOutRestart(device), MMSYSERR_NOERROR);
-    ASSERT_TRUE(returns.WaitFor(1 + written));
+    ASSERT_TRUE(recorder.WaitMessages(1 + written));
     ASSERT_TRUE(writeUntilBackInside(headers[3]));
     insideAt[1] = written;
 
     const DWORD played = Position();
-    // Closed here: the callback's record must outlive WOM_CLOSE.
+    // Closed here, so that the record ends with WOM_CLOSE.
     for (auto& h : headers) ASSERT_EQ(waveOutUnprepareHeader(device, &h, sizeof h), MMSYSERR_NOERROR);
     ASSERT_EQ(waveOutClose(device), MMSYSERR_NOERROR);
     device = nullptr;
     headers.clear();
 
-    std::lock_guard lock(returns.mutex);
-    ASSERT_EQ(returns.seen.size(), written + 2);
-    EXPECT_EQ(returns.seen.front().first, static_cast<UINT>(WOM_OPEN));
-    EXPECT_EQ(returns.seen.back().first, static_cast<UINT>(WOM_CLOSE));
-    for (std::size_t i = 1; i <= written; ++i)
-        EXPECT_EQ(returns.seen[i].first, static_cast<UINT>(WOM_DONE)) << i;
-    EXPECT_EQ(returns.seen[insideAt[0]].second, writer);
-    EXPECT_EQ(returns.seen[insideAt[1]].second, writer);
-    EXPECT_NE(returns.seen[insideAt[0] + 1].second, writer) << "queued while paused";
-    EXPECT_NE(returns.seen[insideAt[0] + 2].second, writer) << "queued while paused";
+    std::lock_guard lock(recorder.mutex);
+    const std::vector<UINT>& seen = recorder.messages;
+    const std::vector<std::thread::id>& from = recorder.senders;
+    ASSERT_EQ(seen.size(), written + 2);
+    EXPECT_EQ(seen.front(), static_cast<UINT>(WOM_OPEN));
+    EXPECT_EQ(seen.back(), static_cast<UINT>(WOM_CLOSE));
+    for (std::size_t i = 1; i <= written; ++i) EXPECT_EQ(seen[i], static_cast<UINT>(WOM_DONE)) << i;
+    EXPECT_EQ(from[insideAt[0]], writer);
+    EXPECT_EQ(from[insideAt[1]], writer);
+    EXPECT_NE(from[insideAt[0] + 1], writer) << "queued while paused";
+    EXPECT_NE(from[insideAt[0] + 2], writer) << "queued while paused";
     EXPECT_EQ(played, written * 1024u);
 }
 

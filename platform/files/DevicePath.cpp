@@ -1,10 +1,13 @@
 #include "files/DevicePath.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/files.h"
@@ -53,6 +56,65 @@ std::string FindNoCase(const std::filesystem::path& folder, std::u16string_view 
     return {};
 }
 
+// A folder's host path, as resolved for its device spelling; `found` false when a component
+// was missing (nothing below it exists either). In a batch, `fd` reaches the folder (O_PATH),
+// so that names in it are looked up one component deep.
+struct ResolvedFolder {
+    std::filesystem::path host;
+    bool found = true;
+    int fd = AT_FDCWD;
+};
+
+// The answers of this thread's current FolderLookupBatch, keyed by the folder's device
+// components joined with backslashes, as spelled (another spelling is looked up again).
+class BatchAnswers {
+public:
+    BatchAnswers() = default;
+    BatchAnswers(const BatchAnswers&) = delete;
+    BatchAnswers& operator=(const BatchAnswers&) = delete;
+    ~BatchAnswers() {
+        for (const auto& [key, folder] : folders_) {
+            if (folder.fd >= 0) ::close(folder.fd);
+        }
+    }
+    const ResolvedFolder* Find(const std::u16string& key) const {
+        const auto known = folders_.find(key);
+        return known == folders_.end() ? nullptr : &known->second;
+    }
+    const ResolvedFolder& Add(std::u16string key, ResolvedFolder folder) {
+        if (folder.found) {
+            const int fd = ::open(folder.host.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+            if (fd >= 0) folder.fd = fd;
+        }
+        return folders_.emplace(std::move(key), std::move(folder)).first->second;
+    }
+
+private:
+    std::unordered_map<std::u16string, ResolvedFolder> folders_;
+};
+
+thread_local std::unique_ptr<BatchAnswers> t_batch;
+
+// The host name of one component below `folder`: its exact spelling when that exists, else an
+// entry that differs only in case. found turns false when neither exists (and stays false: below
+// a missing component nothing is looked at).
+std::string Descend(const ResolvedFolder& folder, std::u16string_view part, bool& found) {
+    std::string name = text::Utf16ToUtf8(part);
+    if (!found) return name;
+    struct stat info {};
+    const bool exact = folder.fd >= 0 ? fstatat(folder.fd, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0
+                                      : lstat((folder.host / name).c_str(), &info) == 0;
+    if (!exact) {
+        std::string other = FindNoCase(folder.host, part);
+        if (other.empty()) {
+            found = false;
+        } else {
+            name = std::move(other);
+        }
+    }
+    return name;
+}
+
 }  // namespace
 
 namespace platform::files {
@@ -79,28 +141,61 @@ void SplitLastComponent(std::u16string_view devicePath, std::u16string_view& fol
     name = devicePath.substr(cut);
 }
 
+HostFile ResolveHostFile(std::u16string_view devicePath, bool wantPath) {
+    const std::vector<std::u16string_view> parts = Components(devicePath);
+    HostFile file;
+    if (parts.empty()) {
+        file.path = ::files::DeviceRoot();
+        file.name = file.path.native();
+        return file;
+    }
+    ResolvedFolder resolved{::files::DeviceRoot(), true};
+    const auto descendAll = [&](std::size_t count) {
+        for (std::size_t i = 0; i < count; ++i) resolved.host /= Descend(resolved, parts[i], resolved.found);
+    };
+    if (!t_batch) {
+        descendAll(parts.size());
+        file.name = resolved.host.native();
+        file.path = std::move(resolved.host);
+        return file;
+    }
+    // The folder part's answer from earlier in the batch, or resolved now and kept.
+    std::u16string key;
+    for (std::size_t i = 0; i + 1 < parts.size(); ++i) {
+        if (i > 0) key += u'\\';
+        key += parts[i];
+    }
+    const ResolvedFolder* folder = t_batch->Find(key);
+    if (folder == nullptr) {
+        descendAll(parts.size() - 1);
+        folder = &t_batch->Add(std::move(key), std::move(resolved));
+    }
+    bool found = folder->found;
+    std::string name = Descend(*folder, parts.back(), found);
+    if (wantPath || folder->fd < 0) file.path = folder->host / name;
+    if (folder->fd >= 0) {
+        file.folderFd = folder->fd;
+        file.name = std::move(name);
+    } else {
+        file.name = file.path.native();
+    }
+    return file;
+}
+
 }  // namespace platform::files
 
 namespace files {
 
 std::filesystem::path ToHostPath(std::u16string_view devicePath) {
-    std::filesystem::path host = DeviceRoot();
-    bool lookups = true;  // once a component is missing, nothing below it exists either
-    for (const auto part : Components(devicePath)) {
-        const std::string name = text::Utf16ToUtf8(part);
-        std::filesystem::path next = host / name;
-        struct stat info {};
-        if (lookups && lstat(next.c_str(), &info) != 0) {
-            const std::string other = FindNoCase(host, part);
-            if (other.empty()) {
-                lookups = false;
-            } else {
-                next = host / other;
-            }
-        }
-        host = std::move(next);
-    }
-    return host;
+    return platform::files::ResolveHostFile(devicePath).path;
+}
+
+FolderLookupBatch::FolderLookupBatch() : outermost_(!t_batch) {
+    if (outermost_) t_batch = std::make_unique<BatchAnswers>();
+}
+
+FolderLookupBatch::~FolderLookupBatch() {
+    if (outermost_) t_batch.reset();
 }
 
 bool ToDevicePath(const std::filesystem::path& hostPath, std::u16string& devicePath) {

@@ -185,3 +185,27 @@ DWORD GetFileAttributesW(LPCWSTR path) {
         return INVALID_FILE_ATTRIBUTES;
     }
 }
+
+namespace files {
+
+bool IsReadableFile(std::u16string_view devicePath) {
+    // What CreateFileW would refuse: no name, a bad name, no read access, not a regular file.
+    if (devicePath.empty() || !pf::IsValidDevicePath(devicePath)) return false;
+    try {
+        const pf::HostFile host = pf::ResolveHostFile(devicePath, false);
+        struct stat info {};
+        if (faccessat(host.folderFd, host.name.c_str(), R_OK, 0) != 0 ||
+            fstatat(host.folderFd, host.name.c_str(), &info, 0) != 0 || !S_ISREG(info.st_mode)) {
+            return false;
+        }
+        // A handle of this process that shares no reading would make the open fail too.
+        auto& table = pf::OpenFileTable::Instance();
+        const std::lock_guard lock(table.Mutex());
+        return table.MayOpenLocked(pf::FileIdentity{info.st_dev, info.st_ino}, GENERIC_READ,
+                                   FILE_SHARE_READ | FILE_SHARE_WRITE);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+}
+
+}  // namespace files

@@ -13,8 +13,9 @@ void Describe(Playlist& playlist, std::int32_t index, bool available) {
     PlaylistEntry& entry = playlist.entries[static_cast<std::size_t>(index)];
     if (available) {
         SHFILEINFOW info{};
-        if (SHGetFileInfo(entry.path, 0, &info, sizeof(info),
-                          SHGFI_ICON | SHGFI_DISPLAYNAME | SHGFI_SMALLICON)) {
+        // The entry was just found to be a readable file: the shell need not look at it again.
+        if (SHGetFileInfo(entry.path, FILE_ATTRIBUTE_NORMAL, &info, sizeof(info),
+                          SHGFI_ICON | SHGFI_DISPLAYNAME | SHGFI_SMALLICON | SHGFI_USEFILEATTRIBUTES)) {
             icons::UniqueIcon icon(info.hIcon);
             text::Copy(entry.title, kTextBufferSize, std::u16string_view(info.szDisplayName));
             // The folder is the path up to its last backslash; with none, it keeps its blank.
@@ -36,6 +37,8 @@ void Describe(Playlist& playlist, std::int32_t index, bool available) {
 }  // namespace
 
 bool ReadPlaylist(Playlist& playlist, const WCHAR* path) {
+    // Songs share their album folders: each folder is looked up once for the whole read.
+    const files::FolderLookupBatch folders;
     playlist.imageList.reset(ImageList_Create(16, 16, ILC_MASK, 3, 0));
     return ReadPlaylistContents(
         playlist, path, [&](std::int32_t index, bool available) { Describe(playlist, index, available); });

@@ -437,4 +437,43 @@ TEST_F(FilesTest, DevicePathsMapIntoTheRootAndNeverAbove) {
     EXPECT_EQ(files::ToHostPath(u"\\music\\new.mp3"), root_ / "Music" / "new.mp3");
 }
 
+// A batch reuses folder answers; every path must still map as it does alone, in any order.
+TEST_F(FilesTest, ABatchOfLookupsMapsEveryPathAsAlone) {
+    MakeFile("Music/Artist/Song.mp3");
+    MakeFile("Music/Artist/Other.mp3");
+    MakeFile("Top.mp3");
+    const char16_t* paths[] = {
+        u"\\Music\\Artist\\Song.mp3",
+        u"\\MUSIC\\artist\\song.MP3",
+        u"\\music\\ARTIST\\Other.mp3",
+        u"\\Music\\Artist\\missing.mp3",
+        u"\\Gone\\Album\\x.mp3",
+        u"\\gone\\album\\y.mp3",
+        u"\\Top.mp3",
+        u"top.MP3",
+        u"\\Music\\Artist\\..\\Artist\\Song.mp3",
+        u"\\",
+        u"\\Music\\Artist",
+    };
+    std::vector<fs::path> alone;
+    std::vector<bool> readable;
+    for (const char16_t* p : paths) {
+        alone.push_back(files::ToHostPath(p));
+        readable.push_back(files::IsReadableFile(p));
+    }
+    for (int round = 0; round < 2; ++round) {  // a cold batch, then one that starts with the answers
+        const files::FolderLookupBatch batch;
+        for (std::size_t i = 0; i < std::size(paths); ++i) {
+            EXPECT_EQ(files::ToHostPath(paths[i]), alone[i]) << text::Utf16ToUtf8(paths[i]);
+            EXPECT_EQ(files::IsReadableFile(paths[i]), readable[i]) << text::Utf16ToUtf8(paths[i]);
+        }
+    }
+    EXPECT_EQ(readable,
+              (std::vector<bool>{true, true, true, false, false, false, true, true, true, false, false}));
+
+    // Outside a batch nothing is remembered: a folder made since is found.
+    MakeFile("Gone/Album/x.mp3");
+    EXPECT_TRUE(files::IsReadableFile(u"\\gone\\ALBUM\\x.mp3"));
+}
+
 }  // namespace

@@ -6,7 +6,11 @@
 #  2. the CPU share and the context switches of the whole host process (every thread: UI,
 #     playback, sound) during real-time playback on the null backend.
 #
-# Usage: tools/bench-player/bench-player.sh [BUILD_DIR] [SECONDS] [PAIRS]   (build, 30, 7)
+#  3. with ENTRIES, the first frame with a playlist of that many songs (spread over artist and
+#     album folders, each file present) against the first frame with a one-song playlist.
+#
+# Usage: tools/bench-player/bench-player.sh [BUILD_DIR] [SECONDS] [PAIRS] [ENTRIES]
+#        (build, 30, 7, none)
 # Runs headless in a temporary device root, so the user's player folder is not touched.
 # TOVREL_DATA_DIR chooses another data folder (skins, demo tracks) than the source tree's.
 set -euo pipefail
@@ -14,6 +18,7 @@ here=$(cd "$(dirname "$0")/../.." && pwd)
 build=$(cd "${1:-$here/build}" && pwd)
 seconds=${2:-30}
 pairs=${3:-7}
+entries=${4:-0}
 data=${TOVREL_DATA_DIR:-$here/data}
 host="$build/bin/tovrel-today"
 plugin="$build/lib/libTovrelPlayer.so"
@@ -89,9 +94,28 @@ floor_run() {
   ms=$(( (us - start) / 1000 ))
 }
 
+# A playlist of $1 songs in \Music\Artist A\Album B\NNN Song.mp3 (ten songs an album, ten
+# albums an artist), each a hard link to the demo MP3, so that every entry's file exists.
+sized_root() {
+  rm -rf "$root/run"
+  mkdir -p "$root/run/player/playlists"
+  local n=$1 i dir name
+  {
+    printf '0'
+    for ((i = 0; i < n; i++)); do
+      dir="Music/Artist $((i / 100))/Album $((i / 10 % 10))"
+      name="$(printf '%03d' "$i") Song.mp3"
+      mkdir -p "$root/run/$dir"
+      ln "$data/audio/Morning Chords.mp3" "$root/run/$dir/$name" 2>/dev/null ||
+        cp "$data/audio/Morning Chords.mp3" "$root/run/$dir/$name"
+      printf '\r\n\\%s\\%s' "${dir//\//\\}" "$name"
+    done
+  } > "$root/run/player/playlists/default.pl"
+}
+
 host_run() {
   local start
-  new_root
+  if [ $# -gt 0 ]; then sized_root "$1"; else new_root; fi
   now_us; start=$us
   start_host
   wait_for "skin shown"
@@ -114,6 +138,20 @@ echo "first frame, floor (minimal Qt program, one image and text): median ${floo
 echo "first frame showing the skin: median ${host_ms} ms of ${host_times[*]}" \
      "(goal: <= 300 ms on a loaded machine, about 150 ms on a quiet one)"
 awk -v h="$host_ms" -v f="$floor_ms" 'BEGIN { if (f > 0) printf "first skin frame / floor: %.2f x; host beyond the floor: %d ms\n", h / f, h - f }'
+
+if [ "$entries" -gt 0 ]; then
+  one_times=()
+  many_times=()
+  for _ in $(seq "$pairs"); do
+    host_run 1; one_times+=("$ms")
+    host_run "$entries"; many_times+=("$ms")
+  done
+  one_ms=$(printf '%s\n' "${one_times[@]}" | median)
+  many_ms=$(printf '%s\n' "${many_times[@]}" | median)
+  echo "first frame with a one-song playlist: median ${one_ms} ms of ${one_times[*]}"
+  echo "first frame with ${entries} songs: median ${many_ms} ms of ${many_times[*]}"
+  awk -v m="$many_ms" -v o="$one_ms" -v n="$entries" 'BEGIN { if (o > 0) printf "first frame, %d songs / one song: %.2f x (goal: <= 1.2 x for 999)\n", n, m / o }'
+fi
 
 # Playback: CPU share and context switches of every thread of the host, living and ended. The
 # headless host would save a PNG screenshot every 3 s, which a user's host never does: off here.

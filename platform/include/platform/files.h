@@ -100,4 +100,24 @@ bool ToDevicePath(const std::filesystem::path& hostPath, std::u16string& deviceP
 // Case-insensitive '*'/'?' match of a file name against a pattern, as the device does.
 bool MatchPattern(std::u16string_view pattern, std::u16string_view name);
 
+// True when the path names a file (not a folder) that this process may open for reading: what
+// opening it for reading and closing it again would tell, found without opening it.
+bool IsReadableFile(std::u16string_view devicePath);
+
+// While one of these lives on a thread, ToHostPath on that thread resolves each folder of a
+// device path on the host once and reuses the answer for later paths in the same folder (a
+// playlist of 999 songs in a few dozen album folders). Folders are not looked at again, so a
+// batch must end before anything it relies on could be renamed: scope it to one read.
+// Batches nest; the outermost one owns the answers.
+class FolderLookupBatch {
+public:
+    FolderLookupBatch();
+    ~FolderLookupBatch();
+    FolderLookupBatch(const FolderLookupBatch&) = delete;
+    FolderLookupBatch& operator=(const FolderLookupBatch&) = delete;
+
+private:
+    bool outermost_;
+};
+
 }  // namespace files

@@ -98,12 +98,18 @@ thread_local std::unique_ptr<BatchAnswers> t_batch;
 // The host name of one component below `folder`: its exact spelling when that exists, else an
 // entry that differs only in case. found turns false when neither exists (and stays false: below
 // a missing component nothing is looked at).
-std::string Descend(const ResolvedFolder& folder, std::u16string_view part, bool& found) {
+// With `leaf`, the exact spelling is probed following a link; *leafValid tells whether *leaf
+// then holds the entry's stat (false when another spelling or nothing was found).
+std::string Descend(const ResolvedFolder& folder, std::u16string_view part, bool& found,
+                    struct stat* leaf = nullptr, bool* leafValid = nullptr) {
     std::string name = text::Utf16ToUtf8(part);
     if (!found) return name;
-    struct stat info {};
-    const bool exact = folder.fd >= 0 ? fstatat(folder.fd, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0
-                                      : lstat((folder.host / name).c_str(), &info) == 0;
+    struct stat own {};
+    struct stat* info = leaf ? leaf : &own;
+    const int flags = leaf ? 0 : AT_SYMLINK_NOFOLLOW;
+    const bool exact = folder.fd >= 0 ? fstatat(folder.fd, name.c_str(), info, flags) == 0
+                                      : fstatat(AT_FDCWD, (folder.host / name).c_str(), info, flags) == 0;
+    if (leafValid) *leafValid = exact;
     if (!exact) {
         std::string other = FindNoCase(folder.host, part);
         if (other.empty()) {
@@ -141,7 +147,7 @@ void SplitLastComponent(std::u16string_view devicePath, std::u16string_view& fol
     name = devicePath.substr(cut);
 }
 
-HostFile ResolveHostFile(std::u16string_view devicePath, bool wantPath) {
+HostFile ResolveHostFile(std::u16string_view devicePath, bool wantPath, struct stat* leaf) {
     const std::vector<std::u16string_view> parts = Components(devicePath);
     HostFile file;
     if (parts.empty()) {
@@ -171,7 +177,7 @@ HostFile ResolveHostFile(std::u16string_view devicePath, bool wantPath) {
         folder = &t_batch->Add(std::move(key), std::move(resolved));
     }
     bool found = folder->found;
-    std::string name = Descend(*folder, parts.back(), found);
+    std::string name = Descend(*folder, parts.back(), found, leaf, &file.leafKnown);
     if (wantPath || folder->fd < 0) file.path = folder->host / name;
     if (folder->fd >= 0) {
         file.folderFd = folder->fd;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <fcntl.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <string>
@@ -19,9 +20,11 @@ struct HostFile {
     std::filesystem::path path;
     int folderFd = AT_FDCWD;
     std::string name;
+    bool leafKnown = false;  // *leaf (below) holds the entry's stat, following a link
 };
 // wantPath false: within a batch, `path` may be left empty (the caller uses folderFd and name).
-HostFile ResolveHostFile(std::u16string_view devicePath, bool wantPath = true);
+// leaf: within a batch, the entry is probed with stat (not lstat), saving the caller one.
+HostFile ResolveHostFile(std::u16string_view devicePath, bool wantPath = true, struct stat* leaf = nullptr);
 
 // True when the path names the root itself ("\", "", "\.\..").
 bool IsRootPath(std::u16string_view devicePath);

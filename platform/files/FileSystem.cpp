@@ -192,10 +192,10 @@ bool IsReadableFile(std::u16string_view devicePath) {
     // What CreateFileW would refuse: no name, a bad name, no read access, not a regular file.
     if (devicePath.empty() || !pf::IsValidDevicePath(devicePath)) return false;
     try {
-        const pf::HostFile host = pf::ResolveHostFile(devicePath, false);
         struct stat info {};
-        if (faccessat(host.folderFd, host.name.c_str(), R_OK, 0) != 0 ||
-            fstatat(host.folderFd, host.name.c_str(), &info, 0) != 0 || !S_ISREG(info.st_mode)) {
+        const pf::HostFile host = pf::ResolveHostFile(devicePath, false, &info);
+        if (!host.leafKnown && fstatat(host.folderFd, host.name.c_str(), &info, 0) != 0) return false;
+        if (!S_ISREG(info.st_mode) || faccessat(host.folderFd, host.name.c_str(), R_OK, 0) != 0) {
             return false;
         }
         // A handle of this process that shares no reading would make the open fail too.

@@ -95,22 +95,27 @@ floor_run() {
 }
 
 # A playlist of $1 songs in \Music\Artist A\Album B\NNN Song.mp3 (ten songs an album, ten
-# albums an artist), each a hard link to the demo MP3, so that every entry's file exists.
+# albums an artist), each a hard link to the demo MP3, so that every entry's file exists. The
+# songs are made once; the player folder anew each run. The new files are synced before the
+# clock starts: the host's own first saves (fsync) must not pay for writing them out.
 sized_root() {
-  rm -rf "$root/run"
-  mkdir -p "$root/run/player/playlists"
   local n=$1 i dir name
+  rm -rf "$root/run/player"
+  mkdir -p "$root/run/player/playlists"
   {
     printf '0'
     for ((i = 0; i < n; i++)); do
       dir="Music/Artist $((i / 100))/Album $((i / 10 % 10))"
       name="$(printf '%03d' "$i") Song.mp3"
-      mkdir -p "$root/run/$dir"
-      ln "$data/audio/Morning Chords.mp3" "$root/run/$dir/$name" 2>/dev/null ||
-        cp "$data/audio/Morning Chords.mp3" "$root/run/$dir/$name"
+      if [ ! -e "$root/run/$dir/$name" ]; then
+        mkdir -p "$root/run/$dir"
+        ln "$data/audio/Morning Chords.mp3" "$root/run/$dir/$name" 2>/dev/null ||
+          cp "$data/audio/Morning Chords.mp3" "$root/run/$dir/$name"
+      fi
       printf '\r\n\\%s\\%s' "${dir//\//\\}" "$name"
     done
   } > "$root/run/player/playlists/default.pl"
+  sync -f "$root/run"
 }
 
 host_run() {

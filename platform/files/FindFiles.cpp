@@ -21,24 +21,47 @@ namespace pf = platform::files;
 
 namespace {
 
+// One match, as compact as the search can keep it: a folder of 20,000 songs is held whole from
+// FindFirstFileW to FindClose, and a WIN32_FIND_DATAW is over half a kilobyte.
+struct Match {
+    std::u16string sortKey;  // the name with its case folded, so a sort folds each name once
+    std::u16string name;
+    DWORD attributes = 0;
+    FILETIME created{};
+    FILETIME accessed{};
+    FILETIME written{};
+    std::uint64_t size = 0;
+
+    void Fill(WIN32_FIND_DATAW& data) const {
+        data = WIN32_FIND_DATAW{};
+        data.dwFileAttributes = attributes;
+        data.ftCreationTime = created;
+        data.ftLastAccessTime = accessed;
+        data.ftLastWriteTime = written;
+        data.nFileSizeHigh = static_cast<DWORD>(size >> 32);
+        data.nFileSizeLow = static_cast<DWORD>(size & 0xFFFFFFFFu);
+        text::Copy(data.cFileName, MAX_PATH, name);
+    }
+};
+
 // A search: the matches found at FindFirstFileW, handed out one by one.
 class FindObject : public PlatformObject {
 public:
-    explicit FindObject(std::vector<WIN32_FIND_DATAW> found) : found_(std::move(found)) {}
+    explicit FindObject(std::vector<Match> found) : found_(std::move(found)) {}
 
     bool Next(WIN32_FIND_DATAW& data) {
         std::lock_guard hold(mutex_);
         if (next_ >= found_.size()) {
             return false;
         }
-        data = found_[next_++];
+        found_[next_++].Fill(data);
         return true;
     }
 
 private:
     std::mutex mutex_;
-    std::vector<WIN32_FIND_DATAW> found_;  // read-only after construction
-    std::size_t next_ = 0;                 // guarded by mutex_
+    std::vector<Match> found_;  // read-only after construction
+    std::size_t next_ = 0;      // guarded by mutex_
 };
 
 bool IsValidUtf8Name(const char* name, std::u16string& wide) {
@@ -46,9 +69,9 @@ bool IsValidUtf8Name(const char* name, std::u16string& wide) {
     return text::Utf16ToUtf8(wide) == name;
 }
 
-// Fills `found` with the entries of `folder` matching `pattern`; false with the last error set.
-bool Collect(const std::filesystem::path& folder, std::u16string_view pattern,
-             std::vector<WIN32_FIND_DATAW>& found) {
+// Fills `found` with the entries of `folder` matching `pattern`, sorted by name without regard
+// to case; false with the last error set.
+bool Collect(const std::filesystem::path& folder, std::u16string_view pattern, std::vector<Match>& found) {
     std::unique_ptr<DIR, int (*)(DIR*)> dir(opendir(folder.c_str()), closedir);
     if (!dir) {
         const int error = errno;
@@ -71,22 +94,20 @@ bool Collect(const std::filesystem::path& folder, std::u16string_view pattern,
         if (fstatat(dirfd(dir.get()), entry->d_name, &info, 0) != 0) {
             continue;  // a dangling link or a file removed meanwhile
         }
-        WIN32_FIND_DATAW data{};
-        data.dwFileAttributes = pf::AttributesOf(info, entry->d_name);
-        data.ftCreationTime = pf::ToFileTime(info.st_ctim);
-        data.ftLastAccessTime = pf::ToFileTime(info.st_atim);
-        data.ftLastWriteTime = pf::ToFileTime(info.st_mtim);
-        if (!S_ISDIR(info.st_mode)) {
-            const auto size = static_cast<std::uint64_t>(info.st_size);
-            data.nFileSizeHigh = static_cast<DWORD>(size >> 32);
-            data.nFileSizeLow = static_cast<DWORD>(size & 0xFFFFFFFFu);
-        }
-        text::Copy(data.cFileName, MAX_PATH, wide);
-        found.push_back(data);
+        Match match;
+        match.sortKey.resize(wide.size());
+        std::transform(wide.begin(), wide.end(), match.sortKey.begin(), text::FoldCase);
+        match.attributes = pf::AttributesOf(info, entry->d_name);
+        match.created = pf::ToFileTime(info.st_ctim);
+        match.accessed = pf::ToFileTime(info.st_atim);
+        match.written = pf::ToFileTime(info.st_mtim);
+        if (!S_ISDIR(info.st_mode)) match.size = static_cast<std::uint64_t>(info.st_size);
+        match.name = std::move(wide);
+        found.push_back(std::move(match));
     }
-    std::sort(found.begin(), found.end(), [](const WIN32_FIND_DATAW& a, const WIN32_FIND_DATAW& b) {
-        return text::CompareNoCase(a.cFileName, b.cFileName) < 0;
-    });
+    // Comparing folded keys unit by unit is CompareNoCase's order.
+    std::sort(found.begin(), found.end(),
+              [](const Match& a, const Match& b) { return a.sortKey < b.sortKey; });
     return true;
 }
 
@@ -105,7 +126,7 @@ HANDLE FindFirstFileW(LPCWSTR pattern, WIN32_FIND_DATAW* data) {
         return INVALID_HANDLE_VALUE;
     }
     try {
-        std::vector<WIN32_FIND_DATAW> found;
+        std::vector<Match> found;
         if (!Collect(files::ToHostPath(folder), name, found)) {
             return INVALID_HANDLE_VALUE;
         }

@@ -70,8 +70,10 @@ bool IsValidUtf8Name(const char* name, std::u16string& wide) {
 }
 
 // Fills `found` with the entries of `folder` matching `pattern`, sorted by name without regard
-// to case; false with the last error set.
-bool Collect(const std::filesystem::path& folder, std::u16string_view pattern, std::vector<Match>& found) {
+// to case; false with the last error set. Without `details` an entry whose kind the folder's
+// own listing tells is not looked at: only its name and whether it is a folder are filled.
+bool Collect(const std::filesystem::path& folder, std::u16string_view pattern, std::vector<Match>& found,
+             bool details = true) {
     std::unique_ptr<DIR, int (*)(DIR*)> dir(opendir(folder.c_str()), closedir);
     if (!dir) {
         const int error = errno;
@@ -90,18 +92,23 @@ bool Collect(const std::filesystem::path& folder, std::u16string_view pattern, s
             !files::MatchPattern(pattern, wide)) {
             continue;
         }
-        struct stat info {};
-        if (fstatat(dirfd(dir.get()), entry->d_name, &info, 0) != 0) {
-            continue;  // a dangling link or a file removed meanwhile
-        }
         Match match;
+        const bool kindKnown = entry->d_type == DT_DIR || entry->d_type == DT_REG;
+        if (!details && kindKnown) {
+            match.attributes = entry->d_type == DT_DIR ? FILE_ATTRIBUTE_DIRECTORY : FILE_ATTRIBUTE_NORMAL;
+        } else {
+            struct stat info {};
+            if (fstatat(dirfd(dir.get()), entry->d_name, &info, 0) != 0) {
+                continue;  // a dangling link or a file removed meanwhile
+            }
+            match.attributes = pf::AttributesOf(info, entry->d_name);
+            match.created = pf::ToFileTime(info.st_ctim);
+            match.accessed = pf::ToFileTime(info.st_atim);
+            match.written = pf::ToFileTime(info.st_mtim);
+            if (!S_ISDIR(info.st_mode)) match.size = static_cast<std::uint64_t>(info.st_size);
+        }
         match.sortKey.resize(wide.size());
         std::transform(wide.begin(), wide.end(), match.sortKey.begin(), text::FoldCase);
-        match.attributes = pf::AttributesOf(info, entry->d_name);
-        match.created = pf::ToFileTime(info.st_ctim);
-        match.accessed = pf::ToFileTime(info.st_atim);
-        match.written = pf::ToFileTime(info.st_mtim);
-        if (!S_ISDIR(info.st_mode)) match.size = static_cast<std::uint64_t>(info.st_size);
         match.name = std::move(wide);
         found.push_back(std::move(match));
     }
@@ -171,3 +178,28 @@ BOOL FindClose(HANDLE find) {
     }
     return TRUE;
 }
+
+namespace files {
+
+bool ListFolderEntries(std::u16string_view pattern, std::vector<FolderEntry>& entries) {
+    entries.clear();
+    std::u16string_view folder;
+    std::u16string_view name;
+    pf::SplitLastComponent(pattern, folder, name);
+    if (name.empty()) return true;  // a pattern naming no entry matches none
+    try {
+        std::vector<Match> found;
+        if (!Collect(ToHostPath(folder), name, found, false)) return false;
+        entries.reserve(found.size());
+        for (Match& match : found) {
+            entries.push_back(
+                FolderEntry{std::move(match.name), (match.attributes & FILE_ATTRIBUTE_DIRECTORY) != 0});
+        }
+        return true;
+    } catch (const std::bad_alloc&) {
+        entries.clear();
+        return false;
+    }
+}
+
+}  // namespace files

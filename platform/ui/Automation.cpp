@@ -4,7 +4,7 @@
 
 #include <QComboBox>
 #include <QHeaderView>
-#include <QTreeWidget>
+#include <QTreeView>
 
 #include "platform/text.h"
 #include "ui/Control.h"
@@ -89,18 +89,20 @@ std::string DescribeControl(const WindowPart& part) {
     if (auto* combo = qobject_cast<QComboBox*>(part.widget.data())) {
         line += " sel=" + Quoted(combo->currentText()) + " items=";
         for (int i = 0; i < combo->count(); ++i) line += (i > 0 ? "," : "") + Quoted(combo->itemText(i));
-    } else if (auto* tree = qobject_cast<QTreeWidget*>(part.widget.data())) {
+    } else if (auto* tree = qobject_cast<QTreeView*>(part.widget.data())) {
+        // Through the view's model, so that an owner-data list shows its rows too.
         const LRESULT selected =
             SendMessageW(part.handle, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED);
         line += " sel=" + std::to_string(selected) + " columns=";
-        QTreeWidgetItem* header = tree->headerItem();
-        const int columns = tree->columnCount();
-        for (int c = 0; c < columns; ++c) line += (c > 0 ? "," : "") + Quoted(header->text(c));
+        const QAbstractItemModel* rows = tree->model();
+        const int columns = rows->columnCount();
+        for (int c = 0; c < columns; ++c)
+            line += (c > 0 ? "," : "") + Quoted(rows->headerData(c, Qt::Horizontal).toString());
         line += " rows=";
-        for (int r = 0; r < tree->topLevelItemCount(); ++r) {
+        for (int r = 0; r < rows->rowCount(); ++r) {
             line += r > 0 ? ";" : "";
             for (int c = 0; c < columns; ++c)
-                line += (c > 0 ? "|" : "") + Quoted(tree->topLevelItem(r)->text(c));
+                line += (c > 0 ? "|" : "") + Quoted(rows->index(r, c).data().toString());
         }
     } else {
         std::u16string textValue(static_cast<std::size_t>(GetWindowTextLengthW(part.handle)) + 1, u'\0');

@@ -2,13 +2,15 @@
 // small-icon view (one column, no header). Items carry text per column, an image of the small
 // image list and an lParam; selection is Qt's. A sorted list inserts by the device's
 // case-insensitive order of the item text. NM_CLICK reaches the parent after the user's tap.
+// A list with LVS_OWNERDATA is another control (ListViewOwnerData.cpp).
 #include <QHeaderView>
-#include <QMouseEvent>
 #include <QTreeWidget>
 
 #include "platform/text.h"
 #include "shell/ImageListInternal.h"
 #include "ui/Control.h"
+#include "ui/ListViewOwnerData.h"
+#include "ui/ListViewTaps.h"
 #include "ui/WindowPart.h"
 
 namespace ui {
@@ -131,12 +133,6 @@ public:
     }
 
     void ApplyFont(const QFont& font) override { tree_->setFont(font); }
-
-    // After a tap, for NM_CLICK.
-    int RowAt(const QPoint& viewportPoint) const {
-        QTreeWidgetItem* item = tree_->itemAt(viewportPoint);
-        return item != nullptr ? tree_->indexOfTopLevelItem(item) : -1;
-    }
 
 private:
     template <class F>
@@ -323,47 +319,12 @@ private:
     HIMAGELIST normal_ = nullptr;
 };
 
-// Reports taps to the list's parent once Qt has updated the selection.
-class TapReporter : public QObject {
-public:
-    TapReporter(HWND window, QObject* parent) : QObject(parent), window_(window) {}
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::MouseButtonRelease) {
-            auto* mouse = static_cast<QMouseEvent*>(event);
-            if (mouse->button() == Qt::LeftButton) {
-                const QPoint at = mouse->position().toPoint();
-                const HWND window = window_;
-                // Queued: the parent hears of the tap after Qt has finished the release and
-                // updated the selection.
-                QMetaObject::invokeMethod(
-                    this,
-                    [window, at] {
-                        WindowPart* part = PartOf(window);
-                        if (part == nullptr) {
-                            return;
-                        }
-                        auto* control = static_cast<ListViewControl*>(part->control.get());
-                        NMITEMACTIVATE notice{};
-                        notice.hdr.code = NM_CLICK;
-                        notice.iItem = control->RowAt(at);
-                        notice.ptAction = POINT{at.x(), at.y()};
-                        NotifyParent(*part, notice.hdr);
-                    },
-                    Qt::QueuedConnection);
-            }
-        }
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    HWND window_;
-};
-
 }  // namespace
 
 QWidget* CreateListViewWidget(WindowPart& part, QWidget* parent) {
+    if ((part.style & LVS_OWNERDATA) != 0) {
+        return CreateOwnerDataListView(part, parent);
+    }
     auto* tree = new QTreeWidget(parent);
     tree->setRootIsDecorated(false);
     tree->setItemsExpandable(false);
@@ -377,7 +338,7 @@ QWidget* CreateListViewWidget(WindowPart& part, QWidget* parent) {
     tree->setHeaderHidden(view != LVS_REPORT || (part.style & LVS_NOCOLUMNHEADER) != 0);
     tree->header()->setStretchLastSection(false);
     tree->setFrameShape(QFrame::Box);
-    tree->viewport()->installEventFilter(new TapReporter(part.handle, tree));
+    ReportTaps(tree, part.handle);
     part.control = std::make_unique<ListViewControl>(tree, part.style);
     return tree;
 }

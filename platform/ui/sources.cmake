@@ -4,6 +4,8 @@ set(AREA_SOURCES
   Dialogs.cpp
   Input.cpp
   ListViewControl.cpp
+  ListViewOwnerData.cpp
+  ListViewTaps.cpp
   MenuBar.cpp
   MessageBoxPresenter.cpp
   MessagePump.cpp

@@ -155,9 +155,16 @@ INT_PTR FileBrowserDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM l
                 default:
                     return FALSE;
             }
-        case WM_NOTIFY:
-            OnListNotify(dialog, message, static_cast<int>(wParam), reinterpret_cast<NMHDR*>(lParam));
+        case WM_NOTIFY: {
+            auto* header = reinterpret_cast<NMHDR*>(lParam);
+            if (header != nullptr && header->code == LVN_GETDISPINFOW &&
+                static_cast<int>(wParam) == IDC_BROWSER_LIST) {
+                AnswerFileRow(*reinterpret_cast<NMLVDISPINFOW*>(header));
+                return 0;
+            }
+            OnListNotify(dialog, message, static_cast<int>(wParam), header);
             return 0;
+        }
         case WM_DESTROY:
             // A closed browser must not be reached through a stale handle.
             if (appState.browserDialog == dialog) {

@@ -12,9 +12,20 @@ namespace {
 // Whole device paths fit the playlist's and the file layer's 259 characters.
 constexpr std::size_t kMaxPathLength = kTextBufferSize - 1;
 
-// The file list's image list: the control only refers to it, so the browser keeps it until the
-// next file pass has given the control a new one.
-icons::UniqueImageList fileImages;
+// The file list's rows: the shown folder's playable files, in the order shown. The list holds
+// no items of its own and asks for a row's name and icon as it shows it (owner data), so a
+// folder of 20,000 songs makes no 20,000 items or icons.
+std::vector<std::u16string> shownFiles;
+
+// A file's icon: its kind's image in the shell's small image list, found from its name alone.
+HIMAGELIST KindIcon(std::u16string_view name, int& image) {
+    const std::u16string path(name);
+    SHFILEINFOW info{};
+    const auto list = SHGetFileInfo(path.c_str(), FILE_ATTRIBUTE_NORMAL, &info, sizeof info,
+                                    SHGFI_SYSICONINDEX | SHGFI_SMALLICON | SHGFI_USEFILEATTRIBUTES);
+    image = info.iIcon;
+    return reinterpret_cast<HIMAGELIST>(list);
+}
 
 bool IsRoot(std::u16string_view path) { return path == u"\\"; }
 
@@ -46,44 +57,25 @@ void FillFolderBox(HWND box, std::u16string_view folder, const std::vector<std::
     }
 }
 
-void FillFileList(HWND list, std::u16string_view folderPath, const std::vector<std::u16string>& files) {
+void FillFileList(HWND list, const std::vector<std::u16string>& files) {
     SendMessageW(list, LVM_DELETEALLITEMS, 0, 0);
-    icons::UniqueImageList images(ImageList_Create(16, 16, ILC_MASK, 3, 0));
-    std::vector<const std::u16string*> shown;
-    shown.reserve(files.size());
-    std::u16string filePath(folderPath);
-    if (!IsRoot(folderPath)) {
-        filePath += u'\\';
-    }
-    const std::size_t prefix = filePath.size();
-    for (const std::u16string& name : files) {
-        filePath.resize(prefix);
-        filePath += name;
-        SHFILEINFOW info{};
-        // The folder read has just said this is a file: the shell need not look again.
-        if (SHGetFileInfo(filePath.c_str(), FILE_ATTRIBUTE_NORMAL, &info, sizeof info,
-                          SHGFI_ICON | SHGFI_SMALLICON | SHGFI_USEFILEATTRIBUTES) == 0) {
-            continue;
-        }
-        const icons::UniqueIcon icon(info.hIcon);
-        if (ImageList_AddIcon(images.get(), icon.get()) < 0) {
-            continue;
-        }
-        shown.push_back(&name);
-    }
-    SendMessageW(list, LVM_SETIMAGELIST, LVSIL_SMALL, reinterpret_cast<LPARAM>(images.get()));
-    fileImages = std::move(images);
-    for (std::size_t i = 0; i < shown.size(); ++i) {
-        LVITEMW item{};
-        item.mask = LVIF_TEXT | LVIF_IMAGE;
-        item.iItem = static_cast<int>(i);
-        item.pszText = const_cast<LPWSTR>(shown[i]->c_str());
-        item.iImage = static_cast<int>(i);
-        SendMessageW(list, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item));
-    }
+    shownFiles = files;
+    int image = 0;
+    SendMessageW(list, LVM_SETIMAGELIST, LVSIL_SMALL, reinterpret_cast<LPARAM>(KindIcon(u"a.mp3", image)));
+    SendMessageW(list, LVM_SETITEMCOUNT, shownFiles.size(), 0);
 }
 
 }  // namespace
+
+void AnswerFileRow(NMLVDISPINFOW& info) {
+    LVITEMW& item = info.item;
+    if (item.iItem < 0 || static_cast<std::size_t>(item.iItem) >= shownFiles.size()) return;
+    const std::u16string& name = shownFiles[static_cast<std::size_t>(item.iItem)];
+    if ((item.mask & LVIF_TEXT) != 0 && item.pszText != nullptr && item.cchTextMax > 0) {
+        text::Copy(item.pszText, static_cast<std::size_t>(item.cchTextMax), name);
+    }
+    if ((item.mask & LVIF_IMAGE) != 0) KindIcon(name, item.iImage);
+}
 
 void ResetBrowser(BrowserState& state) {
     state = BrowserState{};
@@ -129,34 +121,29 @@ BrowserListing ReadBrowserFolder(std::u16string_view path, std::u16string_view f
     // Room left for a name: the folder path, its backslash and the name must fit.
     const std::size_t used = folderPath.size() + (IsRoot(folderPath) ? 0 : 1);
     const std::size_t room = used < kMaxPathLength ? kMaxPathLength - used : 0;
-    WIN32_FIND_DATAW data{};
-    HANDLE find = FindFirstFileW(pattern.c_str(), &data);
-    if (find == INVALID_HANDLE_VALUE) {
-        return listing;
-    }
-    do {
-        const std::u16string_view name(data.cFileName);
-        if (name.empty() || name.size() > room) {
+    std::vector<files::FolderEntry> entries;
+    files::ListFolderEntries(pattern, entries);
+    for (files::FolderEntry& entry : entries) {
+        if (entry.name.empty() || entry.name.size() > room) {
             continue;
         }
-        if ((data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
-            listing.folders.emplace_back(name);
-        } else if (IsPlayableFileName(name)) {
-            listing.files.emplace_back(name);
+        if (entry.isFolder) {
+            listing.folders.push_back(std::move(entry.name));
+        } else if (IsPlayableFileName(entry.name)) {
+            listing.files.push_back(std::move(entry.name));
         }
-    } while (FindNextFileW(find, &data));
-    FindClose(find);
+    }
     return listing;
 }
 
 namespace {
 
-void FillPass(const BrowserListing& listing, std::u16string_view path, std::u16string_view folder,
-              HWND folderBox, HWND fileList, bool foldersPass) {
+void FillPass(const BrowserListing& listing, std::u16string_view folder, HWND folderBox, HWND fileList,
+              bool foldersPass) {
     if (foldersPass) {
         FillFolderBox(folderBox, folder, listing.folders);
     } else {
-        FillFileList(fileList, BrowserFolderPath(path, folder), listing.files);
+        FillFileList(fileList, listing.files);
     }
     // The folder's own entry is always the first of the box.
     SendMessageW(folderBox, CB_SETCURSEL, 0, 0);
@@ -167,15 +154,15 @@ void FillPass(const BrowserListing& listing, std::u16string_view path, std::u16s
 void ListFolder(std::u16string_view path, std::u16string_view folder, HWND folderBox, HWND fileList,
                 bool foldersPass) {
     WaitCursor wait;
-    FillPass(ReadBrowserFolder(path, folder), path, folder, folderBox, fileList, foldersPass);
+    FillPass(ReadBrowserFolder(path, folder), folder, folderBox, fileList, foldersPass);
 }
 
 void ListBrowserFolder(const BrowserState& state, HWND folderBox, HWND fileList) {
     // One read of the folder serves both passes.
     WaitCursor wait;
     const BrowserListing listing = ReadBrowserFolder(state.browserPath, state.browserFolder);
-    FillPass(listing, state.browserPath, state.browserFolder, folderBox, fileList, true);
-    FillPass(listing, state.browserPath, state.browserFolder, folderBox, fileList, false);
+    FillPass(listing, state.browserFolder, folderBox, fileList, true);
+    FillPass(listing, state.browserFolder, folderBox, fileList, false);
 }
 
 FolderChoice ChooseFolder(BrowserState& state, int index, std::u16string_view choice) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "lists/TextBuffer.h"
+#include "platform/controls.h"
 #include "platform/ui.h"
 
 // The folder box's fixed texts.
@@ -58,10 +59,14 @@ BrowserListing ReadBrowserFolder(std::u16string_view path, std::u16string_view f
 
 // One listing pass over the folder (path, folder). The folder pass fills the folder box: the
 // shown folder's name, "One Level Up" and the rule (at the root "My Device" and the rule), then
-// the subfolders. The file pass fills the file list with the playable files and a new image
-// list of their shell icons. Both passes select the folder's own entry in the folder box.
+// the subfolders. The file pass gives the file list (an owner-data list) the playable files,
+// which it asks for by row (AnswerFileRow), and the shell's small image list. Both passes select the folder's
+// own entry in the folder box.
 void ListFolder(std::u16string_view path, std::u16string_view folder, HWND folderBox, HWND fileList,
                 bool foldersPass);
+// The file list's answer for one of its rows (LVN_GETDISPINFOW): the file's name and its kind's
+// icon in the shell's small image list, which the file pass gives the list.
+void AnswerFileRow(NMLVDISPINFOW& info);
 // Both passes for the browser's shown folder.
 void ListBrowserFolder(const BrowserState& state, HWND folderBox, HWND fileList);
 

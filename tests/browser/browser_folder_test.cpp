@@ -7,6 +7,8 @@
 #include "dialogs/FileBrowserFolder.h"
 #include "platform/controls.h"
 #include "platform/dialogs.h"
+#include "platform/shell.h"
+#include "platform/text.h"
 #include "skin/SkinFiles.h"
 
 namespace browser_test {
@@ -15,11 +17,18 @@ namespace {
 constexpr int kBox = 1006;
 constexpr int kList = 1007;
 
-INT_PTR QuietProc(HWND, UINT, WPARAM, LPARAM) { return FALSE; }
+// Answers the file list's questions for its rows, as the browser dialog does.
+INT_PTR QuietProc(HWND, UINT message, WPARAM, LPARAM lParam) {
+    auto* header = reinterpret_cast<NMHDR*>(lParam);
+    if (message == WM_NOTIFY && header != nullptr && header->code == LVN_GETDISPINFOW) {
+        AnswerFileRow(*reinterpret_cast<NMLVDISPINFOW*>(header));
+    }
+    return FALSE;
+}
 
 const DialogItemTemplate kItems[] = {
     {WC_COMBOBOXW, nullptr, kBox, CBS_DROPDOWNLIST | WS_VSCROLL, 0, 20, 137, 66, 0},
-    {WC_LISTVIEWW, nullptr, kList, LVS_SMALLICON | LVS_SORTASCENDING | LVS_SHOWSELALWAYS, 0, 31, 136, 123, 0},
+    {WC_LISTVIEWW, nullptr, kList, LVS_SMALLICON | LVS_OWNERDATA | LVS_SHOWSELALWAYS, 0, 31, 136, 123, 0},
 };
 const DialogTemplate kTemplate = {u"Dialog", WS_POPUP | WS_VISIBLE, 0, 0, 140, 156, u"System", 8, kItems, 2,
                                   0};
@@ -175,9 +184,29 @@ TEST_F(BrowserListingTest, FolderBoxAndFileListAtTheRootAndBelow) {
     EXPECT_EQ(ListTexts(list_),
               (std::vector<std::u16string>{u".MP3", u"A.oga", u"b two.ogg", u"c.WAV", u"Гроза.mp3"}));
     EXPECT_EQ(SelectedCount(list_), 0);
-    // One icon per item, of the file's kind.
+    // Each row shows its kind's icon of the shell's small image list.
     auto images = reinterpret_cast<HIMAGELIST>(SendMessageW(list_, LVM_GETIMAGELIST, LVSIL_SMALL, 0));
-    EXPECT_EQ(ImageList_GetImageCount(images), 5);
+    std::vector<int> shown;
+    for (const std::u16string& name : ListTexts(list_)) {
+        LVITEMW item{};
+        item.mask = LVIF_IMAGE;
+        item.iItem = static_cast<int>(shown.size());
+        ASSERT_TRUE(SendMessageW(list_, LVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&item)));
+        SHFILEINFOW info{};
+        EXPECT_EQ(reinterpret_cast<HIMAGELIST>(
+                      SHGetFileInfo(name.c_str(), FILE_ATTRIBUTE_NORMAL, &info, sizeof info,
+                                    SHGFI_SYSICONINDEX | SHGFI_SMALLICON | SHGFI_USEFILEATTRIBUTES)),
+                  images);
+        EXPECT_EQ(item.iImage, info.iIcon) << text::Utf16ToUtf8(name);
+        shown.push_back(item.iImage);
+    }
+    // .MP3 and Гроза.mp3 share an icon; .oga, .ogg and .WAV are kinds of their own.
+    ASSERT_EQ(shown.size(), 5u);
+    EXPECT_EQ(shown[0], shown[4]);
+    EXPECT_EQ(shown[1], shown[2]);
+    EXPECT_NE(shown[2], shown[3]);
+    EXPECT_NE(shown[3], shown[4]);
+    EXPECT_NE(shown[0], shown[2]);
 }
 
 TEST_F(BrowserListingTest, EveryFileOfALargeFolderIsListed) {

@@ -370,6 +370,23 @@ TEST_F(FilesTest, FindMatchesPatternsWithoutRegardToCase) {
         EXPECT_EQ(FindAll(c.pattern, error), c.expected) << text::Utf16ToUtf8(c.pattern);
         EXPECT_EQ(error, c.error) << text::Utf16ToUtf8(c.pattern);
     }
+
+    // The names-only listing gives the same entries in the same order, links followed as the
+    // search follows them, and nothing for a folder it cannot read.
+    fs::create_symlink(root_ / "Sub", root_ / "linked folder");
+    fs::create_symlink(root_ / "Song.MP3", root_ / "linked.mp3");
+    fs::create_symlink(root_ / "gone", root_ / "dangling.mp3");
+    std::ofstream(root_ / std::string("bad\xff.mp3")) << "x";
+    for (const auto& c : cases) {
+        DWORD error = 0;
+        const Names found = FindAll(c.pattern, error);
+        std::vector<files::FolderEntry> entries;
+        EXPECT_EQ(files::ListFolderEntries(c.pattern, entries), error != ERROR_PATH_NOT_FOUND)
+            << text::Utf16ToUtf8(c.pattern);
+        Names listed;
+        for (const auto& e : entries) listed.push_back(text::Utf16ToUtf8(e.name) + (e.isFolder ? "/" : ""));
+        EXPECT_EQ(listed, found) << text::Utf16ToUtf8(c.pattern);
+    }
 }
 
 TEST_F(FilesTest, FindReportsSizes) {

@@ -1,7 +1,8 @@
 // bench-browser: the file browser on a folder of many songs. Times, best of a few rounds:
 //   plain      a bare directory listing of the folder (std::filesystem), the reference;
 //   read       the folder read through the device's file layer (one of the listing's passes);
-//   list       both listing passes of the browser into its real folder box and file list;
+//   list       both listing passes of the browser into its real folder box and file list (an
+//              owner-data list that asks for the rows it shows), and the first screen drawn;
 //   select-all adding the first 999 files to an empty playlist and saving it, as "Select All";
 // and prints each against the plain listing. The folder is made in a scratch device root
 // (on the temporary folder's file system) and removed afterwards.
@@ -40,11 +41,18 @@ double BestMilliseconds(int rounds, F&& body) {
     return best;
 }
 
-INT_PTR QuietProc(HWND, UINT, WPARAM, LPARAM) { return FALSE; }
+// Answers the file list's questions for the rows it shows, as the browser dialog does.
+INT_PTR QuietProc(HWND, UINT message, WPARAM, LPARAM lParam) {
+    auto* header = reinterpret_cast<NMHDR*>(lParam);
+    if (message == WM_NOTIFY && header != nullptr && header->code == LVN_GETDISPINFOW) {
+        AnswerFileRow(*reinterpret_cast<NMLVDISPINFOW*>(header));
+    }
+    return FALSE;
+}
 
 const DialogItemTemplate kItems[] = {
     {WC_COMBOBOXW, nullptr, 1006, CBS_DROPDOWNLIST | WS_VSCROLL, 0, 20, 137, 66, 0},
-    {WC_LISTVIEWW, nullptr, 1007, LVS_SMALLICON | LVS_SORTASCENDING | LVS_SHOWSELALWAYS, 0, 31, 136, 123, 0},
+    {WC_LISTVIEWW, nullptr, 1007, LVS_SMALLICON | LVS_OWNERDATA | LVS_SHOWSELALWAYS, 0, 31, 136, 123, 0},
 };
 const DialogTemplate kTemplate = {u"Dialog", WS_POPUP | WS_VISIBLE, 0, 0, 140, 156, u"System", 8, kItems, 2,
                                   0};
@@ -110,8 +118,23 @@ int main(int argc, char** argv) {
             std::abort();
         }
     });
-    const double listing = BestMilliseconds(rounds, [&] { ListBrowserFolder(state, box, list); });
+    // The listing and the first screen of rows drawn.
+    const double listing = BestMilliseconds(rounds, [&] {
+        ListBrowserFolder(state, box, list);
+        ui::RunFor(0);
+    });
     const auto listed = SendMessageW(list, LVM_GETITEMCOUNT, 0, 0);
+    // The last row reads back as the last file (the rows are asked for, not stored).
+    WCHAR last[kTextBufferSize] = {};
+    LVITEMW lastItem{};
+    lastItem.pszText = last;
+    lastItem.cchTextMax = static_cast<int>(kTextBufferSize);
+    SendMessageW(list, LVM_GETITEMTEXTW, static_cast<WPARAM>(listed - 1),
+                 reinterpret_cast<LPARAM>(&lastItem));
+    const int lastIndex = count - 1;
+    const bool lastRight =
+        std::u16string(last) == text::Utf8ToUtf16("Song " + std::to_string(100000 + lastIndex) +
+                                                  (lastIndex % 3 == 0 ? ".ogg" : ".mp3"));
 
     std::vector<std::u16string> paths;
     for (int i = 0; i < std::min(count, 999); ++i) {
@@ -133,9 +156,11 @@ int main(int argc, char** argv) {
     std::printf("folder of %d files, best of %d rounds\n", count, rounds);
     std::printf("plain listing        %9.2f ms\n", plain);
     std::printf("folder read (device) %9.2f ms  %6.1f x plain\n", reading, reading / plain);
-    std::printf("browser listing      %9.2f ms  (%ld files listed)  %6.1f x plain\n", listing, long(listed),
-                listing / plain);
+    std::printf(
+        "browser listing      %9.2f ms  (%ld files listed, first screen drawn)  %6.1f x plain"
+        " (goal: <= 2 x at 20,000)\n",
+        listing, long(listed), listing / plain);
     std::printf("select all (%3d)     %9.2f ms  (%d added, one save)   %6.1f x plain\n", int(paths.size()),
                 selectAll, added, selectAll / plain);
-    return listed == count && added == int(paths.size()) ? 0 : 1;
+    return listed == count && lastRight && added == int(paths.size()) ? 0 : 1;
 }

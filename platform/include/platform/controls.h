@@ -66,6 +66,7 @@ constexpr DWORD LVS_SINGLESEL = 0x0004;
 constexpr DWORD LVS_SHOWSELALWAYS = 0x0008;
 constexpr DWORD LVS_SORTASCENDING = 0x0010;
 constexpr DWORD LVS_SORTDESCENDING = 0x0020;
+constexpr DWORD LVS_OWNERDATA = 0x1000;  // rows are asked of the parent (LVN_GETDISPINFOW) when shown
 constexpr DWORD LVS_NOCOLUMNHEADER = 0x4000;
 
 constexpr UINT LVIF_TEXT = 0x0001;
@@ -111,6 +112,17 @@ struct LVCOLUMNW {
 };
 using LVCOLUMN = LVCOLUMNW;
 
+// An owner-data list view asks its parent for what a row shows: WM_NOTIFY with LVN_GETDISPINFOW,
+// item.iItem and iSubItem naming the cell and item.mask what is wanted (LVIF_TEXT: copy into
+// pszText, at most cchTextMax units with the terminator; LVIF_IMAGE: set iImage). Asked only for
+// rows on screen, and again whenever they are drawn: the parent must answer from its own data.
+constexpr int LVN_FIRST = -100;
+constexpr int LVN_GETDISPINFOW = LVN_FIRST - 77;
+struct NMLVDISPINFOW {
+    NMHDR hdr;
+    LVITEMW item;
+};
+
 // NM_CLICK from a list view carries the tapped item.
 struct NMITEMACTIVATE {
     NMHDR hdr;
@@ -138,6 +150,7 @@ constexpr UINT LVM_SETTEXTCOLOR = LVM_FIRST + 36;
 constexpr UINT LVM_SETTEXTBKCOLOR = LVM_FIRST + 38;  // lParam COLORREF
 constexpr UINT LVM_SETITEMSTATE = LVM_FIRST + 43;    // wParam index (-1: all), lParam LVITEMW*
 constexpr UINT LVM_GETITEMSTATE = LVM_FIRST + 44;    // wParam index, lParam mask
+constexpr UINT LVM_SETITEMCOUNT = LVM_FIRST + 47;    // owner data: wParam the number of rows
 constexpr UINT LVM_GETSELECTEDCOUNT = LVM_FIRST + 50;
 constexpr UINT LVM_GETITEMW = LVM_FIRST + 75;
 constexpr UINT LVM_SETITEMW = LVM_FIRST + 76;

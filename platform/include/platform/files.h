@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/types.h"
 
@@ -99,6 +100,17 @@ std::filesystem::path ToHostPath(std::u16string_view devicePath);
 bool ToDevicePath(const std::filesystem::path& hostPath, std::u16string& devicePath);
 // Case-insensitive '*'/'?' match of a file name against a pattern, as the device does.
 bool MatchPattern(std::u16string_view pattern, std::u16string_view name);
+
+// A folder's entries for a listing that needs only names and which are folders: the entries
+// FindFirstFileW/FindNextFileW would give for `pattern`, in their order (by name without regard
+// to case), but without looking at each entry where the folder's own listing tells its kind (a
+// folder of 20,000 songs costs a read of the folder, not 20,000 more look-ups). False when the
+// folder cannot be read.
+struct FolderEntry {
+    std::u16string name;
+    bool isFolder = false;
+};
+bool ListFolderEntries(std::u16string_view pattern, std::vector<FolderEntry>& entries);
 
 // True when the path names a file (not a folder) that this process may open for reading: what
 // opening it for reading and closing it again would tell, found without opening it.

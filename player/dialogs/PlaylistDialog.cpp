@@ -26,17 +26,26 @@ HWND Combo(HWND dialog) { return GetDlgItem(dialog, IDC_PLAYLIST_COMBO); }
 
 void Forget(HWND dialog) { ForgetDialog(appState.playlistDialog, dialog); }
 
-// Songs that could not be played in this session say so in the list's second column.
+// Songs that could not be played in this session carry the unavailable songs' icon and say why
+// in the list's second column.
 void MarkUnplayable(HWND list) {
     const Playlist& playlist = settings.playlist;
     for (std::int32_t i = 0; i < playlist.count; ++i) {
         const auto found = appState.unplayable.find(playlist.entries[static_cast<std::size_t>(i)].path);
         if (found == appState.unplayable.end()) continue;
         std::u16string mark = u"Cannot play: " + found->second;
-        LVITEMW item{};
-        item.iSubItem = 1;
-        item.pszText = mark.data();
-        SendMessageW(list, LVM_SETITEMTEXTW, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&item));
+        LVITEMW text{};
+        text.iSubItem = 1;
+        text.pszText = mark.data();
+        SendMessageW(list, LVM_SETITEMTEXTW, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&text));
+        if (playlist.imageList && playlist.unavailableIcon != nullptr) {
+            ImageList_ReplaceIcon(playlist.imageList.get(), i, playlist.unavailableIcon);
+            LVITEMW image{};
+            image.mask = LVIF_IMAGE;
+            image.iItem = i;
+            image.iImage = i;
+            SendMessageW(list, LVM_SETITEMW, 0, reinterpret_cast<LPARAM>(&image));
+        }
     }
 }
 

@@ -293,6 +293,14 @@ TEST_F(ManagerTest, AnUnplayableSongIsPassedOverWithTheReasonInTheTitleAndMarked
                        "an audio file\";\"Morning Chords\"|\"\\player\\audio\\\"\n"),
         std::string::npos)
         << Dialogs();
+    // ... and it carries icon 108, as unavailable songs do.
+    HWND list = GetDlgItem(GetActiveWindow(), IDC_PLAYLIST_LIST);
+    auto images = reinterpret_cast<HIMAGELIST>(SendMessageW(list, LVM_GETIMAGELIST, LVSIL_SMALL, 0));
+    icons::UniqueIcon icon108 = resources::LoadIcon(IDI_PLAYER);
+    icons::UniqueImageList reference(ImageList_Create(16, 16, ILC_MASK, 1, 0));
+    ImageList_AddIcon(reference.get(), icon108.get());
+    EXPECT_EQ(imagelists::PixelAt(images, 0, 2, 8), imagelists::PixelAt(reference.get(), 0, 2, 8));
+    EXPECT_NE(imagelists::PixelAt(images, 1, 2, 8), imagelists::PixelAt(reference.get(), 0, 2, 8));
     EXPECT_TRUE(boxes.empty());
 }
 

@@ -101,7 +101,23 @@ TodayItem* TodayScreen::FirstAutomated() const {
     return nullptr;
 }
 
+void TodayScreen::DecideSoundLine() {
+    // "auto" learns whether there is a sound card only when a device opens: one open and close
+    // now, before anything is laid out, rather than at the first play.
+    if (wave::Backend() == "auto") {
+        const WAVEFORMATEX format{WAVE_FORMAT_PCM, 2, 44100, 44100 * 4, 4, 16, 0};
+        HWAVEOUT device = nullptr;
+        if (waveOutOpen(&device, WAVE_MAPPER, &format, 0, 0, CALLBACK_NULL) == MMSYSERR_NOERROR) {
+            waveOutClose(device);
+        }
+    }
+    silent_ = wave::PlayingSilently();
+    noticeLine_ = silent_;
+    Layout();
+}
+
 void TodayScreen::Start() {
+    DecideSoundLine();
     SetTimer(window_, kRefreshTimer, kRefreshMilliseconds, nullptr);
     SetFocus(window_);
     // The first queries go out at once, one round after the other, rather than one per timer
@@ -120,11 +136,12 @@ void TodayScreen::Start() {
 }
 
 void TodayScreen::CheckSound() {
+    // A change later (a card that went or came back) only redraws the header: nothing moves.
     const bool silent = wave::PlayingSilently();
     if (silent != silent_) {
         silent_ = silent;
-        Layout();
-        InvalidateRect(window_, nullptr, FALSE);
+        RECT header{0, 0, 10000, HeaderHeight()};
+        InvalidateRect(window_, &header, FALSE);
     }
 }
 
@@ -195,10 +212,16 @@ void TodayScreen::Paint() {
     }
     SetBkMode(dc, TRANSPARENT);
     RECT textRect{6, 0, client.right - 4, kDateHeight};
-    const std::u16string date = DateLine();
-    DrawTextW(dc, date.c_str(), -1, &textRect, DT_SINGLELINE | DT_VCENTER | DT_LEFT | DT_NOPREFIX);
+    // Without a line of its own (the card went after the start), the notice takes the date's
+    // place rather than move the items.
+    const bool noticeOnDateLine = silent_ && !noticeLine_;
+    if (!noticeOnDateLine) {
+        const std::u16string date = DateLine();
+        DrawTextW(dc, date.c_str(), -1, &textRect, DT_SINGLELINE | DT_VCENTER | DT_LEFT | DT_NOPREFIX);
+    }
     if (silent_) {
-        RECT notice{6, kDateHeight, client.right - 4, kDateHeight + kNoticeHeight};
+        RECT notice =
+            noticeOnDateLine ? textRect : RECT{6, kDateHeight, client.right - 4, kDateHeight + kNoticeHeight};
         SetTextColor(dc, RGB(160, 0, 0));
         DrawTextW(dc, kNoSoundText, -1, &notice, DT_SINGLELINE | DT_VCENTER | DT_LEFT | DT_NOPREFIX);
     }

@@ -22,7 +22,9 @@ public:
     // Queries sent back to back by Start, before the timer takes over.
     static constexpr int kStartQueries = 3;
     static constexpr int kDateHeight = 24;
-    // The line under the date that says the sound plays nowhere, shown while it does.
+    // The line under the date that says the sound plays nowhere. Whether it has its place is
+    // decided once, at Start (the sound card is tried then): a line that appeared at the first
+    // play would push every item down under the user's pen.
     static constexpr int kNoticeHeight = 18;
     static constexpr const char16_t* kNoSoundText = u"No sound card: playing silently";
 
@@ -47,8 +49,9 @@ public:
 
 private:
     void Refresh();
+    void DecideSoundLine();
     void CheckSound();
-    int HeaderHeight() const { return kDateHeight + (silent_ ? kNoticeHeight : 0); }
+    int HeaderHeight() const { return kDateHeight + (noticeLine_ ? kNoticeHeight : 0); }
     void Layout();
     void Paint();
     void DrawWatermark(const TODAYDRAWWATERMARKINFO& info);
@@ -60,8 +63,9 @@ private:
     gfx::UniqueBitmap watermark_;
     std::vector<std::unique_ptr<TodayItem>> items_;
     int selected_ = -1;
-    bool navigated_ = false;  // the selection shows once the keys have been used
-    bool silent_ = false;     // "auto" found no sound card
+    bool navigated_ = false;   // the selection shows once the keys have been used
+    bool silent_ = false;      // "auto" found no sound card
+    bool noticeLine_ = false;  // the notice has its line (decided at Start, never changed)
     std::function<void()> refreshListener_;
 };
 

@@ -1,8 +1,12 @@
 // Program starts: the device's browser mapped to the desktop's opener, through a test hook or
-// a detached process started from an argument vector.
-#include <QProcess>
-#include <QStringList>
+// a process started from an argument vector and watched for a moment.
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <mutex>
+#include <thread>
+#include <vector>
 
 #include "core/NoDestructor.h"
 #include "platform/files.h"
@@ -31,10 +35,37 @@ std::u16string PageOf(LPCWSTR commandLine) {
     return page;
 }
 
+// How long a started opener is watched: xdg-open that finds no browser ends with a failure
+// within milliseconds, the only sign that the page was not shown.
+constexpr int kWatchMilliseconds = 1000;
+
 bool Start(const process::Launch& launch) {
-    QStringList arguments;
-    for (const std::string& argument : launch.arguments) arguments << QString::fromStdString(argument);
-    return QProcess::startDetached(QString::fromStdString(launch.program), arguments);
+    std::vector<std::string> words{launch.program};
+    words.insert(words.end(), launch.arguments.begin(), launch.arguments.end());
+    std::vector<char*> argv;
+    for (std::string& word : words) argv.push_back(word.data());
+    argv.push_back(nullptr);
+    pid_t child = 0;
+    if (posix_spawnp(&child, launch.program.c_str(), nullptr, nullptr, argv.data(), environ) != 0) {
+        return false;
+    }
+    for (int waited = 0; waited < kWatchMilliseconds; waited += 10) {
+        int status = 0;
+        const pid_t ended = waitpid(child, &status, WNOHANG);
+        if (ended == child) {
+            return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+        }
+        if (ended < 0) {
+            return true;  // collected elsewhere: nothing more to learn
+        }
+        usleep(10 * 1000);
+    }
+    // Still running (it runs the browser itself): left to run, its end collected apart.
+    std::thread([child] {
+        int status = 0;
+        waitpid(child, &status, 0);
+    }).detach();
+    return true;
 }
 
 }  // namespace

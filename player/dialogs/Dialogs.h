@@ -38,9 +38,9 @@ LRESULT OnListNotify(HWND dialog, UINT message, int controlId, NMHDR* header);
 INT_PTR PlaylistNameDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 // The about box (103).
 INT_PTR AboutDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
-// Opens the help page "TovrelPlayer.htm" of the help folder in the device's web browser; a
-// failed start is not reported.
-void OpenHelpPage();
+// Opens the help page "TovrelPlayer.htm" of the help folder in the device's web browser. When
+// no browser starts, a message box owned by owner says so and where the page's file is.
+void OpenHelpPage(HWND owner);
 
 // The dialogs of the file browser and the skin chooser, opened from the manager. Each returns
 // the new dialog, or null.

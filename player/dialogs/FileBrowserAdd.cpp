@@ -30,8 +30,15 @@ AddedFiles AddFilesToPlaylist(Playlist& playlist, const std::vector<std::u16stri
 }
 
 std::u16string AddedFilesMessage(const AddedFiles& result) {
-    if (result.chosen <= 0 || !result.written) {
+    if (result.chosen <= 0) {
         return {};
+    }
+    if (!result.written) {
+        // The songs show in the list now but are not in the file: the next start would lose
+        // them without a word.
+        return text::FormatInt(result.added) +
+               u" File(s) added to the list, but the playlist could not be saved: they will be gone when the "
+               u"player starts again.";
     }
     if (result.added == result.chosen) {
         return text::FormatInt(result.added) + u" File(s) added to playlist successfully.";

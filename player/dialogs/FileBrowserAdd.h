@@ -21,5 +21,6 @@ AddedFiles AddFilesToPlaylist(Playlist& playlist, const std::vector<std::u16stri
 
 // The browser's message about an addition: "N File(s) added to playlist successfully." when
 // every chosen file was added; otherwise how many of them were, and why the others were not.
-// Empty when nothing was chosen or the save failed (the save has shown its own error).
+// A failed save is said too (the songs are in the list but not in the file). Empty when
+// nothing was chosen.
 std::u16string AddedFilesMessage(const AddedFiles& result);

@@ -66,8 +66,8 @@ void OnPaint(HWND dialog) {
 void OnDone(HWND dialog) {
     EndDialog(dialog, IDOK);
     DestroyWindow(dialog);
-    if (appState.playlistDialog != nullptr) {
-        SetActiveWindow(appState.playlistDialog);
+    if (HWND manager = LiveDialog(appState.playlistDialog)) {
+        SetActiveWindow(manager);
     }
 }
 
@@ -108,7 +108,7 @@ void OnFolderChosen(HWND dialog) {
 }
 
 void AddSelectedFiles() {
-    HWND dialog = appState.browserDialog;
+    HWND dialog = LiveDialog(appState.browserDialog);
     if (dialog == nullptr) {
         return;
     }
@@ -119,8 +119,8 @@ void AddSelectedFiles() {
         paths.push_back(BrowserFilePath(browserState, ItemText(list, static_cast<int>(i))));
     }
     const AddedFiles result = AddFilesToPlaylist(settings.playlist, paths);
-    if (appState.playlistDialog != nullptr) {
-        RefreshPlaylistView(appState.playlistDialog);
+    if (HWND manager = LiveDialog(appState.playlistDialog)) {
+        RefreshPlaylistView(manager);
     }
     const std::u16string message = AddedFilesMessage(result);
     if (!message.empty()) {
@@ -131,7 +131,7 @@ void AddSelectedFiles() {
 
 INT_PTR FileBrowserDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message != WM_DESTROY) {
-        appState.browserDialog = dialog;
+        TrackDialog(appState.browserDialog, dialog);
     }
     switch (message) {
         case WM_INITDIALOG:
@@ -167,9 +167,7 @@ INT_PTR FileBrowserDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM l
         }
         case WM_DESTROY:
             // A closed browser must not be reached through a stale handle.
-            if (appState.browserDialog == dialog) {
-                appState.browserDialog = nullptr;
-            }
+            ForgetDialog(appState.browserDialog, dialog);
             return 0;
         default:
             return FALSE;

@@ -9,6 +9,7 @@
 #include "platform/msgbox.h"
 #include "platform/text.h"
 #include "playlist/PlaylistCatalogue.h"
+#include "playlist/PlaylistFile.h"
 #include "playlist/PlaylistView.h"
 #include "resources/Resources.h"
 #include "shell/AppState.h"
@@ -18,12 +19,46 @@ namespace {
 
 constexpr COLORREF kListColour = RGB(187, 245, 218);
 constexpr int kColumnWidth = 200;
+constexpr const WCHAR* kCaption = u"Tovrel Player";
 
 HWND List(HWND dialog) { return GetDlgItem(dialog, IDC_PLAYLIST_LIST); }
 HWND Combo(HWND dialog) { return GetDlgItem(dialog, IDC_PLAYLIST_COMBO); }
 
-void Forget(HWND dialog) {
-    if (appState.playlistDialog == dialog) appState.playlistDialog = nullptr;
+void Forget(HWND dialog) { ForgetDialog(appState.playlistDialog, dialog); }
+
+// Songs that could not be played in this session carry the unavailable songs' icon and say why
+// in the list's second column.
+void MarkUnplayable(HWND list) {
+    const Playlist& playlist = settings.playlist;
+    for (std::int32_t i = 0; i < playlist.count; ++i) {
+        const auto found = appState.unplayable.find(playlist.entries[static_cast<std::size_t>(i)].path);
+        if (found == appState.unplayable.end()) continue;
+        std::u16string mark = u"Cannot play: " + found->second;
+        LVITEMW text{};
+        text.iSubItem = 1;
+        text.pszText = mark.data();
+        SendMessageW(list, LVM_SETITEMTEXTW, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&text));
+        if (playlist.imageList && playlist.unavailableIcon != nullptr) {
+            ImageList_ReplaceIcon(playlist.imageList.get(), i, playlist.unavailableIcon);
+            LVITEMW image{};
+            image.mask = LVIF_IMAGE;
+            image.iItem = i;
+            image.iImage = i;
+            SendMessageW(list, LVM_SETITEMW, 0, reinterpret_cast<LPARAM>(&image));
+        }
+    }
+}
+
+// The commands act on the song the list shows selected, however it was selected (a tap makes
+// it current at once; the arrow keys only move the selection). True when the current entry
+// moved; the playlist is then written, as a tap writes it.
+bool TakeShownSelection(HWND dialog) {
+    Playlist& playlist = settings.playlist;
+    const LRESULT shown = SendMessageW(List(dialog), LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED);
+    if (shown < 0 || shown >= playlist.count || shown == playlist.current) return false;
+    playlist.current = static_cast<std::int32_t>(shown);
+    WritePlaylist(playlist);
+    return true;
 }
 
 void InsertColumns(HWND list) {
@@ -45,7 +80,7 @@ void SelectPlaylistName(HWND dialog) {
 }
 
 BOOL OnInitDialog(HWND dialog) {
-    appState.playlistDialog = dialog;
+    TrackDialog(appState.playlistDialog, dialog);
     if (!InitFullScreenDialog(dialog, IDR_PLAYLISTS_MENU, IDB_MANAGER_BUTTONS, kManagerButtonImages))
         return FALSE;
     SendMessageW(List(dialog), LVM_SETBKCOLOR, 0, static_cast<LPARAM>(kListColour));
@@ -71,6 +106,7 @@ void OnPaint(HWND dialog) {
 
 void OnOk(HWND dialog) {
     if (!appState.isPlaying) {
+        TakeShownSelection(dialog);
         StopPlayback();
         if (!LoadPlaylistByName(settings, appState.playlistsFolder, settings.playlistName)) {
             MessageBoxW(nullptr, u"Error in ReadPlayList", u"", MB_OK);
@@ -97,8 +133,39 @@ void OnCancel(HWND dialog) {
 }
 
 void EditAndRefresh(HWND dialog, bool (*edit)(Playlist&)) {
+    TakeShownSelection(dialog);
     StopPlayback();
     edit(settings.playlist);
+    RefreshPlaylistView(dialog);
+}
+
+// Play: the shown song. The song that plays already goes on playing (a paused one resumes),
+// as the skin's play button leaves it.
+void OnPlay(HWND dialog) {
+    const bool moved = TakeShownSelection(dialog);
+    if (appState.isPlaying && !moved) {
+        if (appState.engine && appState.engine->GetState() == PlayState::Paused) {
+            ResumePlayback();
+            skinView.SetPlayState(PlayState::Playing);
+            RepaintWholeItem();
+        }
+        return;
+    }
+    if (const PlaylistEntry* entry = CurrentEntry(settings.playlist); entry && EntryFileExists(entry->path)) {
+        PlayCurrentEntry();
+    }
+}
+
+// Deleting asks first, No being the default; the default playlist is refused without asking.
+void OnDelete(HWND dialog) {
+    if (text::CompareNoCase(std::u16string_view(settings.playlistName), kDefaultPlaylistName) != 0) {
+        const std::u16string question =
+            u"Delete the playlist " + std::u16string(settings.playlistName) + u"?";
+        if (MessageBoxW(dialog, question.c_str(), kCaption, MB_YESNO | MB_DEFBUTTON2) != IDYES) return;
+    }
+    DeletePlaylist(settings, appState.playlistsFolder, settings.playlistName);
+    ListPlaylists(appState.playlistsFolder, Combo(dialog));
+    SelectPlaylistName(dialog);
     RefreshPlaylistView(dialog);
 }
 
@@ -111,10 +178,7 @@ BOOL OnCommand(HWND dialog, WORD id, WORD code) {
             OnCancel(dialog);
             return TRUE;
         case ID_PLAY:
-            if (const PlaylistEntry* entry = CurrentEntry(settings.playlist);
-                entry && EntryFileExists(entry->path)) {
-                PlayCurrentEntry();
-            }
+            OnPlay(dialog);
             return TRUE;
         case ID_STOP:
             StopPlayback();
@@ -135,10 +199,7 @@ BOOL OnCommand(HWND dialog, WORD id, WORD code) {
             OpenDialog(IDD_PLAYLIST_NAME, dialog, PlaylistNameDialogProc);
             return TRUE;
         case ID_PLAYLIST_DELETE:
-            DeletePlaylist(settings, appState.playlistsFolder, settings.playlistName);
-            ListPlaylists(appState.playlistsFolder, Combo(dialog));
-            SelectPlaylistName(dialog);
-            RefreshPlaylistView(dialog);
+            OnDelete(dialog);
             return TRUE;
         case IDC_PLAYLIST_COMBO:
             if (code != CBN_SELCHANGE) return FALSE;
@@ -151,7 +212,7 @@ BOOL OnCommand(HWND dialog, WORD id, WORD code) {
             OpenDialog(IDD_ABOUT, dialog, AboutDialogProc);
             return TRUE;
         case ID_HELP:
-            OpenHelpPage();
+            OpenHelpPage(dialog);
             return TRUE;
         default:
             return FALSE;
@@ -164,6 +225,9 @@ void RefreshPlaylistView(HWND dialog) {
     HWND combo = Combo(dialog);
     const LRESULT selected = SendMessageW(combo, CB_GETCURSEL, 0, 0);
     if (selected == CB_ERR) {
+        // No playlist chosen (the folder holds none): no songs shown, so none can be tapped and
+        // written back into a file that is gone.
+        SendMessageW(List(dialog), LVM_DELETEALLITEMS, 0, 0);
         appState.managerFilling = false;
         return;
     }
@@ -175,6 +239,7 @@ void RefreshPlaylistView(HWND dialog) {
         LoadPlaylistByName(settings, appState.playlistsFolder, settings.playlistName);
     }
     FillPlaylistView(settings.playlist, List(dialog));
+    MarkUnplayable(List(dialog));
     if (appState.isPlaying && !appState.managerFilling) {
         StopPlayback();
         appState.quietPlay = true;
@@ -197,6 +262,7 @@ INT_PTR PlaylistDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPar
             return OnListNotify(dialog, message, static_cast<int>(wParam), reinterpret_cast<NMHDR*>(lParam));
         case PLAYLIST_MSG_SHOW_CURRENT:
             SelectCurrentInView(settings.playlist, List(dialog));
+            MarkUnplayable(List(dialog));
             return FALSE;
         case WM_DESTROY:
             Forget(dialog);

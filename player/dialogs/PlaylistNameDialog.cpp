@@ -19,23 +19,33 @@ void Close(HWND dialog) {
     DestroyWindow(dialog);
 }
 
+void Refuse(HWND dialog, const WCHAR* message) { MessageBoxW(dialog, message, kCaption, MB_OK); }
+
 void CreateFromName(HWND dialog) {
     TextBuffer name = {};
     GetDlgItemTextW(dialog, IDC_PLAYLIST_NAME_EDIT, name, static_cast<int>(kTextBufferSize));
+    // Everything is checked before anything is written: a name the folder cannot hold whole
+    // would be cut (and lose its ".pl") or refused by the file system.
+    if (name[0] != 0 && !PlaylistNameFits(appState.playlistsFolder, name)) {
+        Refuse(dialog,
+               u"Error: The playlist name is too long for the playlists folder. Please choose a shorter "
+               u"name.");
+        return;
+    }
     if (name[0] != 0 && !IsUsablePlaylistName(name)) {
-        MessageBoxW(dialog,
-                    u"Error: A playlist name cannot contain \\ / : * ? \" < > | or control characters, "
-                    u"cannot be only dots or spaces, and must be shorter than 256 characters.",
-                    kCaption, MB_OK);
+        Refuse(dialog,
+               u"Error: A playlist name cannot contain \\ / : * ? \" < > | or control characters, "
+               u"and cannot be only dots or spaces.");
         return;
     }
     if (name[0] == 0 || PlaylistExists(appState.playlistsFolder, name)) {
-        MessageBoxW(dialog, u"Error: No playlist name entered or playlist already exists.", kCaption, MB_OK);
+        Refuse(dialog, u"Error: No playlist name entered or playlist already exists.");
         return;
     }
-    CreatePlaylist(settings, appState.playlistsFolder, name);
+    // A playlist that could not be written has said so; the dialog stays for another name.
+    if (!CreatePlaylist(settings, appState.playlistsFolder, name)) return;
     ReadSettings(settings);
-    if (HWND manager = appState.playlistDialog; manager != nullptr && IsWindow(manager)) {
+    if (HWND manager = LiveDialog(appState.playlistDialog)) {
         HWND combo = GetDlgItem(manager, IDC_PLAYLIST_COMBO);
         ListPlaylists(appState.playlistsFolder, combo);
         SendMessageW(combo, CB_SELECTSTRING, static_cast<WPARAM>(-1),

@@ -62,19 +62,45 @@ bool IsUsablePlaylistName(std::u16string_view name) {
     return !onlyDotsAndSpaces;
 }
 
-void CreatePlaylist(Settings& settings, const WCHAR* folder, const WCHAR* name) {
+bool PlaylistNameFits(const WCHAR* folder, std::u16string_view name) {
+    const std::u16string fileName = std::u16string(name) + u".pl";
+    const std::size_t pathLength = View(folder).size() + fileName.size();
+    return pathLength < kTextBufferSize && text::Utf16ToUtf8(fileName).size() <= 255;
+}
+
+namespace {
+
+// Writes an empty playlist file; false (after the write's message) when it could not be.
+bool WriteEmptyPlaylist(const std::u16string& path) {
+    // A record of its own (1.5 MB: on the heap); the current playlist stays as it is.
+    auto fresh = std::make_unique<Playlist>();
+    text::Copy(fresh->filePath, kTextBufferSize, path);
+    return WritePlaylist(*fresh);
+}
+
+// Empties the playlist in memory and takes its file away: edits then write nowhere.
+void Detach(Playlist& playlist) {
+    for (PlaylistEntry& entry : playlist.entries) entry = PlaylistEntry{};
+    playlist.count = 0;
+    playlist.current = 0;
+    playlist.filePath[0] = 0;
+    playlist.imageList.reset(ImageList_Create(16, 16, ILC_MASK, 3, 0));
+}
+
+}  // namespace
+
+bool CreatePlaylist(Settings& settings, const WCHAR* folder, const WCHAR* name) {
     const std::u16string plainName = View(name);
     const std::u16string path = View(folder) + plainName;
-    if (IsPlainFileName(plainName)) {
-        // The new playlist is a record of its own (1.5 MB: on the heap); the current one stays.
-        auto fresh = std::make_unique<Playlist>();
-        text::Copy(fresh->filePath, kTextBufferSize, path);
-        WritePlaylist(*fresh);
-    } else {
+    // A path cut to fit the buffer would name another file (without ".pl").
+    if (!IsPlainFileName(plainName) || path.size() >= kTextBufferSize) {
         MessageBoxW(nullptr, path.c_str(), u"Error writing playlist", MB_OK);
+        return false;
     }
+    if (!WriteEmptyPlaylist(path)) return false;
     text::Copy(settings.playlistName, kTextBufferSize, plainName);
     WriteSettings(settings);
+    return true;
 }
 
 void DeletePlaylist(Settings& settings, const WCHAR* folder, const WCHAR* name) {
@@ -84,7 +110,13 @@ void DeletePlaylist(Settings& settings, const WCHAR* folder, const WCHAR* name) 
         MessageBoxW(nullptr, u"The default playlist cannot be deleted.", u"Varnett Player", MB_OK);
         return;
     }
-    if (IsPlainFileName(plainName)) DeleteFileW((View(folder) + plainName).c_str());
+    if (IsPlainFileName(plainName)) {
+        const std::u16string path = View(folder) + plainName;
+        if (text::CompareNoCase(View(settings.playlist.filePath), path) == 0) Detach(settings.playlist);
+        DeleteFileW(path.c_str());
+    }
+    const std::u16string defaultPath = View(folder) + kDefaultPlaylistName;
+    if (GetFileAttributesW(defaultPath.c_str()) == INVALID_FILE_ATTRIBUTES) WriteEmptyPlaylist(defaultPath);
     text::Copy(settings.playlistName, kTextBufferSize, kDefaultPlaylistName);
     WriteSettings(settings);
 }
@@ -96,12 +128,7 @@ bool LoadPlaylistByName(Settings& settings, const WCHAR* folder, const WCHAR* na
         // A name reaching outside the folder (from a hand-edited settings file) is read as an
         // unreadable playlist, and no later edit may write there: the playlist is left empty
         // with no file.
-        Playlist& playlist = settings.playlist;
-        for (PlaylistEntry& entry : playlist.entries) entry = PlaylistEntry{};
-        playlist.count = 0;
-        playlist.current = 0;
-        playlist.filePath[0] = 0;
-        playlist.imageList.reset(ImageList_Create(16, 16, ILC_MASK, 3, 0));
+        Detach(settings.playlist);
         MessageBoxW(nullptr, path.c_str(), u"Error reading playlist", MB_OK);
         return false;
     }

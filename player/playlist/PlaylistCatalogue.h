@@ -28,15 +28,23 @@ bool IsPlainFileName(std::u16string_view name);
 // Such a name names a file inside the playlists folder on every file system the player meets.
 bool IsUsablePlaylistName(std::u16string_view name);
 
+// True when a playlist typed as name (without ".pl") fits where it goes: folder + name + ".pl"
+// within a path buffer (kTextBufferSize with its terminator), and name + ".pl" within the file
+// system's 255 bytes for a file name (UTF-8 on the host).
+bool PlaylistNameFits(const WCHAR* folder, std::u16string_view name);
+
 // Writes a new, empty playlist folder + name (the single byte "0"), then makes name current in
-// the settings and writes them. A name that is not a plain file name is not created: it shows
-// "Error writing playlist" with the path, as a name the file system refuses does, and still
-// becomes current. The current playlist in memory is not touched (callers reload it).
-void CreatePlaylist(Settings& settings, const WCHAR* folder, const WCHAR* name);
+// the settings and writes them; true then. A playlist that could not be written (a name that is
+// not a plain file name, a file the file system refuses) shows "Error writing playlist" with
+// the path and returns false, and the settings stay as they were: it never becomes current.
+// The current playlist in memory is not touched (callers reload it).
+bool CreatePlaylist(Settings& settings, const WCHAR* folder, const WCHAR* name);
 
 // Deletes folder + name and makes "default.pl" current (settings written). "default.pl" itself
 // (in any case) is refused with a message and nothing changes; a name that is not a plain file
-// name deletes nothing but still falls back to "default.pl".
+// name deletes nothing but still falls back to "default.pl". When the deleted file is the
+// playlist in memory, that playlist is emptied and loses its file, so no edit writes it back.
+// A missing "default.pl" is created (empty), so the playlist made current exists.
 void DeletePlaylist(Settings& settings, const WCHAR* folder, const WCHAR* name);
 
 // Reads folder + name into the current playlist (settings.playlist), with the settings'

@@ -7,7 +7,9 @@
 // playback thread never touches any of this; it reaches the item through posted messages.
 #pragma once
 
+#include <map>
 #include <memory>
+#include <string>
 
 #include "decoders/common/TrackInfo.h"
 #include "engine/EngineTypes.h"
@@ -23,7 +25,7 @@ struct AppState {
     HINSTANCE instance = nullptr;
     // The home-screen item window; null until InitializeCustomItem has made it.
     HWND itemWindow = nullptr;
-    // Open dialogs (null while closed).
+    // Open dialogs (null while closed): kept with TrackDialog, ForgetDialog and LiveDialog.
     HWND playlistDialog = nullptr;
     HWND browserDialog = nullptr;
 
@@ -59,6 +61,10 @@ struct AppState {
     WCHAR playlistsFolder[MAX_PATH] = {};
     WCHAR helpFolder[MAX_PATH] = {};
 
+    // Entries that exist but could not be played in this session, by path, with the reason in
+    // words; the manager marks them in its list. An entry that plays again is taken out.
+    std::map<std::u16string, std::u16string> unplayable;
+
     // Icon resource 108, loaded once at start-up and kept until the library goes (the
     // settings and the playlist refer to it without owning it).
     icons::UniqueIcon playerIcon;
@@ -69,3 +75,12 @@ extern SkinLayout skinLayout;
 extern SkinView skinView;
 extern Settings settings;
 extern AppState appState;
+
+// The dialog slots of AppState (playlistDialog, browserDialog): a slot names its dialog from
+// the dialog's first message until it is destroyed, however it goes, and never another one's.
+inline void TrackDialog(HWND& slot, HWND dialog) { slot = dialog; }
+inline void ForgetDialog(HWND& slot, HWND dialog) {
+    if (slot == dialog) slot = nullptr;
+}
+// The dialog a slot names while it is still a window, else null.
+inline HWND LiveDialog(HWND slot) { return slot != nullptr && IsWindow(slot) ? slot : nullptr; }

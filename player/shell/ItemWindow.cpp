@@ -82,6 +82,7 @@ void OnItemDestroy() {
     ForgetItemListener();
     SaveResumeAtExit();
     KillTimer(appState.itemWindow, PLAYER_TIMER_ID);
+    ForgetNotice();
     // Lets a playback thread that is just posting its last messages finish first.
     Sleep(200);
     DestroyEngine();

@@ -3,11 +3,14 @@
 #include "shell/PlayerControl.h"
 
 #include <climits>
+#include <string>
+#include <vector>
 
 #include "audio/WaveVolume.h"
 #include "decoders/common/TrackTitle.h"
 #include "platform/msgbox.h"
 #include "platform/sync.h"
+#include "platform/text.h"
 #include "platform/ui.h"
 #include "platform/wave.h"
 #include "playlist/Playlist.h"
@@ -40,13 +43,136 @@ void ShowNoDevice() {
     MessageBoxW(appState.itemWindow, u"No sound device could be opened.", u"Tovrel Player", MB_OK);
 }
 
-Opened OpenAndStartEntry(const WCHAR* path) {
+// Why an entry could not be played, as the title line and the manager's list say it.
+std::u16string ReadableOpenFailure(const OpenFailure& why) {
+    switch (why.error) {
+        case OpenError::NoSuchFile:
+            return u"file not found";
+        case OpenError::NotRegularFile:
+            return u"not a file";
+        case OpenError::Unreadable:
+            return u"the file cannot be read";
+        case OpenError::UnknownKind:
+            return u"not an audio file";
+        case OpenError::Damaged:
+            return u"the file is damaged";
+        case OpenError::Unsupported:
+            return u"a format the player cannot play";
+        case OpenError::None:
+            break;
+    }
+    return u"the file cannot be opened";
+}
+
+// The reason the last entry passed over in this play request could not be played, for the
+// title line once the request is done (empty: none was passed over).
+std::u16string g_passedOver;
+void NoteUnplayable(const WCHAR* path, const OpenFailure& why) {
+    const std::u16string reason = ReadableOpenFailure(why);
+    appState.unplayable[path] = reason;
+    const std::u16string_view whole(path);
+    const auto slash = whole.rfind(u'\\');
+    const std::u16string_view name = slash == std::u16string_view::npos ? whole : whole.substr(slash + 1);
+    g_passedOver = u"Cannot play " + std::u16string(name) + u": " + reason;
+}
+
+// The notice in the title line: why an entry was passed over, in pages that each fit the title
+// area, shown one after the other, each for PLAYER_NOTICE_MS; then the title comes back. A
+// notice that scrolled like a title would pass too fast to read, as a title scrolls on every
+// redraw.
+std::vector<std::u16string> g_noticePages;
+std::size_t g_noticePage = 0;
+
+int TitleTextWidth(HDC dc, const std::u16string& text) {
+    SIZE size{};
+    GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
+    return size.cx;
+}
+
+// Words joined greedily into lines no wider than the title area; a word wider than the area
+// stands alone.
+std::vector<std::u16string> NoticePages(const std::u16string& text) {
+    const RECT& area = skinLayout.titleFont.rect;
+    gfx::UniqueDC dc(CreateCompatibleDC(nullptr));
+    if (!dc || !skinLayout.titleFont.font || area.right <= area.left) {
+        return {text};
+    }
+    gfx::Selection font(dc.get(), skinLayout.titleFont.font.get());
+    const int width = area.right - area.left;
+    std::vector<std::u16string> pages;
+    std::u16string line;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find(u' ', start);
+        if (end == std::u16string::npos) end = text.size();
+        const std::u16string word = text.substr(start, end - start);
+        start = end + 1;
+        if (word.empty()) continue;
+        const std::u16string longer = line.empty() ? word : line + u' ' + word;
+        if (line.empty() || TitleTextWidth(dc.get(), longer) <= width) {
+            line = longer;
+        } else {
+            pages.push_back(line);
+            line = word;
+        }
+    }
+    if (!line.empty()) pages.push_back(line);
+    return pages.empty() ? std::vector<std::u16string>{text} : pages;
+}
+
+void InvalidateTitle() {
+    if (appState.itemWindow != nullptr) {
+        InvalidateRect(appState.itemWindow, &skinLayout.titleFont.rect, FALSE);
+        UpdateWindow(appState.itemWindow);
+    }
+}
+
+void ShowNoticePage() {
+    text::Copy(skinView.titleText, MAX_PATH, g_noticePages[g_noticePage]);
+    skinView.scrolling = false;
+    InvalidateTitle();
+}
+
+void OnNoticeTimer(HWND, UINT, UINT_PTR, DWORD) {
+    // A title set since the page was shown (another track, a stop) ends the notice.
+    const bool stillShown = g_noticePage < g_noticePages.size() && !skinView.scrolling &&
+                            std::u16string_view(skinView.titleText) == g_noticePages[g_noticePage];
+    if (stillShown && ++g_noticePage < g_noticePages.size()) {
+        ShowNoticePage();
+        return;
+    }
+    KillTimer(appState.itemWindow, PLAYER_NOTICE_TIMER_ID);
+    g_noticePages.clear();
+    if (!stillShown) {
+        return;
+    }
+    if (appState.isPlaying && appState.trackInfo.title[0] != 0) {
+        skinView.SetScrollingTitle(appState.trackInfo.title);
+        skinView.SetScrollOffset(0);
+    } else {
+        skinView.ResetTitle();
+    }
+    InvalidateTitle();
+}
+
+void ShowNotice(const std::u16string& text) {
+    if (appState.itemWindow == nullptr) {
+        return;
+    }
+    g_noticePages = NoticePages(text.substr(0, MAX_PATH - 1));
+    g_noticePage = 0;
+    ShowNoticePage();
+    SetTimer(appState.itemWindow, PLAYER_NOTICE_TIMER_ID, PLAYER_NOTICE_MS, OnNoticeTimer);
+}
+
+Opened OpenAndStartEntry(const WCHAR* path, OpenFailure& why) {
+    why = OpenFailure{};
     if (appState.openBusy || !appState.engine) {
         return Opened::Unopenable;
     }
     appState.openBusy = true;
     PlayerEngine& engine = *appState.engine;
-    if (!engine.Open(path)) {
+    if (!engine.Open(path, why)) {
         appState.openBusy = false;
         return Opened::Unopenable;
     }
@@ -89,7 +215,8 @@ EntryStart StartCurrentEntry() {
         }
     }
     SetVolume(skinView.GetVolume());
-    const Opened opened = OpenAndStartEntry(entry->path);
+    OpenFailure why;
+    const Opened opened = OpenAndStartEntry(entry->path, why);
     if (opened == Opened::NoDevice) {
         return EntryStart::NoDevice;
     }
@@ -98,8 +225,10 @@ EntryStart StartCurrentEntry() {
             skinView.SetPlayState(PlayState::Stopped);
             return EntryStart::NoEngine;
         }
+        NoteUnplayable(entry->path, why);
         return EntryStart::Unplayable;
     }
+    appState.unplayable.erase(entry->path);
     PlayerEngine& engine = *appState.engine;
     engine.SetNotifyWindow(appState.itemWindow);
     appState.trackInfo = TrackInfo{};
@@ -126,7 +255,9 @@ bool StopAndStepAfterEnd() {
 
 }  // namespace
 
-void PlayCurrentEntry(PassOver direction) {
+namespace {
+
+void PlayWithPassOver(PassOver direction) {
     // An entry whose file exists but cannot be played is passed over in the direction it was
     // reached from, so the player never sits in the playing state with nothing sounding, and
     // Previous gets past it. Forward, each pass moves on, so this ends by the end of the
@@ -161,6 +292,30 @@ void PlayCurrentEntry(PassOver direction) {
     }
 }
 
+}  // namespace
+
+void PlayCurrentEntry(PassOver direction) {
+    // A run still going ends first: an entry opened over it would let the old run's end message
+    // step the playlist on.
+    if (appState.isPlaying) {
+        StopPlayback();
+    }
+    const int before = settings.playlist.current;
+    g_passedOver.clear();
+    PlayWithPassOver(direction);
+    if (!g_passedOver.empty()) {
+        ShowNotice(g_passedOver);
+        g_passedOver.clear();
+    }
+    if (HWND manager = LiveDialog(appState.playlistDialog);
+        manager != nullptr && settings.playlist.current != before) {
+        SendMessageW(manager, PLAYLIST_MSG_SHOW_CURRENT, 0, 0);
+    }
+    // The play state changed on whichever way this came (the manager, the desktop's controls,
+    // a passed-over entry): the transport buttons show it now.
+    RepaintWholeItem();
+}
+
 void StopPlayback() {
     if (appState.isPlaying && appState.engine) {
         SaveResume(appState.engine->GetPosition());
@@ -184,8 +339,8 @@ void StopPlayback() {
     skinView.SetLevels(0, 0);
     skinView.SetLevels(1, 0);
     KillTimer(appState.itemWindow, PLAYER_TIMER_ID);
-    RepaintWholeItem();
     appState.isPlaying = false;
+    RepaintWholeItem();
 }
 
 void PausePlayback() {
@@ -213,8 +368,8 @@ void PlayNextAfterEnd() {
         return;  // stopped, with the first playable entry current
     }
     PlayCurrentEntry();
-    if (appState.playlistDialog != nullptr) {
-        SendMessageW(appState.playlistDialog, PLAYLIST_MSG_SHOW_CURRENT, 0, 0);
+    if (HWND manager = LiveDialog(appState.playlistDialog)) {
+        SendMessageW(manager, PLAYLIST_MSG_SHOW_CURRENT, 0, 0);
     }
     RepaintWholeItem();
 }
@@ -228,7 +383,17 @@ void OnTrackEnded() {
     }
 }
 
-bool OpenAndStart(const WCHAR* path) { return OpenAndStartEntry(path) == Opened::Started; }
+bool OpenAndStart(const WCHAR* path) {
+    OpenFailure why;
+    return OpenAndStartEntry(path, why) == Opened::Started;
+}
+
+void ForgetNotice() {
+    if (appState.itemWindow != nullptr) {
+        KillTimer(appState.itemWindow, PLAYER_NOTICE_TIMER_ID);
+    }
+    g_noticePages.clear();
+}
 
 void OnPlaybackTimer(HWND, UINT, UINT_PTR, DWORD) {
     ShowPlaybackTime();

@@ -61,14 +61,16 @@ TEST_F(BrowserAddTest, AddsWhatFitsAndSkipsFilesThatWentAway) {
     EXPECT_EQ(playlist_->current, kMaxPlaylistEntries - 1);
 }
 
-TEST_F(BrowserAddTest, AFailedSaveIsReportedOnceAndNotAsSuccess) {
+TEST_F(BrowserAddTest, AFailedSaveIsReportedAndNotAsSuccess) {
     WriteFile(u"\\a.mp3");
     text::Copy(playlist_->filePath, kTextBufferSize, u"\\No Such Folder\\mix.pl");
     const AddedFiles result = AddFilesToPlaylist(*playlist_, {u"\\a.mp3"});
     EXPECT_FALSE(result.written);
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text, u"\\No Such Folder\\mix.pl");
-    EXPECT_EQ(AddedFilesMessage(result), u"");
+    EXPECT_EQ(AddedFilesMessage(result),
+              u"1 File(s) added to the list, but the playlist could not be saved: they will be gone when the "
+              u"player starts again.");
 }
 
 TEST(BrowserAddMessage, SaysHowManyWereReallyAdded) {
@@ -88,7 +90,10 @@ TEST(BrowserAddMessage, SaysHowManyWereReallyAdded) {
         {{5, 2, 1, 2, true},
          u"2 of 5 File(s) added to playlist. The playlist is full: it holds at most 999 songs. 1 file(s) no "
          u"longer exist."},
-        {{3, 3, 0, 0, false}, u""},
+        {{3, 3, 0, 0, false},
+         u"3 File(s) added to the list, but the playlist could not be saved: they will be gone when the "
+         u"player "
+         u"starts again."},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(AddedFilesMessage(c.result), c.message) << c.result.chosen << "/" << c.result.added;

@@ -27,7 +27,20 @@ std::string LineForm(const std::vector<std::u16string>& lines) {
 void ManagerTest::SetUp() {
     previousBoxes_ = msgbox::SetHook([this](const msgbox::Box& box) {
         boxes.push_back(box);
-        return IDOK;
+        if (!answers.empty()) {
+            const int answer = answers.front();
+            answers.erase(answers.begin());
+            return answer;
+        }
+        const bool second = (box.type & MB_DEFBUTTON2) != 0;
+        switch (box.type & 0xF) {
+            case MB_YESNO:
+                return second ? IDNO : IDYES;
+            case MB_OKCANCEL:
+                return second ? IDCANCEL : IDOK;
+            default:
+                return IDOK;
+        }
     });
     previousStarts_ = process::SetHook([this](const process::Launch& launch) {
         launches.push_back(launch);

@@ -49,7 +49,10 @@ protected:
     std::u16string Playing() const;  // the current entry's path while playing, else empty
 
     std::unique_ptr<shelltest::ItemHost> host;
+    // Every box shown; each is answered with the next of `answers`, else with its default
+    // button, as a box nobody answers is.
     std::vector<msgbox::Box> boxes;
+    std::vector<int> answers;
     std::vector<process::Launch> launches;
 
 private:

@@ -5,6 +5,7 @@
 #include "ManagerHost.h"
 #include "TestSkin.h"
 #include "dialogs/DialogIds.h"
+#include "platform/automation.h"
 #include "platform/controls.h"
 #include "platform/imagelist.h"
 #include "platform/ui.h"
@@ -14,6 +15,13 @@ namespace dialogtest {
 namespace {
 
 const std::string kConfig = "playlists/config";
+
+// bad.pl: a text file named notes.mp3 (current), then Morning Chords.
+void WriteUnplayableFirst(const std::filesystem::path& root) {
+    std::ofstream(root / "player" / "audio" / "notes.mp3", std::ios::binary) << "These are not sounds.\n";
+    std::ofstream(root / "player" / "playlists" / "bad.pl", std::ios::binary)
+        << LineForm({u"0", u"\\player\\audio\\notes.mp3", kMorning});
+}
 
 TEST_F(ManagerTest, OpensFromThePlaylistButtonWithTheCurrentPlaylistAndItsSongs) {
     OpenManager();
@@ -167,19 +175,133 @@ TEST_F(ManagerTest, CancelReturnsToThePlaylistOfTheSettingsFile) {
     EXPECT_EQ(ReadPlayerFile(kConfig), kFirstConfig);
 }
 
-TEST_F(ManagerTest, DeleteFallsBackToTheDefaultPlaylistWhichStays) {
+TEST_F(ManagerTest, DeleteAsksFirstAndFallsBackToTheDefaultPlaylistWhichStays) {
     OpenManager();
+    HWND manager = GetActiveWindow();
     Pick(IDC_PLAYLIST_COMBO, "jazz.pl");
+    // Unanswered, the question keeps the playlist: No is its default.
+    Command(ID_PLAYLIST_DELETE);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, u"Delete the playlist jazz.pl?");
+    EXPECT_EQ(boxes[0].caption, u"Tovrel Player");
+    EXPECT_EQ(boxes[0].type, MB_YESNO | MB_DEFBUTTON2);
+    EXPECT_EQ(boxes[0].owner, manager);
+    EXPECT_EQ(Playlists(), (std::vector<std::string>{"config", "default.pl", "jazz.pl", "quiet.pl"}));
+    EXPECT_NE(Dialogs().find("1003 combobox sel=\"jazz.pl\""), std::string::npos);
+
+    answers = {IDYES};
     Command(ID_PLAYLIST_DELETE);
     EXPECT_EQ(Playlists(), (std::vector<std::string>{"config", "default.pl", "quiet.pl"}));
     EXPECT_NE(Dialogs().find("1003 combobox sel=\"default.pl\" items=\"default.pl\",\"quiet.pl\"\n"),
               std::string::npos);
     EXPECT_EQ(ReadPlayerFile(kConfig), LineForm({u"default.pl", u"test.xml"}));
 
+    // The default playlist is refused without a question.
+    boxes.clear();
     Command(ID_PLAYLIST_DELETE);
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text, u"The default playlist cannot be deleted.");
     EXPECT_EQ(Playlists(), (std::vector<std::string>{"config", "default.pl", "quiet.pl"}));
+}
+
+TEST_F(ManagerTest, DeletingWhileTheDefaultPlaylistIsGoneCreatesItAndNeverWritesTheDeletedOne) {
+    OpenManager();
+    Pick(IDC_PLAYLIST_COMBO, "jazz.pl");
+    std::filesystem::remove(host->root() / "player" / "playlists" / "default.pl");
+    answers = {IDYES};
+    Command(ID_PLAYLIST_DELETE);
+    EXPECT_EQ(Playlists(), (std::vector<std::string>{"config", "default.pl", "quiet.pl"}));
+    EXPECT_EQ(ReadPlayerFile("playlists/default.pl"), "0");
+    EXPECT_NE(Dialogs().find("1003 combobox sel=\"default.pl\" items=\"default.pl\",\"quiet.pl\"\n"
+                             "  1002 listview sel=-1 columns=\"Song\",\"Path\" rows=\n"),
+              std::string::npos)
+        << Dialogs();
+    // Nothing left to tap or edit writes jazz.pl back.
+    std::string error;
+    EXPECT_FALSE(ui::automation::PickRow(IDC_PLAYLIST_LIST, 0, error));
+    Command(ID_MOVE_DOWN);
+    Command(IDOK);
+    EXPECT_FALSE(std::filesystem::exists(host->root() / "player" / "playlists" / "jazz.pl"));
+    EXPECT_EQ(boxes.size(), 1u);  // the question only
+}
+
+TEST_F(ManagerTest, PlayOnTheSongThatPlaysKeepsItPlaying) {
+    OpenManager();
+    Command(ID_PLAY);
+    PickRow(IDC_PLAYLIST_LIST, 1);  // playback switches to it
+    ASSERT_EQ(Playing(), kMelody);
+    const int tracks = host->Status().trackNumber;
+    Command(ID_PLAY);
+    host->Run(300);  // the end of a run opened over another would have arrived by now
+    EXPECT_EQ(Playing(), kMelody);
+    EXPECT_EQ(host->Status().entry, 1);
+    EXPECT_EQ(host->Status().trackNumber, tracks);
+    EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(ManagerTest, TheSkinShowsThePlayStateWhateverStartedOrStoppedIt) {
+    // bad.pl's first song cannot be played: it is passed over without a tap on the skin.
+    WriteUnplayableFirst(host->root());
+    OpenManager();
+    for (const std::string playlist : {"default.pl", "bad.pl"}) {
+        Pick(IDC_PLAYLIST_COMBO, playlist);
+        Command(ID_PLAY);
+        ASSERT_EQ(Playing(), kMorning) << playlist;
+        EXPECT_TRUE(host->AreaHas(shelltest::kPlayRect, shelltest::kPlayOn)) << playlist;
+        EXPECT_FALSE(host->AreaHas(shelltest::kStopRect, shelltest::kStopOn)) << playlist;
+        Command(ID_STOP);
+        EXPECT_TRUE(host->AreaHas(shelltest::kStopRect, shelltest::kStopOn)) << playlist;
+        EXPECT_FALSE(host->AreaHas(shelltest::kPlayRect, shelltest::kPlayOn)) << playlist;
+    }
+    // OK starts playback too.
+    Command(IDOK);
+    ASSERT_EQ(Playing(), kMorning);
+    EXPECT_TRUE(host->AreaHas(shelltest::kPlayRect, shelltest::kPlayOn));
+}
+
+TEST_F(ManagerTest, TheCommandsActOnTheSongSelectedWithTheArrowKeys) {
+    OpenManager();
+    HWND manager = GetActiveWindow();
+    SetFocus(GetDlgItem(manager, IDC_PLAYLIST_LIST));
+    ui::PressKey("down");
+    ui::PressKey("down");
+    host->Run(30);
+    ASSERT_NE(Dialogs().find("1002 listview sel=2 "), std::string::npos) << Dialogs();
+    Command(ID_PLAY);
+    EXPECT_EQ(Playing(), kBells);
+
+    ui::PressKey("up");
+    host->Run(30);
+    Command(ID_REMOVE_SONG);
+    EXPECT_EQ(ReadPlayerFile("playlists/default.pl"), LineForm({u"1", kMorning, kBells, kGone}));
+    EXPECT_EQ(host->Status().playState, 0);
+    EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(ManagerTest, AnUnplayableSongIsPassedOverWithTheReasonInTheTitleAndMarkedInTheList) {
+    WriteUnplayableFirst(host->root());
+    OpenManager();
+    Pick(IDC_PLAYLIST_COMBO, "bad.pl");
+    ASSERT_EQ(host->Status().playState, 0);
+    // A title that starts scrolling begins with blanks, so title-coloured text at once is the
+    // notice.
+    Command(ID_PLAY);
+    EXPECT_EQ(Playing(), kMorning);
+    EXPECT_TRUE(host->AreaHas(shelltest::kTitleRect, shelltest::kTitleColor));
+    EXPECT_NE(
+        Dialogs().find("1002 listview sel=1 columns=\"Song\",\"Path\" rows=\"notes\"|\"Cannot play: not "
+                       "an audio file\";\"Morning Chords\"|\"\\player\\audio\\\"\n"),
+        std::string::npos)
+        << Dialogs();
+    // ... and it carries icon 108, as unavailable songs do.
+    HWND list = GetDlgItem(GetActiveWindow(), IDC_PLAYLIST_LIST);
+    auto images = reinterpret_cast<HIMAGELIST>(SendMessageW(list, LVM_GETIMAGELIST, LVSIL_SMALL, 0));
+    icons::UniqueIcon icon108 = resources::LoadIcon(IDI_PLAYER);
+    icons::UniqueImageList reference(ImageList_Create(16, 16, ILC_MASK, 1, 0));
+    ImageList_AddIcon(reference.get(), icon108.get());
+    EXPECT_EQ(imagelists::PixelAt(images, 0, 2, 8), imagelists::PixelAt(reference.get(), 0, 2, 8));
+    EXPECT_NE(imagelists::PixelAt(images, 1, 2, 8), imagelists::PixelAt(reference.get(), 0, 2, 8));
+    EXPECT_TRUE(boxes.empty());
 }
 
 TEST_F(ManagerTest, APlaylistThatCannotBeReadIsReportedAndTheDialogStaysUsable) {
@@ -199,6 +321,11 @@ TEST_F(ManagerTest, APlaylistThatCannotBeReadIsReportedAndTheDialogStaysUsable) 
     Command(IDC_PLAYLIST_NAME_DONE);
     EXPECT_FALSE(std::filesystem::exists(host->root() / "player" / "playlists"));
     EXPECT_EQ(boxes.back().caption, u"Error writing playlist");
+    // The playlist that could not be written is not current; the name dialog stays for another
+    // try or a cancel.
+    EXPECT_NE(Dialogs().find("dialog \"Playlist Name\" active"), std::string::npos);
+    EXPECT_EQ(Dialogs().find("Rock.pl"), std::string::npos);
+    Command(IDCANCEL);
     EXPECT_NE(Dialogs().find("dialog \"Dialog\" active"), std::string::npos);
 }
 

@@ -67,6 +67,15 @@ TEST_F(PlaylistNameTest, RefusesTakenEmptyAndUnusableNamesAndCreatesNothing) {
         {"tab\there", "cannot contain"},
         {"...", "only dots or spaces"},
         {"   ", "only dots or spaces"},
+        // "\player\playlists\" + 240 characters + ".pl" is past the 259 of a path.
+        {std::string(240, 'a'), "too long"},
+        // 160 UTF-16 units, but 323 bytes with ".pl": more than a file name holds.
+        {[] {
+             std::string emoji;
+             for (int i = 0; i < 80; ++i) emoji += "\xF0\x9F\x8E\xB5";
+             return emoji;
+         }(),
+         "too long"},
     };
     OpenNameDialog();
     const auto before = Playlists();
@@ -81,6 +90,12 @@ TEST_F(PlaylistNameTest, RefusesTakenEmptyAndUnusableNamesAndCreatesNothing) {
     }
     EXPECT_EQ(Playlists(), before);
     EXPECT_EQ(ReadPlayerFile("playlists/config"), kFirstConfig);
+    // The longest name that fits is taken whole.
+    boxes.clear();
+    Create(std::string(238, 'b'));
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_EQ(ReadPlayerFile("playlists/" + std::string(238, 'b') + ".pl"), "0");
+    Command(ID_PLAYLIST_CREATE);
     // Cancel closes it and lowers the panel.
     Command(IDCANCEL);
     EXPECT_EQ(Dialogs().find("Playlist Name"), std::string::npos);

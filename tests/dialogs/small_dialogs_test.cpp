@@ -2,6 +2,7 @@
 #include "ManagerHost.h"
 #include "dialogs/DialogIds.h"
 #include "platform/files.h"
+#include "platform/text.h"
 
 namespace dialogtest {
 namespace {
@@ -19,21 +20,29 @@ TEST_F(ManagerTest, AboutOpensOverTheManagerAndCloses) {
     EXPECT_NE(Dialogs().find("dialog \"Dialog\" active"), std::string::npos);
 }
 
-TEST_F(ManagerTest, HelpOpensThePageInTheDesktopBrowserAsOneArgument) {
+TEST_F(ManagerTest, HelpOpensThePageInTheDesktopBrowserAndSaysWhereItIsWhenNoneStarts) {
     OpenManager();
     Command(ID_HELP);
     ASSERT_EQ(launches.size(), 1u);
     EXPECT_EQ(launches[0].program, "xdg-open");
     EXPECT_EQ(launches[0].arguments,
               std::vector<std::string>{(host->root() / "player" / "help" / "TovrelPlayer.htm").string()});
-    // A page that is missing, or a browser that does not start, is not reported.
+    EXPECT_TRUE(boxes.empty());
+    // A browser that does not start: the user is told, and where the page is.
     process::SetHook([this](const process::Launch& launch) {
         launches.push_back(launch);
         return false;
     });
+    HWND manager = GetActiveWindow();
     Command(ID_HELP);
     EXPECT_EQ(launches.size(), 2u);
-    EXPECT_TRUE(boxes.empty());
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].owner, manager);
+    EXPECT_EQ(boxes[0].caption, u"Tovrel Player");
+    const std::string said = text::Utf16ToUtf8(boxes[0].text);
+    EXPECT_NE(said.find("could not be opened"), std::string::npos) << said;
+    EXPECT_NE(said.find((host->root() / "player" / "help" / "TovrelPlayer.htm").string()), std::string::npos)
+        << said;
     EXPECT_NE(Dialogs().find("dialog \"Dialog\" active"), std::string::npos);
 }
 

@@ -7,6 +7,7 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <fstream>
 
 #include "HostRun.h"
@@ -56,6 +57,44 @@ TEST(Host, ThePlayerShowsItsSkinInTheFirstFrame) {
     // its "Initializing" line with the watermark below.
     EXPECT_FALSE(IsWatermark(run.Pixel("first.bmp", 120, kItemTop + 60)));
     EXPECT_TRUE(IsWatermark(run.Pixel("first.bmp", 120, kItemTop + 90)));
+}
+
+// The first row at or below `from` in column x that is not the watermark, or -1.
+int FirstNonWatermarkRow(const HostRun& run, const std::string& shot, int x, int from, int to) {
+    for (int y = from; y < to; ++y) {
+        if (!IsWatermark(run.Pixel(shot, x, y))) return y;
+    }
+    return -1;
+}
+
+TEST(Host, TheNoSoundCardLineIsThereFromTheStartSoNothingMovesAtTheFirstPlay) {
+    HostRun run;
+    // An ALSA configuration that names no device: "auto" finds no sound card.
+    const auto alsa = run.Root() / "no-devices.conf";
+    std::ofstream(alsa) << "\n";
+    ASSERT_EQ(setenv("ALSA_CONFIG_PATH", alsa.c_str(), 1), 0);
+    const std::string player = std::string(TOVREL_BIN_DIR) + "/../lib/libTovrelPlayer.so";
+    constexpr int kNoticeLine = 18;
+    // The default skin's play button, 19 pixels into the item.
+    const std::string play = "tap 54 " + std::to_string(kItemTop + kNoticeLine + 19) + "\n";
+    const int status = run.Run({"--audio", "auto", "--item", "Tovrel Player=" + player},
+                               "shot before.bmp\n" + play + "wait 1500\nshot after.bmp\nquit\n");
+    unsetenv("ALSA_CONFIG_PATH");
+    ASSERT_EQ(status, 0) << run.Errors();
+    EXPECT_TRUE(Has(run.Errors(), "no sound card could be opened; playing silently")) << run.Errors();
+    // Right of the texts: the item's top edge (its corner is rounded), below the notice line and
+    // the same before and after the first play.
+    const int top = FirstNonWatermarkRow(run, "before.bmp", 238, kItemTop, kItemTop + 60);
+    EXPECT_GE(top, kItemTop + kNoticeLine);
+    EXPECT_EQ(FirstNonWatermarkRow(run, "after.bmp", 238, kItemTop, kItemTop + 60), top);
+    // The notice is written in its line from the start.
+    bool red = false;
+    for (int x = 6; x < 200 && !red; ++x) {
+        for (int y = kItemTop; y < kItemTop + kNoticeLine && !red; ++y) {
+            red = run.Pixel("before.bmp", x, y) == RGB(160, 0, 0);
+        }
+    }
+    EXPECT_TRUE(red);
 }
 
 TEST(Host, DialogControlsMenuBarAndMessageBoxes) {

@@ -60,18 +60,25 @@ TEST_F(CatalogueTest, CreateWritesAnEmptyPlaylistAndMakesItCurrent) {
     EXPECT_TRUE(boxes.empty());
 }
 
-TEST_F(CatalogueTest, CreateRefusesNamesThatAreNotPlainFileNames) {
+TEST_F(CatalogueTest, CreateRefusesNamesItCannotWriteAndKeepsTheCurrentPlaylist) {
     std::filesystem::create_directories(Host(u"\\Player\\playlists\\sub"));
-    for (const char16_t* name : {u"..\\evil.pl", u"sub\\x.pl", u"sub/x.pl", u"..", u".", u""}) {
+    text::Copy(settings->playlistName, kTextBufferSize, u"jazz.pl");
+    // 100 notes: 200 UTF-16 units, but 403 bytes, past what a file name holds.
+    std::u16string notes;
+    for (int i = 0; i < 100; ++i) notes += u"\U0001F3B5";
+    notes += u".pl";
+    for (const std::u16string& name :
+         {std::u16string(u"..\\evil.pl"), std::u16string(u"sub\\x.pl"), std::u16string(u"sub/x.pl"),
+          std::u16string(u".."), std::u16string(u"."), std::u16string(), notes}) {
         boxes.clear();
         const auto before = Listing(u"\\Player");
-        CreatePlaylist(*settings, kFolder, name);
+        EXPECT_FALSE(CreatePlaylist(*settings, kFolder, name.c_str())) << text::Utf16ToUtf8(name);
         ASSERT_EQ(boxes.size(), 1u) << text::Utf16ToUtf8(name);
         EXPECT_EQ(boxes[0].text, std::u16string(kFolder) + name);
         EXPECT_EQ(boxes[0].caption, u"Error writing playlist");
         EXPECT_EQ(boxes[0].owner, nullptr);
-        // As for a name the file system refuses: the name still becomes current.
-        EXPECT_EQ(std::u16string(settings->playlistName), name);
+        // A playlist that could not be written never becomes current.
+        EXPECT_EQ(std::u16string(settings->playlistName), u"jazz.pl");
         EXPECT_EQ(Listing(u"\\Player"), before);
         EXPECT_TRUE(Listing(u"\\Player\\playlists\\sub").empty());
     }

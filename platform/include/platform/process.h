@@ -23,8 +23,9 @@ struct PROCESS_INFORMATION {
 
 // Starts application (a device path) with commandLine. For the browser, the command line is a
 // device path (surrounding quotes are dropped) turned into its host path. The other arguments
-// are accepted and ignored. FALSE with ERROR_FILE_NOT_FOUND for an unknown program or when the
-// opener cannot be started.
+// are accepted and ignored. FALSE with ERROR_FILE_NOT_FOUND for an unknown program, when the
+// opener cannot be started, or when it ends with a failure within a second (xdg-open that
+// finds no browser); the call may wait that second.
 BOOL CreateProcessW(LPCWSTR application, LPWSTR commandLine, void* processAttributes, void* threadAttributes,
                     BOOL inheritHandles, DWORD creationFlags, void* environment, LPCWSTR currentDirectory,
                     void* startupInfo, PROCESS_INFORMATION* information);

@@ -23,7 +23,8 @@ public:
     // The folder is named tovrel-<label>-XXXXXX (see TempDevice).
     explicit PlayerDevice(const std::string& label) : device_(label) {
         std::filesystem::create_directories(device_.Root() / "Player" / "playlists");
-        registry::SetString(HKEY_LOCAL_MACHINE, kPlayerItemKey, kPlayerItemValue, u"\\Player\\tovrelplayer.dll");
+        registry::SetString(HKEY_LOCAL_MACHINE, kPlayerItemKey, kPlayerItemValue,
+                            u"\\Player\\tovrelplayer.dll");
         previousHook_ = msgbox::SetHook([this](const msgbox::Box& box) {
             boxes.push_back(box);
             return IDOK;

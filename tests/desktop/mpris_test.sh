@@ -156,6 +156,8 @@ for attempt in 1 2 3 4 5; do
 done
 call SetPosition /org/tovrel/Player/Track/1 10000000 >/dev/null
 call Play >/dev/null
+# The rest of the playlist is captured too (into seek-2.wav and on): up to a minute for all of it.
+for _ in $(seq 600); do [ "$(status)" = Stopped ] && break; sleep 0.1; done
 await Stopped
 stop_host
 # What is heard: the start up to the pause, then frame 416 on (one step of slack: the decoder's

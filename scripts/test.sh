@@ -13,4 +13,5 @@ export TOVREL_AUDIO=${TOVREL_AUDIO:-null}
 export QT_QPA_PLATFORM=offscreen
 # Sanitizer builds: leaks inside the system's font libraries are not ours.
 export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$here/tests/sanitizers/lsan.supp}
-ctest --output-on-failure -j "$jobs" ${CTEST_ARGS:-}
+# Every test is registered with a time limit; --timeout is the limit of any that is not.
+ctest --output-on-failure -j "$jobs" --timeout 600 ${CTEST_ARGS:-}

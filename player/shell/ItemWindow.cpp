@@ -2,7 +2,6 @@
 
 #include <cstdint>
 
-#include "platform/sync.h"
 #include "resources/Resources.h"
 #include "shell/AppState.h"
 #include "shell/ItemAutomation.h"
@@ -83,8 +82,8 @@ void OnItemDestroy() {
     SaveResumeAtExit();
     KillTimer(appState.itemWindow, PLAYER_TIMER_ID);
     ForgetNotice();
-    // Lets a playback thread that is just posting its last messages finish first.
-    Sleep(200);
+    // The engine's destructor ends the run and waits for its playback thread: nothing is posted
+    // to the item after this.
     DestroyEngine();
 }
 

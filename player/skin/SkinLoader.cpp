@@ -143,7 +143,7 @@ bool LoadSkin(SkinLayout& layout, std::u16string_view skinsFolder, std::u16strin
     }
     SetCursor(nullptr);  // ends the wait cursor the caller may have shown
     if (layout.dom->getStatusCode() != CdomImplementation::kStatusOk) {
-        return true;  // the previous skin stays in use
+        return false;  // the previous skin stays in use
     }
     ApplySkin(layout, *skin);
     return true;

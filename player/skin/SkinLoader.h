@@ -1,11 +1,11 @@
 // Loading a skin file into the SkinLayout: the parse (skinfile/SkinParser) into a description,
 // then the bitmap, the element images cut from it and the two fonts. UI thread only.
 //
-// The loader is quiet about missing parts: a property that cannot be found reads as 0 (numbers)
-// or empty (texts), a missing or unreadable bitmap leaves every image empty
-// (nothing is drawn for them). Only a skin file that cannot be parsed is reported, with a
-// message box; the previously loaded skin then stays in use. (tovrel-skin check lists every
-// problem of a skin file.)
+// The loader is quiet about missing properties: one that cannot be found reads as 0 (numbers)
+// or empty (texts). A skin file that cannot be read or parsed is reported with a message box,
+// and the previously loaded skin then stays in use; a missing or unusable bitmap is reported
+// the same way (naming the file) and leaves every image empty (nothing is drawn for them).
+// (tovrel-skin check lists every problem of a skin file.)
 #pragma once
 
 #include <string_view>
@@ -15,7 +15,9 @@
 #include "skinfile/SkinParser.h"
 
 // Loads skinsFolder + skinFile (device paths; the folder with its trailing backslash) into
-// layout. Always returns true.
+// layout. True when the file was parsed and now fills the layout (its bitmap may still have
+// failed: SkinLoaded says whether the item has something to show); false when it could not be
+// read or parsed, after its message box, with the previous skin's look kept.
 bool LoadSkin(SkinLayout& layout, std::u16string_view skinsFolder, std::u16string_view skinFile);
 
 // Which element images a skin provides (cut from the bitmap): "on" images of elements 0 to 6,

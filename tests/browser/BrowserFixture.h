@@ -1,6 +1,5 @@
-// A temporary device root for the file browser and skin chooser tests, with the player
-// registered at \Player\tovrelplayer.dll, the UI initialised and every message box recorded
-// (and answered OK).
+// The file browser and skin chooser tests' device: the player's (tests/support/PlayerDevice.h),
+// with the UI initialised and its windows destroyed after each test.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -14,11 +13,10 @@
 #include <vector>
 
 #include "ByteFiles.h"
+#include "PlayerDevice.h"
 #include "TempDevice.h"
-#include "lists/PlayerFolder.h"
 #include "platform/files.h"
 #include "platform/msgbox.h"
-#include "platform/registry.h"
 #include "platform/text.h"
 #include "platform/ui.h"
 
@@ -26,43 +24,27 @@ namespace browser_test {
 
 class BrowserFixture : public ::testing::Test {
 protected:
-    void SetUp() override {
-        ui::Initialize();
-        device_ = std::make_unique<testsupport::TempDevice>("browser");
-        root_ = device_->Root();
-        std::filesystem::create_directories(root_ / "Player" / "playlists");
-        registry::SetString(HKEY_LOCAL_MACHINE, kPlayerItemKey, kPlayerItemValue,
-                            u"\\Player\\tovrelplayer.dll");
-        previousHook_ = msgbox::SetHook([this](const msgbox::Box& box) {
-            boxes.push_back(box);
-            return IDOK;
-        });
-    }
+    void SetUp() override { ui::Initialize(); }
 
     void TearDown() override {
         ui::DestroyAllWindows();
         ui::RunFor(0);
-        msgbox::SetHook(previousHook_);
-        registry::DeleteKey(HKEY_LOCAL_MACHINE, kPlayerItemKey);
-        device_.reset();
     }
 
-    std::filesystem::path Host(std::u16string_view devicePath) const { return files::ToHostPath(devicePath); }
+    std::filesystem::path Host(std::u16string_view devicePath) const { return player_.Host(devicePath); }
 
     void WriteFile(std::u16string_view devicePath, const std::string& bytes = "x") const {
-        device_->WriteAt(devicePath, bytes);
+        player_.WriteFile(devicePath, bytes);
     }
 
-    std::string ReadFile(std::u16string_view devicePath) const {
-        return testsupport::ReadText(Host(devicePath));
-    }
-
-    std::filesystem::path root_;
-    std::vector<msgbox::Box> boxes;
+    std::string ReadFile(std::u16string_view devicePath) const { return player_.ReadFile(devicePath); }
 
 private:
-    std::unique_ptr<testsupport::TempDevice> device_;
-    msgbox::Handler previousHook_;
+    testsupport::PlayerDevice player_{"browser"};
+
+protected:
+    std::filesystem::path root_ = player_.Root();
+    std::vector<msgbox::Box>& boxes = player_.boxes;
 };
 
 // The texts of a combo box, in order.

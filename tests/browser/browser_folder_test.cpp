@@ -260,12 +260,13 @@ TEST_F(BrowserListingTest, SkinListSelectsByWholeName) {
 }
 
 TEST_F(BrowserListingTest, AFolderThatCannotBeReadShowsOnlyTheFixedEntries) {
-    if (geteuid() == 0) {
-        GTEST_SKIP() << "permissions do not bind root";
-    }
     WriteFile(u"\\Locked\\a.mp3");
     WriteFile(u"\\Locked\\Sub\\b.mp3");
     chmod((root_ / "Locked").c_str(), 0);
+    if (testsupport::ReadableDespitePermissions(root_ / "Locked")) {
+        chmod((root_ / "Locked").c_str(), 0700);
+        GTEST_SKIP() << "permissions do not bind this user";
+    }
     Enter(u"Locked");
     EXPECT_EQ(BoxTexts(box_), (std::vector<std::u16string>{u"Locked", u"One Level Up", u"------------"}));
     EXPECT_TRUE(ListTexts(list_).empty());

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The host's MPRIS service driven over a session bus of the test's own with gdbus, as a desktop
 # panel or media key would: every call acts as the tap on the skin; properties and the
-# PropertiesChanged signals follow; bad arguments are refused or clamped, never a crash; a
-# whole playlist started over the bus is captured as the three decodes.
+# PropertiesChanged signals follow; bad arguments are refused or clamped, never a crash; a seek
+# while paused is heard from the frame it must land on; a whole playlist started over the bus is
+# captured as the three decodes.
 # Usage: mpris_test.sh BIN_DIR SOURCE_DIR
 set -euo pipefail
 bin=$(cd "$1" && pwd)
@@ -129,6 +130,51 @@ for want in "'PlaybackStatus': <'Playing'>" "'PlaybackStatus': <'Paused'>" "'Pla
   grep -q "$want" "$work/signals.txt" || fail "no signal with $want: $(cat "$work/signals.txt")"
 done
 stop_host
+
+# ---- SetPosition while paused, captured: after it comes the audio from where it must land ----
+# A 48 kHz MP3 at 128 kbit/s: every frame is 384 bytes, so the frame a seek must land on is
+# worked out here, not by the player's search: 10 s is sample frame 480000, in MPEG frame
+# 480000 / 1152 = 416, which starts at byte 416 * 384.
+sox -n -r 48000 -c 2 -b 16 "$work/sweep.wav" synth 60 sine 200-4000 sine 330-90 gain -3
+lame --quiet -b 128 "$work/sweep.wav" "$work/sweep.mp3"
+tail -c +$((416 * 384 + 1)) "$work/sweep.mp3" >"$work/sweep-from-10s.mp3"
+TOVREL_AUDIO="file:$work/ref-sweep.wav" "$bin/tovrel-play" "$work/sweep.mp3" >/dev/null 2>&1 || fail "tovrel-play sweep.mp3"
+TOVREL_AUDIO="file:$work/ref-sweep-from-10s.wav" "$bin/tovrel-play" "$work/sweep-from-10s.mp3" >/dev/null 2>&1 ||
+  fail "tovrel-play sweep-from-10s.mp3"
+# The capture backend plays at once: a run may end before the Pause reaches it; such a try is
+# repeated.
+for attempt in 1 2 3 4 5; do
+  rm -f "$work"/seek*.wav
+  start_host "file:$work/seek.wav"
+  cp "$work/sweep.mp3" "$work/root/player/audio/Morning Chords.mp3"  # the first entry
+  call Play >/dev/null
+  call Pause >/dev/null
+  for _ in $(seq 200); do s=$(status); [ "$s" = Playing ] || break; sleep 0.05; done
+  [ "$s" = Paused ] && break
+  stop_host
+  [ "$attempt" -lt 5 ] || fail "every run ended before it could be paused"
+done
+call SetPosition /org/tovrel/Player/Track/1 10000000 >/dev/null
+call Play >/dev/null
+# The rest of the playlist is captured too (into seek-2.wav and on): up to a minute for all of it.
+for _ in $(seq 600); do [ "$(status)" = Stopped ] && break; sleep 0.1; done
+await Stopped
+stop_host
+# What is heard: the start up to the pause, then frame 416 on (one step of slack: the decoder's
+# rounding residual carries over the seek).
+python3 - "$work/seek.wav" "$work/ref-sweep.wav" "$work/ref-sweep-from-10s.wav" <<'PY' || fail "the audio after SetPosition"
+import array, sys
+got, start, tail = (open(p, "rb").read()[44:] for p in sys.argv[1:])
+k = len(got) - len(tail)
+if k < 0 or k > len(start) or k % 4:
+    sys.exit(f"{len(got)} bytes heard, {len(tail)} from the seek target on: not a prefix and the tail")
+if got[:k] != start[:k]:
+    sys.exit("the audio before the seek is not the start")
+a, b = array.array("h", got[k:]), array.array("h", tail)
+bad = next((i for i in range(len(b)) if abs(a[i] - b[i]) > 1), None)
+if bad is not None:
+    sys.exit(f"after the seek, sample {bad} of {len(b)}: {a[bad]} against {b[bad]}")
+PY
 
 # ---- A playlist started over the bus, captured: the three decodes back to back ----
 start_host "file:$work/capture.wav"

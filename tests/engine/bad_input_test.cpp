@@ -5,8 +5,44 @@
 #include <fstream>
 
 #include "EngineMedia.h"
+#include "decoders/Mp3PcmConversion.h"
+#include "decoders/mp3/MpegFrameHeader.h"
 
 namespace {
+
+// Sample frames of a clean Ogg Vorbis stream decodable from its bytes before `damage`: the
+// granule position of the last page that ends by then.
+std::int64_t OggFramesBefore(const Bytes& ogg, std::size_t damage) {
+    std::int64_t frames = 0;
+    std::size_t p = 0;
+    while (p + 27 <= ogg.size() && ogg[p] == 'O' && ogg[p + 1] == 'g' && ogg[p + 2] == 'g' &&
+           ogg[p + 3] == 'S') {
+        const std::size_t segments = ogg[p + 26];
+        std::size_t length = 27 + segments;
+        for (std::size_t i = 0; i < segments && p + 27 + i < ogg.size(); ++i) length += ogg[p + 27 + i];
+        if (p + length > damage) break;
+        std::uint64_t granule = 0;
+        for (int i = 7; i >= 0; --i) granule = granule << 8 | ogg[p + 6 + static_cast<std::size_t>(i)];
+        if (granule != ~std::uint64_t{0})
+            frames = static_cast<std::int64_t>(granule);  // all ones: no packet ends here
+        p += length;
+    }
+    return frames;
+}
+
+// Sample frames of a clean MP3 stream (no ID3v2 tag) decodable from its bytes before `damage`:
+// those of every frame that ends by then.
+std::int64_t Mp3FramesBefore(const Bytes& mp3, std::size_t damage) {
+    std::int64_t frames = 0;
+    std::size_t p = 0;
+    MpegFrameHeader h;
+    while (p + 4 <= mp3.size() && ParseFrameHeader(ReadHeaderWord(mp3.data() + p), h) &&
+           p + static_cast<std::size_t>(h.frameLength) <= damage) {
+        frames += h.samplesPerFrame;
+        p += static_cast<std::size_t>(h.frameLength);
+    }
+    return frames;
+}
 
 Bytes Pcm(std::size_t bytes) {
     Bytes b(bytes);
@@ -122,21 +158,39 @@ TEST(BadMedia, DamagedFilesEndTheirRun) {
     PlayerEngine& engine = *engineOwner;
     MessageLog log;
     engine.SetNotifyWindow(log.Window());
+    const Bytes cleanOgg = BareTremorDecode(m.device.Host("long.ogg"));
+    // What is heard before the damage is the clean decode's; a hole is a read error, which cuts
+    // off what is queued, so there only a part of it is heard.
     const struct {
         const char* name;
         const Bytes& bytes;
         bool heard;
-    } cases[] = {{"truncated.ogg", truncated, true},
-                 {"cut.ogg", cut, false},
-                 {"holed.ogg", holed, true},
-                 {"garbled.mp3", garbled, true}};
-    for (const auto& [name, bytes, heard] : cases) {
+        std::int64_t cleanFrames;  // stereo frames of the clean decode before the damage
+        bool cutOff;               // what was queued is dropped: fewer may be heard
+    } cases[] = {{"truncated.ogg", truncated, true, OggFramesBefore(ogg, truncated.size()), false},
+                 {"cut.ogg", cut, false, 0, true},
+                 {"holed.ogg", holed, true, OggFramesBefore(ogg, pages[pages.size() / 2]), true},
+                 {"garbled.mp3", garbled, true, Mp3FramesBefore(mp3, mp3.size() / 3), false}};
+    for (const auto& [name, bytes, heard, cleanFrames, cutOff] : cases) {
         const std::u16string path = m.device.Write(name, bytes);
         const std::size_t from = log.entries.size();
+        // The MP3 reference starts from the decoder's process-wide residuals, as the run does.
+        const std::int32_t residuals[2] = {Mp3Residuals()[0], Mp3Residuals()[1]};
+        const Bytes clean = bytes.data() == garbled.data() ? BareMp3Decode(mp3, residuals) : cleanOgg;
         const PlayedWav got = PlayToFile(engine, log, path);
         EXPECT_EQ(log.CountState(PlayState::Stopped, from), 1u) << name;
         if (heard) {
             EXPECT_GT(got.pcm.size(), 0u) << name;
+            const std::size_t before = static_cast<std::size_t>(cleanFrames) * 4;
+            ASSERT_GE(clean.size(), before) << name;
+            EXPECT_GT(before, clean.size() / 4) << name;  // a real part of the file
+            const std::size_t compared = cutOff ? std::min(before, got.pcm.size()) : before;
+            if (!cutOff) {
+                ASSERT_GE(got.pcm.size(), before) << name;
+            }
+            EXPECT_TRUE(std::equal(clean.begin(), clean.begin() + static_cast<std::ptrdiff_t>(compared),
+                                   got.pcm.begin()))
+                << name << ": the audio before the damage is not the clean decode's";
         }
         EXPECT_EQ(engine.GetState(), PlayState::Stopped) << name;
     }

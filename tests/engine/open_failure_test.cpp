@@ -46,7 +46,7 @@ TEST(OpenFailure, EachReasonHasItsFixture) {
     const Bytes pcm = PcmWav(2, 8000, 16, Bytes(3200, 7));
     device.Write("locked.wav", pcm);
     std::filesystem::permissions(device.Host("locked.wav"), std::filesystem::perms::none);
-    const bool lockedReadable = access(device.Host("locked.wav").c_str(), R_OK) == 0;
+    const bool lockedReadable = testsupport::ReadableDespitePermissions(device.Host("locked.wav"));
 
     // An ID3v2 header of an empty tag and no frame anywhere: claimed as MP3, given up at the
     // first of the duration scan's probe points, a ninth into the 9000 bytes of audio.

@@ -69,7 +69,7 @@ TEST(PlayTool, UnreadableFileIsToldApart) {
     const auto path = Media().device.Host("locked.wav");
     WriteFile(path, PcmWav(1, 8000, 16, Bytes(800, 0)));
     std::filesystem::permissions(path, std::filesystem::perms::none);
-    if (access(path.c_str(), R_OK) == 0) GTEST_SKIP() << "this user reads every file";
+    if (testsupport::ReadableDespitePermissions(path)) GTEST_SKIP() << "this user reads every file";
     const Outcome o = RunPlay(Quote(path));
     EXPECT_EQ(o.status, 5) << o.output;
     EXPECT_NE(o.output.find("cannot be read"), std::string::npos) << o.output;

@@ -10,6 +10,7 @@
 #include "decoders/common/FileSource.h"
 #include "decoders/mp3/Mp3Duration.h"
 #include "decoders/mp3/Mp3Seek.h"
+#include "decoders/mp3/MpegFrameHeader.h"
 
 namespace {
 
@@ -106,21 +107,38 @@ TEST(Seek, Mp3LandsOnTheFrameAfterTheComputedOffset) {
     EngineMedia& m = Media();
     ASSERT_TRUE(m.encoded);
     const std::int32_t ms = 2000;
-    // Where the seek search puts the file, found the same way the engine finds it.
+    // Where the seek must land, worked out here rather than by the seek search: the sample frame
+    // of 2 s, its whole MPEG frames times the mean frame length past the start of the audio
+    // (both from the duration scan), then the first frame starting there or later, found by
+    // walking the stream header by header.
     auto fileOwner = std::make_unique<FileSource>();
     FileSource& file = *fileOwner;
     ASSERT_TRUE(file.Open(TempDevice::Device("long.mp3").c_str()));
     Mp3StreamInfo info{};
     ASSERT_TRUE(ScanMp3Duration(file, info));
+    ASSERT_EQ(info.format.sampleRate, 44100);
+    ASSERT_EQ(info.format.samplesPerFrame, 1152);
+    const std::int64_t computed =
+        info.audioStart + std::int64_t{44100 * ms / 1000 / 1152} * info.format.frameLength;
+    const Bytes stream = ReadFile(m.device.Host("long.mp3"));
+    std::int64_t frameOffset = info.audioStart;
+    MpegFrameHeader h;
+    while (frameOffset < computed) {
+        ASSERT_TRUE(ParseFrameHeader(ReadHeaderWord(stream.data() + frameOffset), h)) << frameOffset;
+        frameOffset += h.frameLength;
+    }
+    ASSERT_LT(frameOffset + 4, static_cast<std::int64_t>(stream.size()));
+    // The search finds that frame (what the engine then plays is checked below).
     Mp3SeekTarget target{};
     ASSERT_TRUE(FindMp3SeekTarget(file, info, ms, target));
     EXPECT_GE(target.frameOffset, target.computedOffset);
+    EXPECT_EQ(target.computedOffset, computed);
+    EXPECT_EQ(target.frameOffset, frameOffset);
     file.Close();
 
-    const Bytes stream = ReadFile(m.device.Host("long.mp3"));
     const std::int32_t zero[2] = {0, 0};
-    const Bytes tail = BareMp3Decode(
-        Bytes(stream.begin() + static_cast<std::ptrdiff_t>(target.frameOffset), stream.end()), zero);
+    const Bytes tail =
+        BareMp3Decode(Bytes(stream.begin() + static_cast<std::ptrdiff_t>(frameOffset), stream.end()), zero);
     const PlayedWav got = PlayWithPausedSeek(TempDevice::Device("long.mp3"), ms);
     // The rounding residual carries over from whatever was decoded before: one step of slack.
     ExpectPrefixThenTail(got.pcm, BareMp3Decode(stream, zero), tail, 1);

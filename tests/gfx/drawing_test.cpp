@@ -3,6 +3,7 @@
 
 #include <unistd.h>
 
+#include <QImage>
 #include <filesystem>
 #include <string>
 
@@ -203,11 +204,22 @@ TEST(Drawing, DeviceCapsAndPng) {
     EXPECT_EQ(GetDeviceCaps(nullptr, LOGPIXELSY), 96);
     EXPECT_EQ(GetDeviceCaps(c.dc(), LOGPIXELSY), 96);
     EXPECT_EQ(GetDeviceCaps(c.dc(), HORZRES), 3);
+    // One pixel of its own in a corner, so that a flipped, mirrored or channel-swapped file shows.
+    SetPixel(c.dc(), 2, 1, kBlue);
     const auto path =
         std::filesystem::temp_directory_path() / ("tovrel-gfx-" + std::to_string(::getpid()) + ".png");
     EXPECT_TRUE(gfx::SaveDCAsPng(c.dc(), path));
     EXPECT_GT(std::filesystem::file_size(path), 0u);
+    const QImage png(QString::fromStdString(path.string()), "PNG");
     std::filesystem::remove(path);
+    ASSERT_EQ(png.size(), QSize(3, 2));
+    for (int y = 0; y < 2; ++y) {
+        for (int x = 0; x < 3; ++x) {
+            const QRgb p = png.pixel(x, y);
+            EXPECT_EQ(RGB(qRed(p), qGreen(p), qBlue(p)), x == 2 && y == 1 ? kBlue : kRed) << x << ", " << y;
+            EXPECT_EQ(qAlpha(p), 255) << x << ", " << y;
+        }
+    }
 }
 
 }  // namespace

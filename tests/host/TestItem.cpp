@@ -6,6 +6,8 @@
 //   (44,4)-(52,12)  yellow once its timer has ticked three times
 //   (56,4)-(64,12)  magenta once all messages posted by its worker thread arrived in order
 //   (68,4)-(76,12)  cyan while it holds the keyboard selection
+// The action (Enter on the selected item) and each navigation key it is offered are reported by
+// message boxes ("Action 13", "Navigation 38"); it uses no key itself.
 //   x >= 200        the host's watermark, painted through TODAYM_DRAWWATERMARK
 // A tap at x in 100..140 opens a full-screen dialog with a combo box, a list view, an edit box,
 // a push button and a static text at fixed pixel places (work area coordinates: combo (4,4)
@@ -291,9 +293,13 @@ LRESULT ItemProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_TODAYCUSTOM_RECEIVEDSELECTION:
         case WM_TODAYCUSTOM_LOSTSELECTION:
             g_item.selected = message == WM_TODAYCUSTOM_RECEIVEDSELECTION;
-            InvalidateRect(window, nullptr, FALSE);
+            InvalidateRect(window, nullptr, TRUE);  // erased: the marker goes with the selection
             return TRUE;
+        case WM_TODAYCUSTOM_ACTION:
+            Report(window, u"Action " + text::FormatInt(static_cast<int>(wParam)));
+            return 0;
         case WM_TODAYCUSTOM_USERNAVIGATION:
+            Report(window, u"Navigation " + text::FormatInt(static_cast<int>(wParam)));
             return FALSE;
         case kWorkerMessage:
             g_item.inOrder = g_item.inOrder && static_cast<int>(wParam) == g_item.received;

@@ -48,6 +48,26 @@ TEST(Host, ItemProtocolRefreshWatermarkTapsTimerThreadAndSelection) {
     EXPECT_EQ(run.Pixel("tapped.bmp", 72, kItemTop + 8), RGB(0, 255, 255));
 }
 
+// Keys on the selected item: Enter is its action (not a navigation key), Up is offered to it
+// first and, as it does not use it, moves the selection back to the date line.
+TEST(Host, EnterIsTheSelectedItemsActionAndUpIsOfferedBeforeItMovesOn) {
+    HostRun run;
+    ASSERT_EQ(run.Run({"--item", "Test=" TOVREL_TEST_ITEM},
+                      "wait 300\nkey down\nwait 50\nshot selected.bmp\nkey enter\nwait 50\nkey up\nwait 50\n"
+                      "shot up.bmp\nquit\n"),
+              0)
+        << run.Errors();
+    const std::string errors = run.Errors();
+    EXPECT_EQ(run.Pixel("selected.bmp", 72, kItemTop + 8), RGB(0, 255, 255));
+    const auto action = errors.find("[message box] Test Item: Action 13");
+    const auto up = errors.find("[message box] Test Item: Navigation 38");
+    ASSERT_NE(action, std::string::npos) << errors;
+    ASSERT_NE(up, std::string::npos) << errors;
+    EXPECT_LT(action, up) << errors;
+    EXPECT_FALSE(Has(errors, "Navigation 13")) << errors;
+    EXPECT_NE(run.Pixel("up.bmp", 72, kItemTop + 8), RGB(0, 255, 255));
+}
+
 TEST(Host, ThePlayerShowsItsSkinInTheFirstFrame) {
     HostRun run;
     const std::string player = std::string(TOVREL_BIN_DIR) + "/../lib/libTovrelPlayer.so";

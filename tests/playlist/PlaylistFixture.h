@@ -1,5 +1,5 @@
-// A temporary device root with the player registered at \Player\tovrelplayer.dll, its
-// playlists folder, and every message box recorded (and answered OK).
+// The playlist tests' device: the player's (tests/support/PlayerDevice.h), and fresh settings
+// for each test.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "ByteFiles.h"
+#include "PlayerDevice.h"
 #include "TempDevice.h"
 #include "lists/PlayerFolder.h"
 #include "platform/files.h"
@@ -38,34 +39,15 @@ inline std::string Utf16Le(std::u16string_view s) {
 
 class PlaylistFixture : public ::testing::Test {
 protected:
-    void SetUp() override {
-        device_ = std::make_unique<testsupport::TempDevice>("playlist");
-        root_ = device_->Root();
-        std::filesystem::create_directories(root_ / "Player" / "playlists");
-        registry::SetString(HKEY_LOCAL_MACHINE, kPlayerItemKey, kPlayerItemValue,
-                            u"\\Player\\tovrelplayer.dll");
-        previousHook_ = msgbox::SetHook([this](const msgbox::Box& box) {
-            boxes.push_back(box);
-            return IDOK;
-        });
-        settings = std::make_unique<Settings>();
-    }
+    void SetUp() override { settings = std::make_unique<Settings>(); }
 
-    void TearDown() override {
-        msgbox::SetHook(previousHook_);
-        registry::DeleteKey(HKEY_LOCAL_MACHINE, kPlayerItemKey);
-        device_.reset();
-    }
-
-    std::filesystem::path Host(std::u16string_view devicePath) const { return files::ToHostPath(devicePath); }
+    std::filesystem::path Host(std::u16string_view devicePath) const { return player_.Host(devicePath); }
 
     void WriteFile(std::u16string_view devicePath, const std::string& bytes) const {
-        device_->WriteAt(devicePath, bytes);
+        player_.WriteFile(devicePath, bytes);
     }
 
-    std::string ReadFile(std::u16string_view devicePath) const {
-        return testsupport::ReadText(Host(devicePath));
-    }
+    std::string ReadFile(std::u16string_view devicePath) const { return player_.ReadFile(devicePath); }
 
     bool FileExists(std::u16string_view devicePath) const {
         return std::filesystem::exists(Host(devicePath));
@@ -81,13 +63,13 @@ protected:
         return names;
     }
 
-    std::filesystem::path root_;
-    std::vector<msgbox::Box> boxes;
-    std::unique_ptr<Settings> settings;
-
 private:
-    std::unique_ptr<testsupport::TempDevice> device_;
-    msgbox::Handler previousHook_;
+    testsupport::PlayerDevice player_{"playlist"};
+
+protected:
+    std::filesystem::path root_ = player_.Root();
+    std::vector<msgbox::Box>& boxes = player_.boxes;
+    std::unique_ptr<Settings> settings;
 };
 
 }  // namespace playlist_test

@@ -130,8 +130,11 @@ ItemHost::ItemHost(const std::vector<std::filesystem::path>& songs,
         screenClass.lpszClassName = u"TestTodayScreen";
         registered = RegisterClassW(&screenClass) != 0;
     }
-    screen_ = CreateWindowExW(0, u"TestTodayScreen", u"", WS_VISIBLE, 0, 0, 240, 320, nullptr, nullptr,
-                              nullptr, nullptr);
+    // In the work area, below the title bar, where the home screen puts its window.
+    const RECT work = ui::WorkArea();
+    screen_ =
+        CreateWindowExW(0, u"TestTodayScreen", u"", WS_VISIBLE, work.left, work.top, work.right - work.left,
+                        work.bottom - work.top, nullptr, nullptr, nullptr, nullptr);
     record_.type = tlitCustom;
     record_.fEnabled = TRUE;
     text::Copy(record_.szName, 32, u"Tovrel Player");

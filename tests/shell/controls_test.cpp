@@ -2,6 +2,8 @@
 // playback clock, the playlist and the picture on the screen.
 #include <gtest/gtest.h>
 
+#include <QImage>
+
 #include "ItemHost.h"
 #include "TestSkin.h"
 #include "platform/text.h"
@@ -51,10 +53,33 @@ TEST_F(ControlsTest, PlayingShowsTitleTimeAndMovingLevels) {
     EXPECT_GT(*std::max_element(levels.begin(), levels.end()), 0);
     EXPECT_NE(*std::min_element(levels.begin(), levels.end()),
               *std::max_element(levels.begin(), levels.end()));
-    // The screenshot the host would save shows the same.
+    // The screenshot the host would save shows the same: the item's pixels where the item is
+    // on the screen (Play lit among them).
     const auto shot = host.root() / "playing.png";
-    EXPECT_TRUE(ui::SaveScreenshot(shot.c_str()));
+    ASSERT_TRUE(ui::SaveScreenshot(shot.c_str()));
     EXPECT_GT(std::filesystem::file_size(shot), 0u);
+    const QImage image(QString::fromStdString(shot.string()));
+    ASSERT_FALSE(image.isNull());
+    RECT at{};
+    ASSERT_TRUE(GetWindowRect(host.item(), &at));
+    ASSERT_TRUE(image.rect().contains(QRect(at.left, at.top, kItemWidth, kItemHeight)));
+    const auto shotPixel = [&](int x, int y) {
+        const QRgb p = image.pixel(at.left + x, at.top + y);
+        return RGB(qRed(p), qGreen(p), qBlue(p));
+    };
+    int differing = 0, playLit = 0;
+    for (int y = 0; y < kItemHeight; ++y) {
+        for (int x = 0; x < kItemWidth; ++x) {
+            differing += shotPixel(x, y) != host.Pixel(x, y);
+        }
+    }
+    for (int y = kPlayRect.top; y < kPlayRect.bottom; ++y) {
+        for (int x = kPlayRect.left; x < kPlayRect.right; ++x) {
+            playLit += shotPixel(x, y) == kPlayOn;
+        }
+    }
+    EXPECT_EQ(differing, 0);
+    EXPECT_GT(playLit, 0);
 }
 
 TEST_F(ControlsTest, PauseHoldsTheClockAndResumeGoesOn) {

@@ -113,6 +113,10 @@ TEST(Resume, VolumeIsRestoredAndAPointOfAnotherEntryOrPlaylistIsIgnored) {
     otherPlaylist.playlist = u"party.pl";
     ResumePoint otherEntry = PointFor(other, 3000);
     otherEntry.entry = 0;
+    // The playlist holds the song twice, at 0 (the current entry) and at 2: a point of the
+    // later one names the same file but not the entry that plays.
+    ResumePoint sameFileElsewhere = PointFor(song, 3000);
+    sameFileElsewhere.entry = 2;
     const struct {
         const char* name;
         std::string file;
@@ -122,12 +126,13 @@ TEST(Resume, VolumeIsRestoredAndAPointOfAnotherEntryOrPlaylistIsIgnored) {
         {"intact", FormatResume(PointFor(song, 3000)), 40, true},
         {"another playlist", FormatResume(otherPlaylist), 40, false},
         {"another track at its index", FormatResume(otherEntry), 40, false},
+        {"the same file at another index", FormatResume(sameFileElsewhere), 40, false},
         {"hand-edited",
          "tovrel-resume 1\nvolume 10\nplaylist default.pl\nentry 0\nposition 3000\npath x\ncheck 0\n", 100,
          false},
     };
     for (const auto& c : kCases) {
-        ItemHost host({song, other});
+        ItemHost host({song, other}, {u"\\player\\audio\\" + song.filename().u16string()});
         std::ofstream(ResumeOf(host), std::ios::binary) << c.file;
         host.Start();
         EXPECT_EQ(host.Status().volume, c.volume) << c.name;

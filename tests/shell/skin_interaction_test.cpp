@@ -131,6 +131,46 @@ TEST_F(PenTest, TapsOnTheTransportAndHeldControls) {
     }
 }
 
+// Every button answers at each of its four corners (edges count as inside) and not one pixel
+// past the middle of any side.
+TEST_F(PenTest, EveryButtonIsHitAtItsFourCornersAndNotBeyondItsSides) {
+    const struct {
+        const char* name;
+        RECT rect;            // where the button is hit
+        PlayState playState;  // a state in which a hit acts
+        int command;          // sent on a hit, or -1
+        int pressed;
+    } buttons[] = {
+        {"play", {0, 0, 10, 10}, PlayState::Stopped, CMD_PLAY, PRESSED_NONE},
+        {"stop", {20, 0, 30, 10}, PlayState::Playing, CMD_STOP, PRESSED_NONE},
+        {"pause", {40, 0, 50, 10}, PlayState::Playing, CMD_PAUSE, PRESSED_NONE},
+        {"previous", {60, 0, 70, 10}, PlayState::Playing, -1, PRESSED_PREVIOUS},
+        {"next", {80, 0, 90, 10}, PlayState::Playing, -1, PRESSED_NEXT},
+        {"playlist", {100, 0, 110, 10}, PlayState::Stopped, CMD_PLAYLISTS, PRESSED_PLAYLIST},
+    };
+    for (const auto& b : buttons) {
+        const RECT& r = b.rect;
+        const int midX = (r.left + r.right) / 2, midY = (r.top + r.bottom) / 2;
+        const struct {
+            int x, y;
+            bool hit;
+        } points[] = {{r.left, r.top, true},     {r.right, r.top, true},     {r.left, r.bottom, true},
+                      {r.right, r.bottom, true}, {r.left - 1, midY, false},  {r.right + 1, midY, false},
+                      {midX, r.top - 1, false},  {midX, r.bottom + 1, false}};
+        for (const auto& p : points) {
+            view.playState = b.playState;
+            view.pressedControl = PRESSED_NONE;
+            got = {};
+            OnPenDown(view, p.x, p.y);
+            const std::vector<int> sent =
+                p.hit && b.command >= 0 ? std::vector<int>{b.command} : std::vector<int>{};
+            EXPECT_EQ(got.commands, sent) << b.name << " at " << p.x << ", " << p.y;
+            EXPECT_EQ(view.pressedControl, p.hit ? b.pressed : PRESSED_NONE)
+                << b.name << " at " << p.x << ", " << p.y;
+        }
+    }
+}
+
 TEST_F(PenTest, PlayHitEndsTheSearchEvenWhenAnotherControlOverlaps) {
     layout.elements[StopButton].hitRect = {0, 0, 10, 10};
     view.playState = PlayState::Playing;

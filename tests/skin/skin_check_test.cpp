@@ -271,7 +271,7 @@ TEST_F(ToolTest, EachFailureHasItsOwnMessageAndStatus) {
 
     folder.WriteText("locked.xml", SkinXml(SkinSpec{}));
     std::filesystem::permissions(dir + "/locked.xml", std::filesystem::perms::none);
-    if (access((dir + "/locked.xml").c_str(), R_OK) != 0) {
+    if (!testsupport::ReadableDespitePermissions(dir + "/locked.xml")) {
         std::string out;
         EXPECT_EQ(Run("check " + dir + "/locked.xml", &out), 5) << out;
         EXPECT_NE(out.find("cannot be read"), std::string::npos) << out;

@@ -212,7 +212,7 @@ TEST(SkinLoader, MalformedXmlShowsTheErrorAndKeepsThePreviousSkin) {
     HBITMAP image = layout.elements[PlayButton].onImage.get();
     const RECT hit = layout.elements[StopButton].hitRect;
 
-    LoadSkin(layout, kSkinsFolder, u"bad.xml");
+    EXPECT_FALSE(LoadSkin(layout, kSkinsFolder, u"bad.xml"));
     ASSERT_EQ(boxes.boxes.size(), 1u);
     const msgbox::Box& box = boxes.boxes[0];
     EXPECT_EQ(box.owner, nullptr);
@@ -228,7 +228,7 @@ TEST(SkinLoader, MalformedXmlShowsTheErrorAndKeepsThePreviousSkin) {
     EXPECT_EQ(std::u16string(layout.skinFile), u"bad.xml");
 
     // A missing file is reported the same way.
-    LoadSkin(layout, kSkinsFolder, u"none.xml");
+    EXPECT_FALSE(LoadSkin(layout, kSkinsFolder, u"none.xml"));
     ASSERT_EQ(boxes.boxes.size(), 2u);
     EXPECT_EQ(boxes.boxes[1].caption, u"none.xml");
     EXPECT_EQ(layout.elements[PlayButton].onImage.get(), image);
@@ -247,7 +247,7 @@ TEST(SkinLoader, AnUnusableBitmapIsReportedAndLeavesEveryImageEmpty) {
         spec.bmp = bmp;
         folder.WriteSkin("a.xml", spec);
         BoxRecorder boxes;
-        LoadSkin(layout, kSkinsFolder, u"a.xml");
+        EXPECT_TRUE(LoadSkin(layout, kSkinsFolder, u"a.xml"));  // the file itself was read
         EXPECT_FALSE(layout.skinBitmap);
         EXPECT_FALSE(layout.background.image);
         EXPECT_FALSE(layout.elements[PlayButton].onImage);

@@ -1,6 +1,7 @@
 #include "TempDevice.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
 
@@ -35,6 +36,15 @@ bool TempDevice::WriteAt(std::u16string_view devicePath, std::string_view bytes)
     std::error_code ignored;
     std::filesystem::create_directories(host.parent_path(), ignored);
     return WriteText(host, bytes);
+}
+
+bool ReadableDespitePermissions(const std::filesystem::path& path) {
+    if (access(path.c_str(), R_OK) != 0) return false;
+    if (std::getenv("TOVREL_TEST_UNPRIVILEGED") != nullptr) {
+        ADD_FAILURE() << "this user reads " << path
+                      << " although its permissions forbid it; TOVREL_TEST_UNPRIVILEGED promised otherwise";
+    }
+    return true;
 }
 
 }  // namespace testsupport

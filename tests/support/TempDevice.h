@@ -32,4 +32,9 @@ private:
     std::filesystem::path root_;
 };
 
+// Whether this user reads path although its permissions forbid it (root does): a test of an
+// unreadable file or folder then skips that part. A run that promises a user whom permissions
+// bind (TOVREL_TEST_UNPRIVILEGED set, as scripts/test-unprivileged.sh does) fails instead.
+bool ReadableDespitePermissions(const std::filesystem::path& path);
+
 }  // namespace testsupport

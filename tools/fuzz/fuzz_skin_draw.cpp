@@ -62,7 +62,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         CdomImplementation probe;
         return probe.createDocument(u"\\s.xml") == CdomImplementation::Result::Ok;
     }();
-    fuzz::Check(LoadSkin(device.layout, u"\\", u"s.xml"));
+    // The load reports what the parser found, and a file that does not parse changes nothing.
+    fuzz::Check(LoadSkin(device.layout, u"\\", u"s.xml") == parsed);
     if (!parsed) {
         fuzz::Check(device.layout.Height() == before);
     }

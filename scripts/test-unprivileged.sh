@@ -36,13 +36,31 @@ if ! as_user true 2>/dev/null; then
   exit 0
 fi
 
+# A clone in a private folder (mktemp -d makes them 0700, root's home is 0700): the user may
+# pass through each folder above the tree for this run only; the modes are put back at the end.
+opened=()
+restore() {
+  local entry
+  for entry in "${opened[@]}"; do chmod "${entry%% *}" "${entry#* }"; done
+}
+trap restore EXIT
+dir=$here
+while [ "$dir" != "/" ]; do
+  dir=$(dirname "$dir")
+  if ! as_user test -x "$dir"; then
+    opened+=("$(stat -c %a "$dir") $dir")
+    chmod o+x "$dir"
+  fi
+done
+
 failed=0
 for t in "${tests[@]}"; do
   read -r binary filter folder <<<"$t"
   if ! as_user test -x "$build/bin/$binary" || ! as_user test -r "$here/$folder"; then
     echo "test-unprivileged: $user cannot reach $build/bin/$binary or $here/$folder" >&2
     echo "  (every folder above them must be searchable by others)" >&2
-    exit 1
+    failed=1
+    continue
   fi
   echo "== $filter as $user"
   # The same limit as the tests' registration.

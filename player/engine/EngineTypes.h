@@ -8,7 +8,14 @@
 #include "platform/types.h"
 #include "skin/PlayState.h"
 
-enum class SourceKind : std::int32_t { None = 0, Mp3File = 1, OggFile = 2, WaveFile = 3 };
+enum class SourceKind : std::int32_t {
+    None = 0,
+    Mp3File = 1,
+    OggFile = 2,
+    WaveFile = 3,
+    FlacFile = 4,
+    OpusFile = 5
+};
 
 // Posted (never sent) to the notify window. STATE: wParam = the new PlayState, lParam 0.
 // LEVELS: wParam, lParam = left and right output level 0..100; by the playback thread before each

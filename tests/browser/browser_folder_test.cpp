@@ -53,10 +53,12 @@ TEST(BrowserPaths, FolderAndFilePathsAtTheRootAndBelow) {
 }
 
 TEST(BrowserPaths, PlayableNamesWithoutRegardToCase) {
-    for (const char16_t* yes : {u"a.mp3", u"B.MP3", u".MP3", u"c.Ogg", u"d.oga", u"e.WAV", u"x.y.wav"}) {
+    for (const char16_t* yes :
+         {u"a.mp3", u"B.MP3", u".MP3", u"c.Ogg", u"d.oga", u"e.WAV", u"x.y.wav", u"f.flac", u"g.Opus"}) {
         EXPECT_TRUE(IsPlayableFileName(yes)) << text::Utf16ToUtf8(yes);
     }
-    for (const char16_t* no : {u"notes.txt", u"a.mp3.txt", u"mp3", u"a.mp4", u"a.wma", u"a.flac", u""}) {
+    for (const char16_t* no :
+         {u"notes.txt", u"a.mp3.txt", u"mp3", u"a.mp4", u"a.wma", u"a.fla", u"a.opus.part", u""}) {
         EXPECT_FALSE(IsPlayableFileName(no)) << text::Utf16ToUtf8(no);
     }
 }
@@ -153,6 +155,8 @@ TEST_F(BrowserListingTest, FolderBoxAndFileListAtTheRootAndBelow) {
     WriteFile(u"\\Storage Card\\Music\\Рок\\c.WAV");
     WriteFile(u"\\Storage Card\\Music\\Рок\\.MP3");
     WriteFile(u"\\Storage Card\\Music\\Рок\\A.oga");
+    WriteFile(u"\\Storage Card\\Music\\Рок\\d.flac");
+    WriteFile(u"\\Storage Card\\Music\\Рок\\e.opus");
     WriteFile(u"\\Storage Card\\Music\\Рок\\notes.txt");
     WriteFile(u"\\Storage Card\\Music\\Рок\\Live.mp3\\inside.mp3");  // a folder named like a song
     WriteFile(u"\\Storage Card\\Music\\Рок\\音楽\\x.mp3");
@@ -172,12 +176,12 @@ TEST_F(BrowserListingTest, FolderBoxAndFileListAtTheRootAndBelow) {
     Enter(u"Рок");
     EXPECT_EQ(BoxTexts(box_),
               (std::vector<std::u16string>{u"Рок", u"One Level Up", u"------------", u"Live.mp3", u"音楽"}));
-    EXPECT_EQ(ListTexts(list_),
-              (std::vector<std::u16string>{u".MP3", u"A.oga", u"b two.ogg", u"c.WAV", u"Гроза.mp3"}));
+    EXPECT_EQ(ListTexts(list_), (std::vector<std::u16string>{u".MP3", u"A.oga", u"b two.ogg", u"c.WAV",
+                                                             u"d.flac", u"e.opus", u"Гроза.mp3"}));
     EXPECT_EQ(SelectedCount(list_), 0);
     // One icon per item, of the file's kind.
     auto images = reinterpret_cast<HIMAGELIST>(SendMessageW(list_, LVM_GETIMAGELIST, LVSIL_SMALL, 0));
-    EXPECT_EQ(ImageList_GetImageCount(images), 5);
+    EXPECT_EQ(ImageList_GetImageCount(images), 7);
 }
 
 TEST_F(BrowserListingTest, EveryFileOfALargeFolderIsListed) {

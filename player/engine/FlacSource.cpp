@@ -84,16 +84,25 @@ bool FlacSource::Seek(std::int32_t ms, std::uint32_t& frame) {
 }
 
 FillStep FlacSource::Read(OutputBlock& block) {
-    if (!flac_.HasPending()) {
-        switch (flac_.Decode()) {
-            case FlacStream::Step::Frame:
-                break;
-            case FlacStream::Step::End:
-                return FillStep::End;
-            case FlacStream::Step::Failed:
-                return FillStep::Failed;
-        }
+    if (flac_.HasPending()) {
+        block.free -=
+            static_cast<std::int32_t>(flac_.Take(block.Next(), static_cast<std::size_t>(block.free)));
+        return FillStep::Continue;
     }
-    block.free -= static_cast<std::int32_t>(flac_.Take(block.Next(), static_cast<std::size_t>(block.free)));
+    // A frame that fits goes straight into the block; a larger one is taken in parts.
+    std::size_t written = 0;
+    switch (flac_.Decode(block.Next(), static_cast<std::size_t>(block.free), &written)) {
+        case FlacStream::Step::Frame:
+            break;
+        case FlacStream::Step::End:
+            return FillStep::End;
+        case FlacStream::Step::Failed:
+            return FillStep::Failed;
+    }
+    block.free -= static_cast<std::int32_t>(written);
+    if (flac_.HasPending()) {
+        block.free -=
+            static_cast<std::int32_t>(flac_.Take(block.Next(), static_cast<std::size_t>(block.free)));
+    }
     return FillStep::Continue;
 }

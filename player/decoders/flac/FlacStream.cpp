@@ -162,13 +162,19 @@ bool FlacStream::CountToEnd() {
     return firstFrame_.has_value();
 }
 
-FlacStream::Step FlacStream::Decode() {
+FlacStream::Step FlacStream::Decode(std::uint8_t* out, std::size_t room, std::size_t* written) {
+    if (written != nullptr) *written = 0;
     if (formatChanged_ || Position() >= info_.totalSamples ||
         FLAC__stream_decoder_get_state(decoder_.get()) == FLAC__STREAM_DECODER_END_OF_STREAM) {
         return Step::End;
     }
-    if (!FLAC__stream_decoder_process_single(decoder_.get()))
-        return formatChanged_ ? Step::End : Step::Failed;
+    direct_ = out;
+    directRoom_ = room;
+    directWritten_ = 0;
+    const bool ok = FLAC__stream_decoder_process_single(decoder_.get());
+    direct_ = nullptr;
+    if (written != nullptr) *written = directWritten_;
+    if (!ok) return formatChanged_ ? Step::End : Step::Failed;
     return Step::Frame;
 }
 
@@ -195,7 +201,7 @@ bool FlacStream::Seek(std::uint64_t target) {
     return false;
 }
 
-void FlacStream::Convert(const FLAC__int32* const buffer[], std::uint32_t frames, std::uint32_t skip) {
+void FlacStream::Convert(const FLAC__int32* const buffer[], std::uint32_t frames, std::uint8_t* out) {
     const std::uint32_t channels = info_.channels;
     const std::uint32_t depth = info_.bitsPerSample;
     if (mix_) {
@@ -204,24 +210,21 @@ void FlacStream::Convert(const FLAC__int32* const buffer[], std::uint32_t frames
         std::uint8_t* in = mixInput_.data();
         for (std::uint32_t i = 0; i < frames; ++i) {
             for (std::uint32_t c = 0; c < channels; ++c, in += 2) {
-                const FLAC__int32 v = buffer[c][skip + i];
+                const FLAC__int32 v = buffer[c][i];
                 const std::uint32_t s = depth >= 16 ? static_cast<std::uint32_t>(v >> (depth - 16))
                                                     : static_cast<std::uint32_t>(v) << (16 - depth);
                 StoreLe(in, s, 2);
             }
         }
-        pending_.resize(std::size_t{frames} * 4);
-        mix_->Mix(mixInput_.data(), frames, pending_.data());
+        mix_->Mix(mixInput_.data(), frames, out);
         return;
     }
     const std::uint32_t bits = OutputBits();
     const std::uint32_t shift = bits - depth;
     const int bytes = static_cast<int>(bits / 8);
-    pending_.resize(std::size_t{frames} * channels * static_cast<std::size_t>(bytes));
-    std::uint8_t* out = pending_.data();
     if (bits == 16 && channels == 2 && shift == 0) {
-        const FLAC__int32* left = buffer[0] + skip;
-        const FLAC__int32* right = buffer[1] + skip;
+        const FLAC__int32* left = buffer[0];
+        const FLAC__int32* right = buffer[1];
         for (std::uint32_t i = 0; i < frames; ++i, out += 4) {
             const auto l = static_cast<std::uint32_t>(left[i]), r = static_cast<std::uint32_t>(right[i]);
             out[0] = static_cast<std::uint8_t>(l);
@@ -233,7 +236,7 @@ void FlacStream::Convert(const FLAC__int32* const buffer[], std::uint32_t frames
     }
     for (std::uint32_t i = 0; i < frames; ++i) {
         for (std::uint32_t c = 0; c < channels; ++c, out += bytes) {
-            std::uint32_t v = static_cast<std::uint32_t>(buffer[c][skip + i]) << shift;
+            std::uint32_t v = static_cast<std::uint32_t>(buffer[c][i]) << shift;
             if (bits == 8) v += 128;  // 8-bit PCM is unsigned
             StoreLe(out, v, bytes);
         }
@@ -304,9 +307,20 @@ FLAC__StreamDecoderWriteStatus FlacStream::WriteCallback(const FLAC__StreamDecod
     const std::uint64_t total = s->info_.totalSamples;
     const std::uint32_t frames =
         first >= total ? 0 : static_cast<std::uint32_t>(std::min<std::uint64_t>(h.blocksize, total - first));
-    s->pendingSample_ = first;
+    const std::size_t bytes = std::size_t{frames} * s->OutputFrameBytes();
+    if (s->direct_ != nullptr && bytes <= s->directRoom_) {
+        // Straight into the output block: nothing pending, the position after it.
+        s->Convert(buffer, frames, s->direct_);
+        s->directWritten_ = bytes;
+        s->pending_.clear();
+        s->pendingAt_ = 0;
+        s->pendingSample_ = first + frames;
+        return FLAC__STREAM_DECODER_WRITE_STATUS_CONTINUE;
+    }
+    s->pending_.resize(bytes);
     s->pendingAt_ = 0;
-    s->Convert(buffer, frames, 0);
+    s->pendingSample_ = first;
+    s->Convert(buffer, frames, s->pending_.data());
     return FLAC__STREAM_DECODER_WRITE_STATUS_CONTINUE;
 }
 

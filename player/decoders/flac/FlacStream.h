@@ -58,9 +58,10 @@ public:
     std::uint32_t OutputBits() const;
     std::uint32_t OutputFrameBytes() const { return OutputChannels() * OutputBits() / 8; }
 
-    // Decodes the next frame into the pending PCM (Frame; possibly nothing when libFLAC skipped
-    // damage), or says that the stream ended or failed.
-    Step Decode();
+    // Decodes the next frame (Frame; possibly nothing when libFLAC skipped damage), or says that
+    // the stream ended or failed. The frame's PCM goes straight to out when all of it fits its
+    // room (written is its bytes), else it becomes the pending PCM.
+    Step Decode(std::uint8_t* out = nullptr, std::size_t room = 0, std::size_t* written = nullptr);
     bool HasPending() const { return pendingAt_ < pending_.size(); }
     // Moves whole output frames of the pending PCM into out (room bytes); returns the bytes.
     std::size_t Take(std::uint8_t* out, std::size_t room);
@@ -94,7 +95,7 @@ private:
     bool StreamInfoPlausible() const;
     bool MeasureLength(FlacRefusal& why);
     bool CountToEnd();
-    void Convert(const FLAC__int32* const buffer[], std::uint32_t frames, std::uint32_t skip);
+    void Convert(const FLAC__int32* const buffer[], std::uint32_t frames, std::uint8_t* out);
 
     FileSource file_;
     std::unique_ptr<FLAC__StreamDecoder, DecoderDelete> decoder_;
@@ -113,4 +114,8 @@ private:
     std::size_t pendingAt_ = 0;
     std::uint64_t pendingSample_ = 0;
     std::vector<std::uint8_t> mixInput_;  // many channels at 16 bits, before the down-mix
+    // Where the frame Decode asks for may go instead, and how much went there.
+    std::uint8_t* direct_ = nullptr;
+    std::size_t directRoom_ = 0;
+    std::size_t directWritten_ = 0;
 };

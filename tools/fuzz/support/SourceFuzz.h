@@ -60,7 +60,8 @@ void DriveSource(const char* name, const std::uint8_t* data, std::size_t size) {
     const std::int64_t durationMs = std::int64_t{format.totalSamples} * 1000 / format.sampleRate;
     for (std::size_t i = 4; i >= 2 && i <= size; i -= 2) {
         const std::uint32_t word = std::uint32_t{data[size - i]} << 8 | data[size - i + 1];
-        const auto ms = static_cast<std::int32_t>(std::min<std::int64_t>(word * (durationMs + 2) / 65536, INT32_MAX));
+        const auto ms =
+            static_cast<std::int32_t>(std::min<std::int64_t>(word * (durationMs + 2) / 65536, INT32_MAX));
         std::uint32_t frame = 0;
         if (source.Seek(ms, frame)) Check(frame < format.totalSamples);
         ReadBlocks(source, 2);

@@ -16,8 +16,9 @@ std::uint8_t Crc8(const std::uint8_t* p, std::size_t n) {
     return crc;
 }
 
-constexpr std::uint32_t kRates[] = {0,     88200, 176400, 192000, 8000,  16000, 22050,
-                                    24000, 32000, 44100,  48000,  96000, 0,     0};
+// Rate codes 1 to 11; 0 is STREAMINFO's, 12 to 14 are followed by the rate, 15 is reserved.
+constexpr std::uint32_t kRates[12] = {0,     88200, 176400, 192000, 8000,  16000,
+                                      22050, 24000, 32000,  44100,  48000, 96000};
 constexpr std::uint32_t kDepths[] = {0, 8, 12, 0, 16, 20, 24, 32};
 
 }  // namespace
@@ -71,7 +72,7 @@ std::optional<FlacFrameHeader> ParseFlacFrameHeader(const std::uint8_t* p, std::
     } else {
         blockSize = 256u << (sizeCode - 8);
     }
-    std::uint32_t rate = rateCode == 0 ? stream.sampleRate : kRates[rateCode];
+    std::uint32_t rate = rateCode == 0 ? stream.sampleRate : rateCode < 12 ? kRates[rateCode] : 0;
     if (rateCode >= 12) {
         const std::size_t bytes = rateCode == 12 ? 1 : 2;
         if (at + bytes > n) return std::nullopt;

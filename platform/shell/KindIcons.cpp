@@ -1,5 +1,5 @@
 // The shell's own file icons, drawn at 16 x 16 (scaled for 32 x 32): a note for audio files
-// (blue for MP3, green for Ogg, purple for FLAC, teal for Opus, grey for audio the player does not play), a
+// (blue for MP3, green for Ogg, purple for FLAC, crimson for Opus, grey for audio the player does not play), a
 // wave for WAV files, a folder, a page for anything else. Drawn once per kind and size; callers get copies.
 #include <QPainter>
 #include <QPainterPath>
@@ -116,7 +116,7 @@ QImage DrawKind(FileKind kind, int size) {
             DrawNote(painter, QColor(0x6b, 0x2f, 0x9c));
             break;
         case FileKind::Opus:
-            DrawNote(painter, QColor(0x0f, 0x7f, 0x86));
+            DrawNote(painter, QColor(0xb0, 0x1e, 0x5a));
             break;
         case FileKind::Wav:
             DrawWave(painter);

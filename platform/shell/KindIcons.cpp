@@ -1,6 +1,7 @@
 // The shell's own file icons, drawn at 16 x 16 (scaled for 32 x 32): a note for audio files
-// (blue for MP3, green for Ogg, purple for FLAC, crimson for Opus, grey for audio the player does not play), a
-// wave for WAV files, a folder, a page for anything else. Drawn once per kind and size; callers get copies.
+// (blue for MP3, green for Ogg, purple for FLAC, crimson for Opus, grey for audio the player does
+// not play), a wave for WAV files, a folder, a page for anything else. Drawn once per kind and
+// size; callers get copies.
 #include <QPainter>
 #include <QPainterPath>
 #include <map>

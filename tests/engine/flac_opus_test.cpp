@@ -465,3 +465,25 @@ TEST(OggCodecs, EachCodecGoesToItsKindAndDamageIsReportedByIt) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Flac, AChainInOggEndsAtItsSecondLink) {
+    const Bytes first = EncodeFlac("chain1-src", 2, 44100, 16, Signal(2, 44100, 1.0, 16, 21),
+                                   "--ogg --serial-number=1", "chain1.oga");
+    ASSERT_FALSE(first.empty());
+    ASSERT_FALSE(EncodeFlac("chain2-src", 1, 22050, 16, Signal(1, 22050, 1.0, 16, 22),
+                            "--ogg --serial-number=2", "chain2.oga")
+                     .empty());
+    Bytes chain = ReadFile(Media().device.Host("chain1.oga"));
+    const Bytes second = ReadFile(Media().device.Host("chain2.oga"));
+    chain.insert(chain.end(), second.begin(), second.end());
+    MessageLog log;
+    auto engine = NewEngine(log);
+    const PlayedWav got = PlayToFile(*engine, log, Media().device.Write("chain.oga", chain));
+    EXPECT_EQ(engine->GetDuration(), 1000);
+    EXPECT_EQ(got.channels, 2);
+    EXPECT_TRUE(got.pcm == first);
+}
+
+}  // namespace

@@ -24,9 +24,9 @@ constexpr UINT ENGINE_MSG_STATE = 0x2B11;
 constexpr UINT ENGINE_MSG_LEVELS = 0x2B12;
 
 struct FormatInfo {
-    std::uint32_t version;     // MPEG version 1, 2, 3 (2.5); 0 for Ogg Vorbis and WAV
-    std::uint32_t layer;       // MPEG layer; 0 for Ogg Vorbis and WAV
-    std::uint32_t channels;    // 1 or 2 (WAV: of the converted output)
+    std::uint32_t version;     // MPEG version 1, 2, 3 (2.5); 0 for the other kinds
+    std::uint32_t layer;       // MPEG layer; 0 for the other kinds
+    std::uint32_t channels;    // 1 or 2, of the output (after a down-mix)
     std::uint32_t sampleRate;  // Hz
     std::uint32_t bitrate;     // kbps
     std::uint32_t durationMs;  // as GetDuration

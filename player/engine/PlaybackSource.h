@@ -1,6 +1,6 @@
-// One kind of source the engine plays (MP3, Ogg Vorbis, Opus, FLAC, RIFF WAVE), behind one
-// interface: the engine opens, rewinds, seeks and queries it on the caller's thread, and its
-// playback thread fills output blocks from it through PlaybackRun.cpp's loop.
+// One kind of source the engine plays (MP3, Ogg Vorbis, RIFF WAVE), behind one interface: the
+// engine opens, rewinds, seeks and queries it on the caller's thread, and its playback thread
+// fills output blocks from it through PlaybackRun.cpp's loop.
 //
 // Threads. Open, Format, Output, GetTrackInfo and destruction run on the engine caller's thread
 // while no playback thread exists. Rewind and Seek run on the caller's thread (Rewind also on the

@@ -93,7 +93,7 @@ add_library(tovrel_src_flac STATIC
   ${flac_src}/metadata_object.c ${flac_src}/stream_decoder.c ${flac_src}/ogg_decoder_aspect.c
   ${flac_src}/ogg_helper.c ${flac_src}/ogg_mapping.c)
 target_include_directories(tovrel_src_flac PRIVATE ${flac_src}/include PUBLIC ${flac_dir}/include)
-target_compile_definitions(tovrel_src_flac PRIVATE FLAC__NO_ASM FLAC__HAS_OGG=1 HAVE_LROUND=1 HAVE_STDINT_H=1
+target_compile_definitions(tovrel_src_flac PRIVATE FLAC__NO_ASM FLAC__HAS_OGG=1 HAVE_LROUND=1 HAVE_STDINT_H=1 HAVE_INTTYPES_H=1
                                                    "PACKAGE_VERSION=\"source\"" PUBLIC FLAC__NO_DLL)
 target_link_libraries(tovrel_src_flac PUBLIC tovrel_src_ogg m)
 target_compile_options(tovrel_src_flac PRIVATE ${third_party_options})

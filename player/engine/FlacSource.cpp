@@ -55,6 +55,10 @@ OpenFailure FlacSource::Open(LPCWSTR path, const SniffHead& head) {
     format_.channels = flac_.OutputChannels();
     format_.sampleRate = info.sampleRate;
     format_.totalSamples = ClampSamples(info.totalSamples);
+    // The average over the whole file, as for a VBR MP3.
+    const double bytes = static_cast<double>(std::max<std::int64_t>(info.fileSize - info.audioStart, 0));
+    format_.bitrate = static_cast<std::uint32_t>(bytes * 8 * info.sampleRate /
+                                                 static_cast<double>(info.totalSamples) / 1000);
     return {};
 }
 

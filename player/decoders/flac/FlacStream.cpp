@@ -57,6 +57,7 @@ bool FlacStream::Open(LPCWSTR path, bool inOgg, FlacRefusal& why) {
     if (!inOgg && NativeStart(file_) < 0) return Refuse(why, FlacRefusal::Kind::NotFlac, 0);
     if (file_.Seek(0, FILE_BEGIN) != 0) return Refuse(why, FlacRefusal::Kind::Unreadable, 0);
     info_.inOgg = inOgg;
+    info_.fileSize = file_.Size();
 
     decoder_.reset(FLAC__stream_decoder_new());
     if (!decoder_) return Refuse(why, FlacRefusal::Kind::Unsupported, 0);

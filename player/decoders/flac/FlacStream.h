@@ -38,6 +38,7 @@ struct FlacInfo {
     bool lengthMeasured = false;     // STREAMINFO left it unknown (or the file is cut short)
     bool inOgg = false;
     std::int64_t audioStart = 0;  // the first frame's byte offset (native) or 0
+    std::int64_t fileSize = 0;
 };
 
 class FlacStream {

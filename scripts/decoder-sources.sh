@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
-# Fetches and unpacks Debian's source packages of libogg, Tremor (libvorbisidec) and libmad into
-# DIR, from the same archive the system installs from, for the fuzz build (tools/fuzz/decoders).
+# Fetches and unpacks Debian's source packages of libogg, Tremor (libvorbisidec), libmad, libFLAC
+# (flac), libopus (opus) and libopusfile (opusfile) into DIR, from the same archive the system
+# installs from, for the fuzz build (tools/fuzz/decoders).
 # The archive's source lines live in a private apt configuration under DIR just for this step:
 # the system's apt sources are not touched. Usage: scripts/decoder-sources.sh DIR
 set -euo pipefail
 dir=$(mkdir -p "$1" && cd "$1" && pwd)
-packages=(libogg libvorbisidec libmad)
+packages=(libogg libvorbisidec libmad flac opus opusfile)
 
 have_all() {
   for p in "${packages[@]}"; do
@@ -51,4 +52,4 @@ for p in "${packages[@]}"; do
   fi
   touch "$p.unpacked"
 done
-ls -d "$dir"/libogg-* "$dir"/libvorbisidec-* "$dir"/libmad-* >/dev/null
+ls -d "$dir"/libogg-* "$dir"/libvorbisidec-* "$dir"/libmad-* "$dir"/flac-* "$dir"/opus-* "$dir"/opusfile-* >/dev/null

@@ -47,6 +47,8 @@ dictionary() {
     mp3_decoder | mp3_scan | id3) echo mp3 ;;
     ogg) echo ogg ;;
     riff) echo riff ;;
+    flac) echo flac ;;
+    opus) echo opus ;;
     bmp) echo bmp ;;
     skin | skin_draw) echo skin ;;
     playlist | settings) echo lines ;;

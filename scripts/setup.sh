@@ -6,13 +6,13 @@ set -euo pipefail
 
 packages=(
   build-essential cmake pkg-config git
-  libmad0-dev libvorbisidec-dev libpugixml-dev libasound2-dev
+  libmad0-dev libvorbisidec-dev libflac-dev libopusfile-dev libpugixml-dev libasound2-dev
   qt6-base-dev qt6-qpa-plugins qt6-wayland libqt6svg6 fontconfig fonts-dejavu-core fonts-liberation2
   libgtest-dev libgmock-dev
   # the help page opens in the desktop's browser through xdg-open (never needed by the tests)
   xdg-utils
   # fixture and benchmark tools, sanitizer and fuzzer runtimes
-  lame vorbis-tools sox clang libclang-rt-14-dev clang-format-14
+  lame vorbis-tools flac opus-tools sox clang libclang-rt-14-dev clang-format-14
   # a real window in the tests: an X server of their own, XTest clicks, window grabs
   xvfb xdotool imagemagick
   # GSM 6.10 WAV decoding; ID3v2 fixture writers

@@ -17,7 +17,8 @@ HIMAGELIST SystemList(bool small) {
             const int size = i == 0 ? 16 : 32;
             lists[i] = imagelist_internal::IconStore::Instance().CreateList(size, size, true, true);
             for (auto kind : {shell::FileKind::Other, shell::FileKind::Folder, shell::FileKind::Audio,
-                              shell::FileKind::Mp3, shell::FileKind::Ogg, shell::FileKind::Wav}) {
+                              shell::FileKind::Mp3, shell::FileKind::Ogg, shell::FileKind::Wav,
+                              shell::FileKind::Flac, shell::FileKind::Opus}) {
                 icons::UniqueIcon icon(shell::CreateKindIcon(kind, size));
                 ImageList_AddIcon(lists[i], icon.get());
             }

@@ -1,6 +1,7 @@
 // The shell's own file icons, drawn at 16 x 16 (scaled for 32 x 32): a note for audio files
-// (blue for MP3, green for Ogg Vorbis, grey for audio the player does not play), a wave for WAV
-// files, a folder, a page for anything else. Drawn once per kind and size; callers get copies.
+// (blue for MP3, green for Ogg, purple for FLAC, crimson for Opus, grey for audio the player does
+// not play), a wave for WAV files, a folder, a page for anything else. Drawn once per kind and
+// size; callers get copies.
 #include <QPainter>
 #include <QPainterPath>
 #include <map>
@@ -88,9 +89,9 @@ FileKind KindOfName(std::u16string_view name, bool isFolder) {
     if (dot == std::u16string_view::npos) return FileKind::Other;
     const std::u16string_view ext = name.substr(dot + 1);
     static const std::pair<const char16_t*, FileKind> kinds[] = {
-        {u"mp3", FileKind::Mp3},    {u"ogg", FileKind::Ogg},   {u"oga", FileKind::Ogg},
-        {u"wav", FileKind::Wav},    {u"wma", FileKind::Audio}, {u"aac", FileKind::Audio},
-        {u"flac", FileKind::Audio}, {u"m4a", FileKind::Audio}};
+        {u"mp3", FileKind::Mp3},   {u"ogg", FileKind::Ogg},   {u"oga", FileKind::Ogg},
+        {u"wav", FileKind::Wav},   {u"wma", FileKind::Audio}, {u"aac", FileKind::Audio},
+        {u"flac", FileKind::Flac}, {u"opus", FileKind::Opus}, {u"m4a", FileKind::Audio}};
     for (const auto& [extension, kind] : kinds) {
         if (text::CompareNoCase(ext, extension) == 0) return kind;
     }
@@ -111,6 +112,12 @@ QImage DrawKind(FileKind kind, int size) {
             break;
         case FileKind::Ogg:
             DrawNote(painter, QColor(0x1c, 0x7a, 0x3a));
+            break;
+        case FileKind::Flac:
+            DrawNote(painter, QColor(0x6b, 0x2f, 0x9c));
+            break;
+        case FileKind::Opus:
+            DrawNote(painter, QColor(0xb0, 0x1e, 0x5a));
             break;
         case FileKind::Wav:
             DrawWave(painter);

@@ -33,7 +33,8 @@ public:
         if (!index.isValid()) return {};
         if (role == Qt::DisplayRole) {
             std::u16string text;
-            return Ask(index.row(), index.column(), &text, nullptr) ? QString::fromStdU16String(text) : QVariant();
+            return Ask(index.row(), index.column(), &text, nullptr) ? QString::fromStdU16String(text)
+                                                                    : QVariant();
         }
         if (role == Qt::DecorationRole && index.column() == 0 && images_ != nullptr) {
             int image = -1;
@@ -133,7 +134,8 @@ public:
                                                                                             : normal_);
             case LVM_SETIMAGELIST: {
                 if (wParam != static_cast<WPARAM>(LVSIL_SMALL)) {
-                    return reinterpret_cast<LRESULT>(std::exchange(normal_, reinterpret_cast<HIMAGELIST>(lParam)));
+                    return reinterpret_cast<LRESULT>(
+                        std::exchange(normal_, reinterpret_cast<HIMAGELIST>(lParam)));
                 }
                 HIMAGELIST previous = model_->Images();
                 model_->SetImages(reinterpret_cast<HIMAGELIST>(lParam));
@@ -152,7 +154,8 @@ public:
             case LVM_SETITEMW: {
                 // Only the state is the list's own; text and images are the parent's.
                 auto* item = reinterpret_cast<const LVITEMW*>(lParam);
-                return item != nullptr && (item->mask & LVIF_STATE) != 0 ? SetState(item->iItem, item) : FALSE;
+                return item != nullptr && (item->mask & LVIF_STATE) != 0 ? SetState(item->iItem, item)
+                                                                         : FALSE;
             }
             case LVM_GETITEMTEXTW: {
                 auto* item = reinterpret_cast<LVITEMW*>(lParam);
@@ -167,10 +170,10 @@ public:
             case LVM_INSERTCOLUMNW: {
                 auto* column = reinterpret_cast<const LVCOLUMNW*>(lParam);
                 if (column == nullptr) return -1;
-                const int at = model_->InsertColumn(static_cast<int>(wParam),
-                                                    (column->mask & LVCF_TEXT) != 0 && column->pszText != nullptr
-                                                        ? QString::fromUtf16(column->pszText)
-                                                        : QString());
+                const int at = model_->InsertColumn(
+                    static_cast<int>(wParam), (column->mask & LVCF_TEXT) != 0 && column->pszText != nullptr
+                                                  ? QString::fromUtf16(column->pszText)
+                                                  : QString());
                 if ((column->mask & LVCF_WIDTH) != 0) view_->setColumnWidth(at, column->cx);
                 return at;
             }
@@ -221,10 +224,12 @@ private:
     LRESULT GetItem(LVITEMW* item) const {
         if (item == nullptr || !Valid(item->iItem)) return FALSE;
         std::u16string text;
-        const bool wantsText = (item->mask & LVIF_TEXT) != 0 && item->pszText != nullptr && item->cchTextMax > 0;
+        const bool wantsText =
+            (item->mask & LVIF_TEXT) != 0 && item->pszText != nullptr && item->cchTextMax > 0;
         const bool wantsImage = (item->mask & LVIF_IMAGE) != 0;
         if (wantsText || wantsImage) {
-            model_->Ask(item->iItem, item->iSubItem, wantsText ? &text : nullptr, wantsImage ? &item->iImage : nullptr);
+            model_->Ask(item->iItem, item->iSubItem, wantsText ? &text : nullptr,
+                        wantsImage ? &item->iImage : nullptr);
         }
         if (wantsText) text::Copy(item->pszText, static_cast<std::size_t>(item->cchTextMax), text);
         if ((item->mask & LVIF_PARAM) != 0) item->lParam = 0;
@@ -246,7 +251,8 @@ private:
             } else {
                 // A single-selection list keeps one selected row.
                 if (select && (style_ & LVS_SINGLESEL) != 0) selection->clearSelection();
-                selection->select(Rows(row, row), select ? QItemSelectionModel::Select : QItemSelectionModel::Deselect);
+                selection->select(Rows(row, row),
+                                  select ? QItemSelectionModel::Select : QItemSelectionModel::Deselect);
             }
         }
         if ((item->stateMask & LVIS_FOCUSED) != 0 && (item->state & LVIS_FOCUSED) != 0 && row != -1) {
@@ -285,7 +291,8 @@ QWidget* CreateOwnerDataListView(WindowPart& part, QWidget* parent) {
     view->setSelectionMode((part.style & LVS_SINGLESEL) != 0 ? QAbstractItemView::SingleSelection
                                                              : QAbstractItemView::ExtendedSelection);
     view->setSelectionBehavior(QAbstractItemView::SelectRows);
-    view->setHeaderHidden((part.style & LVS_TYPEMASK) != LVS_REPORT || (part.style & LVS_NOCOLUMNHEADER) != 0);
+    view->setHeaderHidden((part.style & LVS_TYPEMASK) != LVS_REPORT ||
+                          (part.style & LVS_NOCOLUMNHEADER) != 0);
     view->header()->setStretchLastSection(false);
     view->setFrameShape(QFrame::Box);
     ReportTaps(view, part.handle);

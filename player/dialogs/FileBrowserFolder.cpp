@@ -106,7 +106,7 @@ std::u16string BrowserFilePath(const BrowserState& state, std::u16string_view fi
 }
 
 bool IsPlayableFileName(std::u16string_view name) {
-    for (const char16_t* pattern : {u"*.mp3", u"*.ogg", u"*.oga", u"*.wav"}) {
+    for (const char16_t* pattern : {u"*.mp3", u"*.ogg", u"*.oga", u"*.opus", u"*.flac", u"*.wav"}) {
         if (files::MatchPattern(pattern, name)) {
             return true;
         }

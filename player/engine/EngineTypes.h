@@ -8,7 +8,14 @@
 #include "platform/types.h"
 #include "skin/PlayState.h"
 
-enum class SourceKind : std::int32_t { None = 0, Mp3File = 1, OggFile = 2, WaveFile = 3 };
+enum class SourceKind : std::int32_t {
+    None = 0,
+    Mp3File = 1,
+    OggFile = 2,
+    WaveFile = 3,
+    FlacFile = 4,
+    OpusFile = 5
+};
 
 // Posted (never sent) to the notify window. STATE: wParam = the new PlayState, lParam 0.
 // LEVELS: wParam, lParam = left and right output level 0..100; by the playback thread before each
@@ -17,9 +24,9 @@ constexpr UINT ENGINE_MSG_STATE = 0x2B11;
 constexpr UINT ENGINE_MSG_LEVELS = 0x2B12;
 
 struct FormatInfo {
-    std::uint32_t version;     // MPEG version 1, 2, 3 (2.5); 0 for Ogg Vorbis and WAV
-    std::uint32_t layer;       // MPEG layer; 0 for Ogg Vorbis and WAV
-    std::uint32_t channels;    // 1 or 2 (WAV: of the converted output)
+    std::uint32_t version;     // MPEG version 1, 2, 3 (2.5); 0 for the other kinds
+    std::uint32_t layer;       // MPEG layer; 0 for the other kinds
+    std::uint32_t channels;    // 1 or 2, of the output (after a down-mix)
     std::uint32_t sampleRate;  // Hz
     std::uint32_t bitrate;     // kbps
     std::uint32_t durationMs;  // as GetDuration

@@ -10,6 +10,10 @@ std::string KindName(SourceKind kind) {
             return "Ogg";
         case SourceKind::WaveFile:
             return "WAV";
+        case SourceKind::FlacFile:
+            return "FLAC";
+        case SourceKind::OpusFile:
+            return "Opus";
         case SourceKind::None:
             break;
     }
@@ -29,14 +33,14 @@ std::string DescribeOpenFailure(const OpenFailure& why) {
         case OpenError::Unreadable:
             return "cannot be read";
         case OpenError::UnknownKind:
-            return "not an MP3, Ogg Vorbis or WAV file";
+            return "not an MP3, Ogg Vorbis, Opus, FLAC or WAV file";
         case OpenError::Damaged:
             return "a damaged " + KindName(why.kind) + " file, given up at byte " +
                    std::to_string(why.offset);
         case OpenError::Unsupported:
-            // "an MP3", "an Ogg", "a WAV".
-            return (why.kind == SourceKind::WaveFile ? "a " : "an ") + KindName(why.kind) +
-                   " file in a format the player cannot play";
+            // "an MP3", "an Ogg", "an Opus", "a WAV", "a FLAC".
+            return (why.kind == SourceKind::WaveFile || why.kind == SourceKind::FlacFile ? "a " : "an ") +
+                   KindName(why.kind) + " file in a format the player cannot play";
     }
     return "cannot be opened";
 }

@@ -4,8 +4,10 @@
 #include <system_error>
 
 #include "decoders/common/FileSource.h"
+#include "engine/FlacSource.h"
 #include "engine/Mp3Source.h"
 #include "engine/OggSource.h"
+#include "engine/OpusSource.h"
 #include "engine/SniffHead.h"
 #include "engine/WavSource.h"
 #include "platform/files.h"
@@ -19,8 +21,12 @@ struct SourceEntry {
     std::unique_ptr<PlaybackSource> (*create)();
 };
 
+// FLAC first: its probe is exact, and MP3's sync search could take a FLAC file behind an ID3v2
+// tag for MPEG audio. Opus before Ogg Vorbis, which claims every Ogg file.
 constexpr SourceEntry kSources[] = {
+    {SourceKind::FlacFile, &FlacSource::Probe, &FlacSource::Create},
     {SourceKind::Mp3File, &Mp3Source::Probe, &Mp3Source::Create},
+    {SourceKind::OpusFile, &OpusSource::Probe, &OpusSource::Create},
     {SourceKind::OggFile, &OggSource::Probe, &OggSource::Create},
     {SourceKind::WaveFile, &WavSource::Probe, &WavSource::Create},
 };
@@ -77,6 +83,8 @@ OpenedSource OpenSource(LPCWSTR path) {
             opened.failure = {};
             return opened;
         }
+        // A kind that looked behind what its probe saw and found nothing of its own never claimed it.
+        if (failure.error == OpenError::UnknownKind) continue;
         if (!claimed) opened.failure = failure;
         claimed = true;
     }

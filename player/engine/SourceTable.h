@@ -1,4 +1,4 @@
-// The kinds the engine plays, in the order Open tries them: MP3, Ogg Vorbis, RIFF WAVE.
+// The kinds the engine plays, in the order Open tries them: FLAC, MP3, Opus, Ogg Vorbis, RIFF WAVE.
 //
 // Threads: OpenSource runs on the engine caller's thread while no playback thread exists.
 #pragma once

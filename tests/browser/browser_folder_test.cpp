@@ -3,6 +3,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <set>
+
 #include "BrowserFixture.h"
 #include "dialogs/FileBrowserFolder.h"
 #include "platform/controls.h"
@@ -62,10 +64,12 @@ TEST(BrowserPaths, FolderAndFilePathsAtTheRootAndBelow) {
 }
 
 TEST(BrowserPaths, PlayableNamesWithoutRegardToCase) {
-    for (const char16_t* yes : {u"a.mp3", u"B.MP3", u".MP3", u"c.Ogg", u"d.oga", u"e.WAV", u"x.y.wav"}) {
+    for (const char16_t* yes :
+         {u"a.mp3", u"B.MP3", u".MP3", u"c.Ogg", u"d.oga", u"e.WAV", u"x.y.wav", u"f.flac", u"g.Opus"}) {
         EXPECT_TRUE(IsPlayableFileName(yes)) << text::Utf16ToUtf8(yes);
     }
-    for (const char16_t* no : {u"notes.txt", u"a.mp3.txt", u"mp3", u"a.mp4", u"a.wma", u"a.flac", u""}) {
+    for (const char16_t* no :
+         {u"notes.txt", u"a.mp3.txt", u"mp3", u"a.mp4", u"a.wma", u"a.fla", u"a.opus.part", u""}) {
         EXPECT_FALSE(IsPlayableFileName(no)) << text::Utf16ToUtf8(no);
     }
 }
@@ -162,6 +166,8 @@ TEST_F(BrowserListingTest, FolderBoxAndFileListAtTheRootAndBelow) {
     WriteFile(u"\\Storage Card\\Music\\Рок\\c.WAV");
     WriteFile(u"\\Storage Card\\Music\\Рок\\.MP3");
     WriteFile(u"\\Storage Card\\Music\\Рок\\A.oga");
+    WriteFile(u"\\Storage Card\\Music\\Рок\\d.flac");
+    WriteFile(u"\\Storage Card\\Music\\Рок\\e.opus");
     WriteFile(u"\\Storage Card\\Music\\Рок\\notes.txt");
     WriteFile(u"\\Storage Card\\Music\\Рок\\Live.mp3\\inside.mp3");  // a folder named like a song
     WriteFile(u"\\Storage Card\\Music\\Рок\\音楽\\x.mp3");
@@ -181,8 +187,8 @@ TEST_F(BrowserListingTest, FolderBoxAndFileListAtTheRootAndBelow) {
     Enter(u"Рок");
     EXPECT_EQ(BoxTexts(box_),
               (std::vector<std::u16string>{u"Рок", u"One Level Up", u"------------", u"Live.mp3", u"音楽"}));
-    EXPECT_EQ(ListTexts(list_),
-              (std::vector<std::u16string>{u".MP3", u"A.oga", u"b two.ogg", u"c.WAV", u"Гроза.mp3"}));
+    EXPECT_EQ(ListTexts(list_), (std::vector<std::u16string>{u".MP3", u"A.oga", u"b two.ogg", u"c.WAV",
+                                                             u"d.flac", u"e.opus", u"Гроза.mp3"}));
     EXPECT_EQ(SelectedCount(list_), 0);
     // Each row shows its kind's icon of the shell's small image list.
     auto images = reinterpret_cast<HIMAGELIST>(SendMessageW(list_, LVM_GETIMAGELIST, LVSIL_SMALL, 0));
@@ -200,13 +206,13 @@ TEST_F(BrowserListingTest, FolderBoxAndFileListAtTheRootAndBelow) {
         EXPECT_EQ(item.iImage, info.iIcon) << text::Utf16ToUtf8(name);
         shown.push_back(item.iImage);
     }
-    // .MP3 and Гроза.mp3 share an icon; .oga, .ogg and .WAV are kinds of their own.
-    ASSERT_EQ(shown.size(), 5u);
-    EXPECT_EQ(shown[0], shown[4]);
+    // .MP3 and Гроза.mp3 share an icon, and so do .oga and .ogg; MP3, Ogg, WAV, FLAC and Opus
+    // are kinds of their own.
+    ASSERT_EQ(shown.size(), 7u);
+    EXPECT_EQ(shown[0], shown[6]);
     EXPECT_EQ(shown[1], shown[2]);
-    EXPECT_NE(shown[2], shown[3]);
-    EXPECT_NE(shown[3], shown[4]);
-    EXPECT_NE(shown[0], shown[2]);
+    const std::set<int> kinds{shown[0], shown[2], shown[3], shown[4], shown[5]};
+    EXPECT_EQ(kinds.size(), 5u);
 }
 
 TEST_F(BrowserListingTest, EveryFileOfALargeFolderIsListed) {

@@ -46,14 +46,15 @@ TEST(PlayTool, EachFailureHasItsOwnMessageAndStatus) {
     } cases[] = {
         {"missing", Quote(m.device.Host("gone.mp3")), 3, "no such file"},
         {"folder", Quote(folder), 4, "is a folder, not a file"},
-        {"no known kind", Quote(m.device.Host("notes.txt")), 6, "not an MP3, Ogg Vorbis or WAV file"},
+        {"no known kind", Quote(m.device.Host("notes.txt")), 6,
+         "not an MP3, Ogg Vorbis, Opus, FLAC or WAV file"},
         {"WAV format it cannot convert", Quote(m.device.Host("wma.wav")), 6, "format 0x0161"},
         {"no sound device", "--output none " + Quote(m.device.Host("short.wav")), 7,
          "the sound device could not be opened"},
         {"info of a missing file", "info " + Quote(m.device.Host("gone.mp3")), 3, "no such file"},
         {"info of a folder", "info " + Quote(folder), 4, "is a folder"},
         {"info of text", "info " + Quote(m.device.Host("notes.txt")), 6,
-         "not an MP3, Ogg Vorbis or WAV file"},
+         "not an MP3, Ogg Vorbis, Opus, FLAC or WAV file"},
         {"the first failure decides", Quote(folder) + " " + Quote(m.device.Host("gone.mp3")), 4,
          "no such file"},
     };
@@ -77,6 +78,10 @@ TEST(PlayTool, UnreadableFileIsToldApart) {
 
 TEST(PlayTool, InfoDescribesEveryKind) {
     ASSERT_TRUE(Media().encoded);
+    ASSERT_TRUE(RunTool(
+        "cd '" + Media().device.Host("").string() +
+        "' && flac -s -f -T TITLE=Rip mono22.wav -o mono22.flac && flac -s -f --ogg long.wav -o long.oga"
+        " && opusenc --quiet --title Talk long.wav long.opus"));
     const struct {
         const char* name;
         std::vector<const char*> lines;
@@ -86,6 +91,13 @@ TEST(PlayTool, InfoDescribesEveryKind) {
         {"long.ogg",
          {": Ogg Vorbis\n", "  format:   Vorbis version 0, 44100 Hz, stereo", "  duration: 0:03.000",
           "  comments: title \"\""}},
+        {"mono22.flac",
+         {": FLAC\n", "  format:   22050 Hz, mono, 16 bits; played as 16-bit PCM", "  duration: 0:02.000",
+          "  comments: title \"Rip\""}},
+        {"long.oga", {": FLAC in Ogg\n", "  format:   44100 Hz, stereo, 16 bits", "  duration: 0:03.000"}},
+        {"long.opus",
+         {": Opus\n", "  format:   48000 Hz (from 44100 Hz), stereo, mapping family 0",
+          "  duration: 0:03.000 (3000 ms, 144000 samples", "  comments: title \"Talk\""}},
         {"mono22.wav",
          {": WAV\n", "  format:   PCM (0x0001), 22050 Hz, mono, 16 bits", "  duration: 0:02.000",
           "  tags:     none"}},

@@ -30,6 +30,8 @@ TEST_F(ShellTest, FileInformation) {
     WriteFile(u"\\Music\\Take.OGA", "x");
     WriteFile(u"\\Music\\Bell.Wav", "x");
     WriteFile(u"\\Music\\Old.wma", "x");
+    WriteFile(u"\\Music\\Rip.FLAC", "x");
+    WriteFile(u"\\Music\\Talk.opus", "x");
     struct Case {
         const char16_t* path;
         const char16_t* display;
@@ -41,6 +43,8 @@ TEST_F(ShellTest, FileInformation) {
         {u"\\Music\\Take.OGA", u"Take", shell::FileKind::Ogg},
         {u"\\Music\\Bell.Wav", u"Bell", shell::FileKind::Wav},
         {u"\\Music\\Old.wma", u"Old", shell::FileKind::Audio},
+        {u"\\Music\\Rip.FLAC", u"Rip", shell::FileKind::Flac},
+        {u"\\Music\\Talk.opus", u"Talk", shell::FileKind::Opus},
         {u"\\Music\\README", u"README", shell::FileKind::Other},
         {u"\\Music\\.hidden", u".hidden", shell::FileKind::Other},
         {u"\\Music", u"Music", shell::FileKind::Folder},

@@ -72,7 +72,8 @@ bool MakeEncodedMedia(const fs::path& folder, int seconds) {
     const std::string dir = folder.string();
     return std::system(
                ("cd '" + dir +
-                "' && lame --quiet -b 128 bench.wav bench.mp3 && oggenc -Q -q 3 bench.wav -o bench.ogg")
+                "' && lame --quiet -b 128 bench.wav bench.mp3 && oggenc -Q -q 3 bench.wav -o bench.ogg"
+                "  && flac -s bench.wav -o bench.flac && opusenc --quiet bench.wav bench.opus")
                    .c_str()) == 0;
 }
 

@@ -100,11 +100,16 @@ int RunJob(const char* job, const std::filesystem::path& folder) {
         return OnPlaybackPriority([&] { return BareMad(mp3); }) ? 0 : 1;
     }
     if (name == "tremor") return OnPlaybackPriority([&] { return BareTremor(folder / "bench.ogg"); }) ? 0 : 1;
-    if (name != "engine-mp3" && name != "engine-ogg") return 2;
+    if (name == "flac") return OnPlaybackPriority([&] { return BareFlac(folder / "bench.flac"); }) ? 0 : 1;
+    if (name == "opusfile")
+        return OnPlaybackPriority([&] { return BareOpus(folder / "bench.opus"); }) ? 0 : 1;
+    if (name.rfind("engine-", 0) != 0) return 2;
+    const std::string file = "bench." + name.substr(7);
+    if (!std::filesystem::exists(folder / file)) return 2;
     files::SetDeviceRoot(folder);
     wave::SetBackend("fast");
     PlayerEngine engine;
-    return PlayToEnd(engine, DeviceName(name == "engine-mp3" ? "bench.mp3" : "bench.ogg")) ? 0 : 1;
+    return PlayToEnd(engine, DeviceName(file)) ? 0 : 1;
 }
 
 bool CompareWholeProcesses(const std::filesystem::path& self, const std::filesystem::path& folder,
@@ -123,5 +128,7 @@ bool CompareWholeProcesses(const std::filesystem::path& self, const std::filesys
         pairs, pinned ? ("all on processor " + std::to_string(cpu)).c_str() : "on any processor");
     std::fflush(stdout);
     return Compare(self, folder, pairs, "MP3", "mad", "engine-mp3") &&
-           Compare(self, folder, pairs, "Ogg", "tremor", "engine-ogg");
+           Compare(self, folder, pairs, "Ogg", "tremor", "engine-ogg") &&
+           Compare(self, folder, pairs, "FLAC", "flac", "engine-flac") &&
+           Compare(self, folder, pairs, "Opus", "opusfile", "engine-opus");
 }

@@ -1,6 +1,7 @@
 // bench-engine: the engine against bare decoder loops built in the same run, as ratios.
 //   1. MP3 played through the engine to the "fast" backend vs a bare libmad loop (target >= 0.95)
-//   2. Ogg Vorbis through the engine vs a bare Tremor loop (target >= 0.95)
+//   2. Ogg Vorbis through the engine vs a bare Tremor loop (target >= 0.95), and FLAC and Opus
+//      against bare libFLAC and libopusfile loops
 //   3. CPU time of real-time playback on the "null" backend, as a share of one core
 //   4. Open of a 1 GB (sparse) MP3 (target: a few milliseconds)
 // Usage: bench-engine [--quick]   (--quick: shorter media and a 5 s real-time run)
@@ -62,7 +63,8 @@ int main(int argc, char** argv) {
         }
         BenchFolder folder;
         if (folder.Path().empty() || !MakeEncodedMedia(folder.Path(), seconds)) {
-            std::fprintf(stderr, "bench-engine: cannot make the media (lame and oggenc needed)\n");
+            std::fprintf(stderr,
+                         "bench-engine: cannot make the media (lame, oggenc, flac and opusenc needed)\n");
             return 1;
         }
         std::printf("%d s of 44100 Hz stereo; ", seconds);
@@ -74,7 +76,7 @@ int main(int argc, char** argv) {
     const int seconds = quick ? 20 : 120, rounds = quick ? 3 : 5, realTime = quick ? 5 : 30;
     BenchFolder folder;
     if (folder.Path().empty() || !MakeEncodedMedia(folder.Path(), seconds)) {
-        std::fprintf(stderr, "bench-engine: cannot make the media (lame and oggenc needed)\n");
+        std::fprintf(stderr, "bench-engine: cannot make the media (lame, oggenc, flac and opusenc needed)\n");
         return 1;
     }
     PlayerEngine engine;
@@ -97,6 +99,17 @@ int main(int argc, char** argv) {
     std::printf("  Ogg  bare Tremor %8.4f s   engine %8.4f s   ratio %.3f\n", bareOgg, engineOgg,
                 bareOgg / engineOgg);
     ok = ok && bareMad > 0 && engineMp3 > 0 && bareOgg > 0 && engineOgg > 0;
+    const double bareFlac = Best(
+        rounds, [&] { return OnPlaybackPriority([&] { return BareFlac(folder.Path() / "bench.flac"); }); });
+    const double engineFlac = Best(rounds, [&] { return PlayToEnd(engine, DeviceName("bench.flac")); });
+    const double bareOpus = Best(
+        rounds, [&] { return OnPlaybackPriority([&] { return BareOpus(folder.Path() / "bench.opus"); }); });
+    const double engineOpus = Best(rounds, [&] { return PlayToEnd(engine, DeviceName("bench.opus")); });
+    std::printf("  FLAC bare libFLAC %7.4f s   engine %8.4f s   ratio %.3f\n", bareFlac, engineFlac,
+                bareFlac / engineFlac);
+    std::printf("  Opus bare opusfile %6.4f s   engine %8.4f s   ratio %.3f\n", bareOpus, engineOpus,
+                bareOpus / engineOpus);
+    ok = ok && bareFlac > 0 && engineFlac > 0 && bareOpus > 0 && engineOpus > 0;
 
     // 3: real-time playback on the null backend: CPU time over wall time.
     wave::SetBackend("null");

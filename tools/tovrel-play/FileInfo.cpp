@@ -9,9 +9,12 @@
 #include "decoders/OggDecoder.h"
 #include "decoders/WavDecoder.h"
 #include "decoders/common/FileSource.h"
+#include "decoders/flac/FlacStream.h"
 #include "decoders/mp3/Id3v1.h"
 #include "decoders/mp3/Mp3Duration.h"
 #include "decoders/mp3/Mp3Probe.h"
+#include "decoders/opus/OpusStream.h"
+#include "engine/OggCodecProbe.h"
 #include "engine/OpenFailureText.h"
 #include "engine/SourceTable.h"
 #include "platform/text.h"
@@ -133,6 +136,66 @@ bool PrintOgg(std::ostream& out, const std::u16string& devicePath, const std::st
     return true;
 }
 
+void PrintComments(std::ostream& out, const OggComments* c) {
+    if (c == nullptr) {
+        out << "  comments: none\n";
+        return;
+    }
+    out << "  comments: title " << Quoted(c->title) << ", artist " << Quoted(c->artist) << ", album "
+        << Quoted(c->album) << ", date " << Quoted(c->date) << ", track " << Quoted(c->trackNumber)
+        << ", genre " << Quoted(c->genre) << ", comment " << Quoted(c->comment) << "\n";
+}
+
+OggCodec OggCodecOf(const std::u16string& devicePath) {
+    SniffHead head;
+    head.bytes.resize(SniffHead::kBytes);
+    FileSource file;
+    DWORD got = 0;
+    if (!file.Open(devicePath.c_str()) ||
+        !file.Read(head.bytes.data(), static_cast<DWORD>(head.bytes.size()), &got))
+        return OggCodec::NotOgg;
+    head.bytes.resize(got);
+    return ProbeOggCodec(head);
+}
+
+bool PrintFlac(std::ostream& out, const std::u16string& devicePath, const std::string& shown,
+               OggCodec codec) {
+    FlacStream flac;
+    FlacRefusal why;
+    if (!flac.Open(devicePath.c_str(), codec == OggCodec::Flac, why)) return false;
+    const FlacInfo& info = flac.Info();
+    const auto ms = DurationMs(static_cast<double>(info.totalSamples), info.sampleRate);
+    out << shown << ": FLAC" << (info.inOgg ? " in Ogg" : "") << "\n";
+    out << "  format:   " << info.sampleRate << " Hz, " << Channels(info.channels) << ", "
+        << info.bitsPerSample << " bits; played as " << flac.OutputBits() << "-bit PCM"
+        << (info.channels > 2 ? ", down-mixed to stereo" : "") << "\n";
+    out << "  duration: " << Clock(ms) << " (" << ms << " ms, " << info.totalSamples << " samples"
+        << (info.lengthMeasured ? ", measured" : "") << ")\n";
+    PrintComments(out, flac.Comments());
+    return true;
+}
+
+bool PrintOpus(std::ostream& out, const std::u16string& devicePath, const std::string& shown) {
+    OpusStream opus;
+    OpusRefusal why;
+    if (!opus.Open(devicePath.c_str(), why)) return false;
+    const OpusInfo& info = opus.Info();
+    const auto ms = DurationMs(static_cast<double>(info.totalSamples), OpusStream::kRate);
+    out << shown << ": Opus\n";
+    out << "  format:   48000 Hz (from " << info.inputRate << " Hz), " << Channels(info.channels)
+        << ", mapping family " << info.mappingFamily << ", " << info.bitrate / 1000
+        << " kbps (average), output gain " << info.outputGainDb << " dB; played as 16-bit PCM"
+        << (info.channels > 2 ? ", down-mixed to stereo" : "") << "\n";
+    out << "  duration: " << Clock(ms) << " (" << ms << " ms, " << info.totalSamples
+        << " samples after a pre-skip of " << info.preSkip << ")";
+    if (info.links < info.linksInFile)
+        out << "; " << info.links << " of " << info.linksInFile
+            << " chained links play (the next changes channels)";
+    out << "\n";
+    PrintComments(out, opus.Comments());
+    return true;
+}
+
 bool PrintWav(std::ostream& out, const std::u16string& devicePath, const std::string& shown) {
     FileSource file;
     WavDecoder wav;
@@ -184,8 +247,11 @@ ToolStatus PrintFileInfo(std::ostream& out, const std::filesystem::path& hostPat
         return problem.status;
     }
     const std::u16string devicePath = ToDevice(hostPath);
-    // In the engine's order: MP3 first, then Ogg Vorbis, then WAV.
+    // In the engine's order: FLAC, MP3, Opus, Ogg Vorbis, WAV.
+    const OggCodec codec = OggCodecOf(devicePath);
+    if (PrintFlac(out, devicePath, shown, codec)) return kStatusOk;
     if (IsMp3File(devicePath.c_str()) && PrintMp3(out, devicePath, shown)) return kStatusOk;
+    if (codec == OggCodec::Opus && PrintOpus(out, devicePath, shown)) return kStatusOk;
     if (PrintOgg(out, devicePath, shown) || PrintWav(out, devicePath, shown)) return kStatusOk;
     out << shown << ": " << WhyRefused(devicePath) << "\n";
     return kStatusUnknownKind;

@@ -126,6 +126,12 @@ void ShowHeader(Session& s, const std::string& name) {
         case SourceKind::OggFile:
             kind = "Ogg Vorbis";
             break;
+        case SourceKind::FlacFile:
+            kind = "FLAC";
+            break;
+        case SourceKind::OpusFile:
+            kind = "Opus";
+            break;
         default:
             kind = "WAV";
             break;

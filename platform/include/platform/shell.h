@@ -42,8 +42,8 @@ inline DWORD_PTR SHGetFileInfoW(LPCWSTR path, DWORD fileAttributes, SHFILEINFOW*
 namespace shell {
 
 // The kinds of file the shell draws an icon for: each format the player plays has its own
-// (Ogg Vorbis as .ogg or .oga); other audio (wma, aac, flac, m4a) shares one.
-enum class FileKind { Other = 0, Folder = 1, Audio = 2, Mp3 = 3, Ogg = 4, Wav = 5 };
+// (Ogg as .ogg or .oga); other audio (wma, aac, m4a) shares one.
+enum class FileKind { Other = 0, Folder = 1, Audio = 2, Mp3 = 3, Ogg = 4, Wav = 5, Flac = 6, Opus = 7 };
 
 // The kind of a file name by its extension, without regard to case.
 FileKind KindOfName(std::u16string_view name, bool isFolder);

@@ -9,7 +9,7 @@ tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 cd "$here"
 rm -rf -- */
-mkdir -p bmp device_path id3 mp3_decoder mp3_scan ogg playlist riff settings skin text utf8
+mkdir -p bmp device_path flac id3 mp3_decoder mp3_scan ogg opus playlist riff settings skin text utf8
 
 # MP3: three versions and layers, cut to whole early frames; the decoder target's first byte is
 # its output space.
@@ -33,6 +33,19 @@ sox -n -r 11025 -c 2 -b 16 -e signed-integer "$tmp/s.wav" synth 0.1 sine 440 sin
 oggenc -Q -q 0 -t Title -a Artist -l Album -o ogg/mono.ogg "$tmp/m.wav"
 oggenc -Q -q 0 -c COMMENT=x -o ogg/stereo.ogg "$tmp/s.wav"
 cp "$data/regressions/"*.ogg ogg/
+# FLAC: native mono and 24-bit stereo with comments, one behind an ID3v2 tag, one in Ogg, a
+# 5.1 one; Opus: mono with comments, stereo, and a chain of the two (the link changes layout).
+sox -n -r 8000 -c 1 -b 16 -e signed-integer "$tmp/f1.wav" synth 0.1 sine 440
+sox -n -r 11025 -c 2 -b 24 -e signed-integer "$tmp/f2.wav" synth 0.05 sine 440 sine 660
+sox -n -r 8000 -c 6 -b 16 -e signed-integer "$tmp/f6.wav" synth 0.03 sine 440
+flac -s -f --no-padding -T TITLE=Title -T ARTIST=Artist -o flac/mono.flac "$tmp/f1.wav"
+flac -s -f --no-padding -T album=Album -o flac/stereo24.flac "$tmp/f2.wav"
+flac -s -f --no-padding --channel-map=none -o flac/six.flac "$tmp/f6.wav"
+flac -s -f --no-padding --ogg -o flac/mono.oga "$tmp/f1.wav"
+{ printf 'ID3\x03\x00\x00\x00\x00\x00\x0aTIT2\x00\x00\x00\x00\x00\x00'; cat flac/mono.flac; } >flac/id3.flac
+opusenc --quiet --title Title --artist Artist "$tmp/f1.wav" opus/mono.opus
+opusenc --quiet "$tmp/f2.wav" opus/stereo.opus
+cat opus/stereo.opus opus/mono.opus >opus/chain.opus
 # RIFF WAVE: PCM, IMA and MS ADPCM fixtures.
 sox -n -r 8000 -c 1 -b 16 -e signed-integer riff/pcm16.wav synth 0.05 sine 440
 sox -n -r 8000 -c 2 -b 8 -e unsigned-integer riff/pcm8.wav synth 0.02 sine 440

@@ -1,8 +1,8 @@
-# libogg, Tremor and libmad compiled from Debian's source packages (scripts/decoder-sources.sh),
-# with the build's own flags, so that the fuzz build's coverage and sanitizers see inside the
+# libogg, Tremor, libmad, libFLAC, libopus and libopusfile compiled from Debian's source packages
+# (scripts/decoder-sources.sh), with the build's own flags, so that the fuzz build's coverage and sanitizers see inside the
 # decoders. Used only when TOVREL_DECODER_SOURCES names the unpacked sources; the normal build
 # links the system libraries. Defines PkgConfig::MAD and PkgConfig::TREMOR as the rest of the
-# build expects them, and PkgConfig::OGG.
+# build expects them, and PkgConfig::OGG; libFLAC, libopus and libopusfile below.
 set(src ${TOVREL_DECODER_SOURCES})
 file(GLOB ogg_dir LIST_DIRECTORIES true ${src}/libogg-*)
 file(GLOB tremor_dir LIST_DIRECTORIES true ${src}/libvorbisidec-*)
@@ -75,3 +75,47 @@ add_library(PkgConfig::OGG INTERFACE IMPORTED)
 set_target_properties(PkgConfig::OGG PROPERTIES INTERFACE_LINK_LIBRARIES tovrel_src_ogg)
 add_library(PkgConfig::MAD INTERFACE IMPORTED)
 set_target_properties(PkgConfig::MAD PROPERTIES INTERFACE_LINK_LIBRARIES tovrel_src_mad)
+
+# libFLAC, decoding only, in plain C (no intrinsics: the sanitizers and the coverage see one
+# path), with its Ogg mapping over the libogg above. Defines PkgConfig::FLAC.
+file(GLOB flac_dir LIST_DIRECTORIES true ${src}/flac-*)
+file(GLOB opus_dir LIST_DIRECTORIES true ${src}/opus-*)
+file(GLOB opusfile_dir LIST_DIRECTORIES true ${src}/opusfile-*)
+foreach(d flac_dir opus_dir opusfile_dir)
+  if(NOT ${d})
+    message(FATAL_ERROR "TOVREL_DECODER_SOURCES=${src} lacks ${d}: run scripts/decoder-sources.sh ${src}")
+  endif()
+endforeach()
+set(flac_src ${flac_dir}/src/libFLAC)
+add_library(tovrel_src_flac STATIC
+  ${flac_src}/bitmath.c ${flac_src}/bitreader.c ${flac_src}/cpu.c ${flac_src}/crc.c ${flac_src}/fixed.c
+  ${flac_src}/float.c ${flac_src}/format.c ${flac_src}/lpc.c ${flac_src}/md5.c ${flac_src}/memory.c
+  ${flac_src}/metadata_object.c ${flac_src}/stream_decoder.c ${flac_src}/ogg_decoder_aspect.c
+  ${flac_src}/ogg_helper.c ${flac_src}/ogg_mapping.c)
+target_include_directories(tovrel_src_flac PRIVATE ${flac_src}/include PUBLIC ${flac_dir}/include)
+target_compile_definitions(tovrel_src_flac PRIVATE FLAC__NO_ASM FLAC__HAS_OGG=1 HAVE_LROUND=1 HAVE_STDINT_H=1 HAVE_INTTYPES_H=1
+                                                   "PACKAGE_VERSION=\"source\"" PUBLIC FLAC__NO_DLL)
+target_link_libraries(tovrel_src_flac PUBLIC tovrel_src_ogg m)
+target_compile_options(tovrel_src_flac PRIVATE ${third_party_options})
+add_library(PkgConfig::FLAC INTERFACE IMPORTED)
+set_target_properties(PkgConfig::FLAC PROPERTIES INTERFACE_LINK_LIBRARIES tovrel_src_flac)
+
+# libopus (floating point, as Debian builds it) and libopusfile without its HTTP part. The
+# headers are included as <opus/opusfile.h>, as the system installs them. Defines
+# PkgConfig::OPUSFILE.
+file(GLOB opus_sources ${opus_dir}/celt/*.c ${opus_dir}/silk/*.c ${opus_dir}/silk/float/*.c ${opus_dir}/src/*.c)
+list(FILTER opus_sources EXCLUDE REGEX "(_demo|opus_compare|mlp_train)\\.c$")
+add_library(tovrel_src_opus STATIC ${opus_sources})
+target_include_directories(tovrel_src_opus PRIVATE ${opus_dir} ${opus_dir}/celt ${opus_dir}/silk
+                                                   ${opus_dir}/silk/float PUBLIC ${opus_dir}/include)
+target_compile_definitions(tovrel_src_opus PRIVATE OPUS_BUILD USE_ALLOCA HAVE_LRINTF HAVE_LRINT)
+target_link_libraries(tovrel_src_opus PUBLIC m)
+target_compile_options(tovrel_src_opus PRIVATE ${third_party_options})
+configure_file(${opusfile_dir}/include/opusfile.h ${gen}/opus/opusfile.h COPYONLY)
+add_library(tovrel_src_opusfile STATIC ${opusfile_dir}/src/info.c ${opusfile_dir}/src/internal.c
+                                       ${opusfile_dir}/src/opusfile.c ${opusfile_dir}/src/stream.c)
+target_include_directories(tovrel_src_opusfile PRIVATE ${opusfile_dir}/include PUBLIC ${gen})
+target_link_libraries(tovrel_src_opusfile PUBLIC tovrel_src_opus tovrel_src_ogg)
+target_compile_options(tovrel_src_opusfile PRIVATE ${third_party_options})
+add_library(PkgConfig::OPUSFILE INTERFACE IMPORTED)
+set_target_properties(PkgConfig::OPUSFILE PROPERTIES INTERFACE_LINK_LIBRARIES tovrel_src_opusfile)

@@ -1,0 +1,2 @@
+# Ogg Opus input through libopusfile.
+set(AREA_SOURCES OpusStream.cpp)

@@ -90,20 +90,15 @@ void DeletePlaylist(Settings& settings, const WCHAR* folder, const WCHAR* name) 
 }
 
 bool LoadPlaylistByName(Settings& settings, const WCHAR* folder, const WCHAR* name) {
-    const std::u16string path = View(folder) + View(name);
     settings.playlist.unavailableIcon = settings.unavailableIcon;
-    if (!IsPlainFileName(View(name))) {
-        // A name reaching outside the folder (from a hand-edited settings file) is read as an
-        // unreadable playlist, and no later edit may write there: the playlist is left empty
-        // with no file.
-        Playlist& playlist = settings.playlist;
-        for (PlaylistEntry& entry : playlist.entries) entry = PlaylistEntry{};
-        playlist.count = 0;
-        playlist.current = 0;
-        playlist.filePath[0] = 0;
-        playlist.imageList.reset(ImageList_Create(16, 16, ILC_MASK, 3, 0));
-        MessageBoxW(nullptr, path.c_str(), u"Error reading playlist", MB_OK);
-        return false;
+    std::u16string plainName = View(name);
+    if (!IsPlainFileName(plainName)) {
+        // A name reaching outside the folder (from a hand-edited settings file) is never read
+        // or written: the player falls back to the default playlist, as for an empty name. The
+        // settings file keeps its text until the user chooses a playlist.
+        plainName = kDefaultPlaylistName;
+        text::Copy(settings.playlistName, kTextBufferSize, plainName);
     }
+    const std::u16string path = View(folder) + plainName;
     return ReadPlaylist(settings.playlist, path.c_str());
 }

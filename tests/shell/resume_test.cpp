@@ -106,6 +106,44 @@ TEST(Resume, PauseWritesThePointAndTheFirstPlayAfterStartUpContinuesThere) {
     EXPECT_LT(host.Status().elapsedMs, 800);
 }
 
+std::string ReadBytes(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+// Previous moves the current entry without writing the playlist file, whose index then lags
+// behind the entry that played: the resume point's entry and path still bring that song back.
+TEST(Resume, AfterPreviousTheSameSongContinuesAtItsPosition) {
+    const std::vector<fs::path> songs = {DemoTracks()[1], DemoTracks()[0], DemoTracks()[2]};
+    std::string resume;
+    std::string playlist;
+    {
+        ItemHost host(songs);
+        host.Start();
+        host.Tap(kPlayRect);
+        host.Tap(kNextRect);
+        host.Tap(kNextRect);
+        host.Tap(kPreviousRect);
+        ASSERT_TRUE(host.RunUntil([&] { return host.Status().elapsedMs >= 1200; }, 10000));
+        ASSERT_EQ(host.Status().entry, 1);
+        DestroyWindow(host.item());  // the home screen closes while the song plays
+        resume = ReadBytes(ResumeOf(host));
+        playlist = ReadBytes(host.root() / "player" / "playlists" / "default.pl");
+        ASSERT_EQ(playlist.substr(0, 1), "2");  // the file still names the entry before Previous
+    }
+    ItemHost host(songs);
+    std::ofstream(ResumeOf(host), std::ios::binary) << resume;
+    std::ofstream(host.root() / "player" / "playlists" / "default.pl", std::ios::binary) << playlist;
+    host.Start();
+    host.Tap(kPlayRect);
+    host.Run(100);
+    const TodayItemStatus now = host.Status();
+    EXPECT_EQ(now.entry, 1);
+    EXPECT_GE(now.elapsedMs, 1100);
+}
+
 TEST(Resume, VolumeIsRestoredAndAPointOfAnotherEntryOrPlaylistIsIgnored) {
     const fs::path song = DemoTracks()[0];
     const fs::path other = DemoTracks()[1];

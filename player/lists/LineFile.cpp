@@ -1,6 +1,7 @@
 #include "lists/LineFile.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "platform/files.h"
 #include "platform/handles.h"
@@ -208,6 +209,19 @@ ReplaceResult ReplaceFile(std::u16string_view devicePath, const std::function<bo
         return ReplaceResult::WriteFailed;
     }
     return ReplaceResult::Replaced;
+}
+
+void RemoveLeftoverTemporaryFiles(std::u16string_view playlistsFolder) {
+    const std::u16string folder(playlistsFolder);
+    std::vector<std::u16string> names = {u"config.tmp", u"resume.tmp"};
+    WIN32_FIND_DATAW data{};
+    UniqueFind find(FindFirstFileW((folder + u"*.pl.tmp").c_str(), &data));
+    if (find) {
+        do {
+            if (!(data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) names.emplace_back(data.cFileName);
+        } while (FindNextFileW(find.get(), &data));
+    }
+    for (const std::u16string& name : names) DeleteFileW((folder + name).c_str());
 }
 
 }  // namespace linefile

@@ -63,4 +63,9 @@ enum class ReplaceResult { Replaced, CannotCreate, WriteFailed };
 // rename failed (a full disk) and the old file is untouched.
 ReplaceResult ReplaceFile(std::u16string_view devicePath, const std::function<bool(HANDLE)>& writeContents);
 
+// Deletes the temporary files that ReplaceFile left in the playlists folder (with its trailing
+// backslash) when the player was killed in a save: "config.tmp", "resume.tmp" and "*.pl.tmp".
+// Nothing else is touched. Call at start-up, before anything is saved.
+void RemoveLeftoverTemporaryFiles(std::u16string_view playlistsFolder);
+
 }  // namespace linefile

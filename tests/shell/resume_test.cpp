@@ -3,6 +3,7 @@
 // and names the current entry of the current playlist.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -178,6 +179,22 @@ TEST(Resume, VolumeIsRestoredAndAPointOfAnotherEntryOrPlaylistIsIgnored) {
             EXPECT_LT(elapsed, 1000) << c.name;
         }
     }
+}
+
+// A kill in a save leaves the temporary file beside its target; start-up removes ours, and only
+// ours.
+TEST(Resume, StartUpRemovesTheTemporaryFilesOfSavesCutShort) {
+    ItemHost host({DemoTracks()[0]});
+    const fs::path folder = host.root() / "player" / "playlists";
+    for (const char* name :
+         {"config.tmp", "resume.tmp", "default.pl.tmp", "rock.pl.tmp", "notes.tmp", "rock.pl"}) {
+        std::ofstream(folder / name) << "x";
+    }
+    host.Start();
+    std::vector<std::string> left;
+    for (const auto& entry : fs::directory_iterator(folder)) left.push_back(entry.path().filename().string());
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{"config", "default.pl", "notes.tmp", "rock.pl"}));
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include "ProgramInfo.h"
 
 #include "platform/files.h"
 #include "platform/gfx.h"
@@ -35,19 +36,18 @@ double BestMicroseconds(int rounds, int iterations, F&& body) {
 
 }  // namespace
 
+constexpr char kUsage[] =
+    "Usage: bench-skin [--skin FILE.xml] [--folder DIR] [--iterations N]\n"
+    "Times DrawItem of a skin (default data/skins/midnight.xml) against a plain block\n"
+    "copy of a bitmap of the item's size, and prints the ratio.\n";
+
 int main(int argc, char** argv) {
+    if (AnswerHelpOrVersion(argc, argv, "bench-skin", kUsage)) return 0;
     std::string skin = "midnight.xml";
     std::filesystem::path folder = std::filesystem::path(TOVREL_SOURCE_DIR) / "data" / "skins";
     int iterations = 2000;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
-        if (a == "-h" || a == "--help") {
-            std::printf(
-                "Usage: bench-skin [--skin FILE.xml] [--folder DIR] [--iterations N]\n"
-                "Times DrawItem of a skin (default data/skins/midnight.xml) against a plain block\n"
-                "copy of a bitmap of the item's size, and prints the ratio.\n");
-            return 0;
-        }
         if (a == "--skin" && i + 1 < argc) {
             skin = argv[++i];
         } else if (a == "--folder" && i + 1 < argc) {

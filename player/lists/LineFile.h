@@ -23,8 +23,9 @@
 
 // Reads one line into line (capacity units including the terminator), appending to what the
 // caller left there (normally nothing). Characters beyond capacity-1 are read and dropped, so a
-// long line is cut, never overflows. True when the line ended with 0A; false at the end of the
-// file or on a read error, with the characters read so far kept.
+// long line is cut, never overflows; past the longest line a line can hold (4 KB of bytes), the
+// rest of the line is passed over to its 0A without being looked at. True when the line ended with 0A; false
+// at the end of the file or on a read error, with the characters read so far kept.
 bool ReadTextLine(HANDLE file, WCHAR* line, std::size_t capacity = kTextBufferSize);
 
 namespace linefile {
@@ -37,10 +38,12 @@ public:
     explicit LineReader(HANDLE file) : file_(file) {}
     bool ReadLine(WCHAR* line, std::size_t capacity = kTextBufferSize);
     bool NextByte(unsigned char& byte);
+    // Passes over the bytes up to and including the next 0A; false at the end of the file.
+    bool SkipToLineEnd();
 
 private:
     HANDLE file_;
-    std::array<unsigned char, 4096> buffer_{};
+    std::array<unsigned char, 64 * 1024> buffer_{};
     std::size_t next_ = 0;
     std::size_t end_ = 0;
 };

@@ -42,5 +42,6 @@ void DeletePlaylist(Settings& settings, const WCHAR* folder, const WCHAR* name);
 // Reads folder + name into the current playlist (settings.playlist), with the settings'
 // unavailable icon; returns the result of ReadPlaylist. A name that is not a plain file name
 // (reaching outside the folder) is never read or written: "default.pl" is read instead and
-// becomes settings.playlistName (in memory; the settings file is not written).
+// becomes settings.playlistName (in memory; the settings file is not written). An empty name
+// reads as an unreadable playlist without a file ("Error reading playlist", false).
 bool LoadPlaylistByName(Settings& settings, const WCHAR* folder, const WCHAR* name);

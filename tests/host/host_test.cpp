@@ -209,7 +209,7 @@ TEST(Host, AnItemOfAnotherAutomationVersionIsShownButNotAutomated) {
     HostRun run;
     EXPECT_EQ(run.Run({"--item", "Old=" TOVREL_TEST_ITEM_OLD_AUTOMATION}, "wait 300\nshot s.bmp\n"), 0)
         << run.Errors();
-    EXPECT_TRUE(Has(run.Errors(), "item Old: its automation is version 1, this host needs version 2"))
+    EXPECT_TRUE(Has(run.Errors(), "item Old: its automation is version 1, this host needs version 3"))
         << run.Errors();
     EXPECT_EQ(run.Pixel("s.bmp", 20, kItemTop + 20), RGB(220, 0, 0));
 }

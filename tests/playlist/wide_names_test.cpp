@@ -98,13 +98,13 @@ TEST_F(WideNamesTest, SettingsAndPlaylistsRoundTripWideNames) {
     EXPECT_TRUE(boxes.empty());
 }
 
-// A settings file naming a playlist outside the folder falls back to the default playlist, as an
-// empty name does; nothing outside the folder is read or written.
+// A settings file naming a playlist outside the folder falls back to the default playlist, as a
+// missing settings file does; nothing outside the folder is read or written.
 TEST_F(WideNamesTest, LoadByNameFallsBackToTheDefaultForNamesOutsideTheFolder) {
     WriteFile(u"\\notes.txt", "mine");
     WriteFile(u"\\Player\\playlists\\default.pl", "0\r\n\\a.mp3\r\n\\b.mp3");
 
-    for (const char16_t* name : {u"..\\..\\notes.txt", u"../../notes.txt", u"..", u""}) {
+    for (const char16_t* name : {u"..\\..\\notes.txt", u"../../notes.txt", u"..", u"sub\\x.pl"}) {
         text::Copy(settings->playlistName, kTextBufferSize, std::u16string_view(name));
         EXPECT_TRUE(LoadPlaylistByName(*settings, kFolder, settings->playlistName))
             << text::Utf16ToUtf8(name);

@@ -47,6 +47,25 @@ TEST(Host, ItemProtocolRefreshWatermarkTapsTimerThreadAndSelection) {
     EXPECT_EQ(run.Pixel("tapped.bmp", 72, kItemTop + 8), RGB(0, 255, 255));
 }
 
+// A file the first run could not create is named, with the reason, where the user sees it;
+// the next start creates it.
+TEST(Host, AFileTheSeedingCouldNotCreateIsNamedAndSeededNextTime) {
+    HostRun run;
+    const std::filesystem::path blocker = run.Root() / "Player" / "skins" / "midnight.bmp.tmp" / "in-the-way";
+    std::filesystem::create_directories(blocker);
+    ASSERT_EQ(run.Run({"--item", "Test=" TOVREL_TEST_ITEM}, "quit\n"), 0) << run.Errors();
+    EXPECT_TRUE(
+        Has(run.Errors(), "[message box] Tovrel Today: Some files of the player folder could not be created"))
+        << run.Errors();
+    EXPECT_TRUE(Has(run.Errors(), "midnight.bmp: Is a directory")) << run.Errors();
+    EXPECT_FALSE(std::filesystem::exists(run.Root() / "Player" / "skins" / "midnight.bmp"));
+
+    std::filesystem::remove_all(blocker.parent_path());
+    ASSERT_EQ(run.Run({"--item", "Test=" TOVREL_TEST_ITEM}, "quit\n"), 0) << run.Errors();
+    EXPECT_FALSE(Has(run.Errors(), "could not be created")) << run.Errors();
+    EXPECT_TRUE(std::filesystem::exists(run.Root() / "Player" / "skins" / "midnight.bmp"));
+}
+
 TEST(Host, ThePlayerShowsItsSkinInTheFirstFrame) {
     HostRun run;
     const std::string player = std::string(TOVREL_BIN_DIR) + "/../lib/libTovrelPlayer.so";

@@ -3,6 +3,8 @@
 # skin-art only writes files: it draws off-screen without a display, makes its output folder,
 # and a file it cannot write is named with the reason.
 art=$1
+# A sanitizer build must not fail it over Qt's own allocations (as the icon build step).
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 dir=$(mktemp -d) || exit 1
 trap 'rm -rf "$dir"' EXIT
 status=0

@@ -6,7 +6,6 @@
 // and prints each against the plain listing. The folder is made in a scratch device root
 // (on the temporary folder's file system) and removed afterwards.
 #include <stdlib.h>
-#include "ProgramInfo.h"
 
 #include <algorithm>
 #include <chrono>
@@ -17,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "ProgramInfo.h"
 #include "dialogs/FileBrowserAdd.h"
 #include "dialogs/FileBrowserFolder.h"
 #include "platform/controls.h"

@@ -8,8 +8,8 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
-#include "ProgramInfo.h"
 
+#include "ProgramInfo.h"
 #include "platform/controls.h"
 #include "platform/dialogs.h"
 #include "platform/imagelist.h"

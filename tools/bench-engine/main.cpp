@@ -7,7 +7,6 @@
 //        bench-engine --process [SECONDS] [PAIRS]   (300, 5): 1 and 2 as whole processes, the
 //        engine's threads, wake-ups and start included (target >= 0.97)
 #include <sys/resource.h>
-#include "ProgramInfo.h"
 
 #include <algorithm>
 #include <chrono>
@@ -22,6 +21,7 @@
 #include "BareMadDecoder.h"
 #include "BenchMedia.h"
 #include "EngineRun.h"
+#include "ProgramInfo.h"
 #include "WholeProcess.h"
 #include "platform/sync.h"
 #include "platform/wave.h"

@@ -4,10 +4,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include "ProgramInfo.h"
 
 #include "BenchFiles.h"
 #include "DecodeBench.h"
+#include "ProgramInfo.h"
 #include "ScanBench.h"
 #include "platform/files.h"
 

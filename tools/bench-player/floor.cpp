@@ -9,6 +9,7 @@
 #include <QTimer>
 #include <QWidget>
 #include <cstdio>
+
 #include "ProgramInfo.h"
 
 namespace {

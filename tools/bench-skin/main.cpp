@@ -7,8 +7,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
-#include "ProgramInfo.h"
 
+#include "ProgramInfo.h"
 #include "platform/files.h"
 #include "platform/gfx.h"
 #include "platform/msgbox.h"

@@ -17,13 +17,13 @@
 #include <fstream>
 #include <iterator>
 #include <string>
-#include "ProgramInfo.h"
 
 #include <unistd.h>
 
 #include "BenchClock.h"
 #include "MadReference.h"
 #include "OutputRuns.h"
+#include "ProgramInfo.h"
 #include "audio/PeakMeter.h"
 #include "platform/wave.h"
 

@@ -7,10 +7,11 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPolygonF>
-#include "ProgramInfo.h"
 
 #include <cstdio>
 #include <cstdlib>
+
+#include "ProgramInfo.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 #include <QDir>
 #include <QGuiApplication>
 #include <cstdio>
+
 #include "ProgramInfo.h"
 #include "RuntimeDir.h"
-
 #include "SkinDesign.h"
 
 constexpr char kUsage[] =

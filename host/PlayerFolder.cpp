@@ -26,24 +26,38 @@ bool NeedsSeed(const fs::path& target, std::uintmax_t dataSize) {
     return fs::is_regular_file(status) && dataSize > 0 && fs::file_size(target, ec) == 0 && !ec;
 }
 
+std::string CannotCreate(const fs::path& target, int error) {
+    return "cannot create " + target.string() + ": " + std::generic_category().message(error);
+}
+
 // Writes bytes to target through "<target>.tmp", flushed to disk and renamed over target, as
-// the player's own saves do. On failure the temporary file goes and target is untouched.
-bool WriteWhole(const fs::path& target, const std::string& bytes) {
+// the player's own saves do. On failure the temporary file goes, target is untouched (so the
+// next start seeds it again) and the problem names the file and the reason.
+bool WriteWhole(const fs::path& target, const std::string& bytes, std::vector<std::string>& problems) {
     const fs::path temporary = target.string() + ".tmp";
     const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) return false;
-    bool ok = true;
-    for (std::size_t done = 0; ok && done < bytes.size();) {
+    if (fd < 0) {
+        problems.push_back(CannotCreate(target, errno));
+        return false;
+    }
+    int error = 0;
+    for (std::size_t done = 0; error == 0 && done < bytes.size();) {
         const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
         if (n < 0 && errno == EINTR) continue;
-        ok = n > 0;
-        if (ok) done += static_cast<std::size_t>(n);
+        if (n > 0) {
+            done += static_cast<std::size_t>(n);
+        } else {
+            error = n < 0 ? errno : ENOSPC;
+        }
     }
-    ok = ::fsync(fd) == 0 && ok;
-    ok = ::close(fd) == 0 && ok;
-    ok = ok && ::rename(temporary.c_str(), target.c_str()) == 0;
-    if (!ok) ::unlink(temporary.c_str());
-    return ok;
+    if (::fsync(fd) != 0 && error == 0) error = errno;
+    if (::close(fd) != 0 && error == 0) error = errno;
+    if (error == 0 && ::rename(temporary.c_str(), target.c_str()) != 0) error = errno;
+    if (error != 0) {
+        ::unlink(temporary.c_str());
+        problems.push_back(CannotCreate(target, error));
+    }
+    return error == 0;
 }
 
 // False when the file cannot be read whole: nothing must then be seeded from it.
@@ -56,23 +70,27 @@ bool ReadAll(const fs::path& file, std::string& bytes) {
     return !in.bad();
 }
 
-void CopyMissing(const fs::path& from, const fs::path& to) {
+void CopyMissing(const fs::path& from, const fs::path& to, std::vector<std::string>& problems) {
     std::error_code ec;
     if (!fs::is_directory(from, ec)) {
         return;
     }
     fs::create_directories(to, ec);
+    if (ec) {
+        problems.push_back("cannot create the folder " + to.string() + ": " + ec.message());
+        return;
+    }
     for (const auto& entry : fs::directory_iterator(from, ec)) {
         const fs::path target = to / entry.path().filename();
         if (entry.is_directory(ec)) {
-            CopyMissing(entry.path(), target);
+            CopyMissing(entry.path(), target, problems);
         } else if (entry.is_regular_file(ec) && NeedsSeed(target, entry.file_size(ec))) {
             // Build helpers that live beside the data are not part of the player folder.
             if (entry.path().extension() == ".sh" || entry.path().filename() == "README.md") {
                 continue;
             }
             std::string bytes;
-            if (ReadAll(entry.path(), bytes)) WriteWhole(target, bytes);
+            if (ReadAll(entry.path(), bytes)) WriteWhole(target, bytes, problems);
         }
     }
 }
@@ -96,7 +114,7 @@ bool ToLatin1(const std::u16string& s, std::string& out) {
 }
 
 void SeedTemplate(const fs::path& templateFile, const fs::path& target, const std::string& folder,
-                  const std::string& skin, bool folderFits) {
+                  const std::string& skin, bool folderFits, std::vector<std::string>& problems) {
     std::error_code ec;
     if (!fs::exists(templateFile, ec) || !NeedsSeed(target, fs::file_size(templateFile, ec))) {
         return;
@@ -110,7 +128,7 @@ void SeedTemplate(const fs::path& templateFile, const fs::path& target, const st
     }
     ReplaceAll(text, "%PLAYER_FOLDER%", folder);
     ReplaceAll(text, "%DEFAULT_SKIN%", skin);
-    WriteWhole(target, text);
+    WriteWhole(target, text, problems);
 }
 
 }  // namespace
@@ -146,17 +164,18 @@ std::string PreparePlayerFolder(const fs::path& folder, const fs::path& dataDir,
     if (!fs::is_directory(absolute, ec)) {
         return "cannot create the player folder " + absolute.string();
     }
-    CopyMissing(dataDir / "skins", absolute / "skins");
-    CopyMissing(dataDir / "audio", absolute / "audio");
-    CopyMissing(dataDir / "help", absolute / "help");
+    result.unseeded.clear();
+    CopyMissing(dataDir / "skins", absolute / "skins", result.unseeded);
+    CopyMissing(dataDir / "audio", absolute / "audio", result.unseeded);
+    CopyMissing(dataDir / "help", absolute / "help", result.unseeded);
     fs::create_directories(absolute / "playlists", ec);
     std::string folderText;
     const bool fits = ToLatin1(device, folderText);
     const std::string skin = DefaultSkinName(dataDir);
     SeedTemplate(dataDir / "playlists" / "default.pl.in", absolute / "playlists" / "default.pl", folderText,
-                 skin, fits);
+                 skin, fits, result.unseeded);
     SeedTemplate(dataDir / "playlists" / "config.in", absolute / "playlists" / "config", folderText, skin,
-                 fits);
+                 fits, result.unseeded);
     result.hostPath = absolute;
     result.devicePath = device;
     return {};

@@ -7,16 +7,21 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace host {
 
 struct PlayerFolder {
     std::filesystem::path hostPath;  // absolute
     std::u16string devicePath;       // with a trailing backslash, e.g. "\.local\share\TovrelPlayer\"
+    // Files the seeding could not create, each "cannot create FILE: REASON" (a full disk). They
+    // are absent, never cut short, so the next start seeds them again.
+    std::vector<std::string> unseeded;
 };
 
 // Checks that `folder` lies inside the device root (set with files::SetDeviceRoot), creates it
-// and seeds what is missing from `dataDir`. Returns an error text, or empty on success.
+// and seeds what is missing from `dataDir`. Returns an error text, or empty on success (when
+// the folder is there; files it could not seed are listed in result.unseeded).
 std::string PreparePlayerFolder(const std::filesystem::path& folder, const std::filesystem::path& dataDir,
                                 PlayerFolder& result);
 

@@ -17,6 +17,7 @@
 #include "TodayScreen.h"
 #include "mpris/Mpris.h"
 #include "platform/files.h"
+#include "platform/msgbox.h"
 #include "platform/registry.h"
 #include "platform/sync.h"
 #include "platform/text.h"
@@ -56,6 +57,17 @@ fs::path DefaultPlugin(const fs::path& exeDir) {
 int Fail(const std::string& message) {
     std::fprintf(stderr, "tovrel-today: %s\n", message.c_str());
     return 1;
+}
+
+// A first run on a full disk leaves skins or songs out of the player folder: say which and why
+// (in a window too, where standard error is not seen), and that the next start copies them.
+void ReportUnseeded(const std::vector<std::string>& unseeded) {
+    if (unseeded.empty()) return;
+    std::string text = "Some files of the player folder could not be created; the next start tries again.\n";
+    constexpr std::size_t kShown = 5;
+    for (std::size_t i = 0; i < unseeded.size() && i < kShown; ++i) text += "\n" + unseeded[i];
+    if (unseeded.size() > kShown) text += "\n(and " + std::to_string(unseeded.size() - kShown) + " more)";
+    MessageBoxW(nullptr, text::Utf8ToUtf16(text).c_str(), u"Tovrel Today", MB_OK | MB_ICONEXCLAMATION);
 }
 
 }  // namespace
@@ -191,6 +203,7 @@ int main(int argc, char** argv) {
         if (mpris) {
             today.SetRefreshListener([&mpris] { mpris->Poll(); });
         }
+        ReportUnseeded(folder.unseeded);
         today.Start();
         if (options.headless && options.script) {
             status = host::RunScript(script, fs::current_path());

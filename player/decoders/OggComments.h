@@ -3,7 +3,7 @@
 
 #include "platform/types.h"
 
-constexpr int OGG_COMMENT_UNITS = 64;  // 63 units and the terminator
+constexpr int OGG_COMMENT_UNITS = 256;  // 255 units and the terminator, as TrackInfo's texts
 
 struct OggComments {
     WCHAR date[OGG_COMMENT_UNITS];
@@ -17,6 +17,6 @@ struct OggComments {
 
 // Fills the record from "NAME=value" strings in list order. Names are matched without regard to
 // case (encoders commonly write "title="); the value is what follows the first '=', converted
-// from UTF-8 and cut to 63 units; a later comment of the same name wins; unknown names are
+// from UTF-8 and cut to 255 units; a later comment of the same name wins; unknown names are
 // skipped. The record is zeroed first. Null entries are skipped.
 void MapVorbisComments(const char* const* comments, int count, OggComments& out);

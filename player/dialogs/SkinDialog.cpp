@@ -106,7 +106,11 @@ bool ApplySkinChoice(HWND dialog) {
         return false;
     }
     text::Copy(settings.skinName, kTextBufferSize, chosen);
-    WriteSettings(settings);
+    if (!WriteSettings(settings)) {
+        // Shown now all the same; the next start would quietly bring the old skin back.
+        MessageBoxW(dialog, u"The skin is in use now, but it could not be saved for the next start.",
+                    u"Tovrel Player", MB_OK | MB_ICONEXCLAMATION);
+    }
     skinView.Bind(skinLayout, OnSkinCommand, OnSkinSeek);
     appState.paintRect = skinLayout.BackgroundRect();
     appState.skinMissing = false;

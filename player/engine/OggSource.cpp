@@ -1,5 +1,7 @@
 #include "engine/OggSource.h"
 
+#include "decoders/common/TrackTitle.h"
+
 #include <ogg/ogg.h>
 
 #include <algorithm>
@@ -84,9 +86,9 @@ OutputFormat OggSource::Output() const {
 bool OggSource::GetTrackInfo(TrackInfo& info) const {
     OggComments comments;
     if (!ogg_->GetComments(comments)) return false;
-    text::Copy(info.title, TRACK_FIELD_UNITS, comments.title);
-    text::Copy(info.artist, TRACK_FIELD_UNITS, comments.artist);
-    text::Copy(info.album, TRACK_FIELD_UNITS, comments.album);
+    CopyTrackField(comments.title, info.title);
+    CopyTrackField(comments.artist, info.artist);
+    CopyTrackField(comments.album, info.album);
     return true;
 }
 

@@ -1,6 +1,8 @@
 #include "lists/LineFile.h"
 
 #include <algorithm>
+#include <cstring>
+#include <vector>
 
 #include "platform/files.h"
 #include "platform/handles.h"
@@ -105,7 +107,16 @@ bool ReadLineFrom(Source& source, WCHAR* line, std::size_t capacity) {
             return true;
         }
         if (byte == 0x0D || byte == 0x00) continue;
-        if (bytes.size() < kMaxLineBytes) bytes.push_back(static_cast<char>(byte));
+        if (bytes.size() < kMaxLineBytes) {
+            bytes.push_back(static_cast<char>(byte));
+        } else if (!source.SkipToLineEnd()) {
+            // The rest of an over-long line is never kept: pass over it to its 0A at once.
+            Decode(bytes, line, capacity);
+            return false;
+        } else {
+            Decode(bytes, line, capacity);
+            return true;
+        }
     }
 }
 
@@ -114,6 +125,12 @@ struct SingleByteSource {
     bool NextByte(unsigned char& byte) {
         DWORD read = 0;
         return ReadFile(file, &byte, 1, &read, nullptr) && read == 1;
+    }
+    bool SkipToLineEnd() {
+        for (unsigned char byte = 0; NextByte(byte);) {
+            if (byte == 0x0A) return true;
+        }
+        return false;
     }
 };
 
@@ -138,6 +155,25 @@ bool LineReader::NextByte(unsigned char& byte) {
     }
     byte = buffer_[next_++];
     return true;
+}
+
+bool LineReader::SkipToLineEnd() {
+    for (;;) {
+        const auto* begin = buffer_.data() + next_;
+        if (const void* found = std::memchr(begin, 0x0A, end_ - next_)) {
+            next_ += static_cast<std::size_t>(static_cast<const unsigned char*>(found) - begin) + 1;
+            return true;
+        }
+        // Nothing of this block is kept: read the next one in its place, a large one at a time.
+        DWORD read = 0;
+        if (!ReadFile(file_, buffer_.data(), static_cast<DWORD>(buffer_.size()), &read, nullptr) ||
+            read == 0) {
+            next_ = end_ = 0;
+            return false;
+        }
+        next_ = 0;
+        end_ = read;
+    }
 }
 
 bool LineReader::ReadLine(WCHAR* line, std::size_t capacity) { return ReadLineFrom(*this, line, capacity); }
@@ -208,6 +244,19 @@ ReplaceResult ReplaceFile(std::u16string_view devicePath, const std::function<bo
         return ReplaceResult::WriteFailed;
     }
     return ReplaceResult::Replaced;
+}
+
+void RemoveLeftoverTemporaryFiles(std::u16string_view playlistsFolder) {
+    const std::u16string folder(playlistsFolder);
+    std::vector<std::u16string> names = {u"config.tmp", u"resume.tmp"};
+    WIN32_FIND_DATAW data{};
+    UniqueFind find(FindFirstFileW((folder + u"*.pl.tmp").c_str(), &data));
+    if (find) {
+        do {
+            if (!(data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) names.emplace_back(data.cFileName);
+        } while (FindNextFileW(find.get(), &data));
+    }
+    for (const std::u16string& name : names) DeleteFileW((folder + name).c_str());
 }
 
 }  // namespace linefile

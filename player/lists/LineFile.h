@@ -23,8 +23,9 @@
 
 // Reads one line into line (capacity units including the terminator), appending to what the
 // caller left there (normally nothing). Characters beyond capacity-1 are read and dropped, so a
-// long line is cut, never overflows. True when the line ended with 0A; false at the end of the
-// file or on a read error, with the characters read so far kept.
+// long line is cut, never overflows; past the longest line a line can hold (4 KB of bytes), the
+// rest of the line is passed over to its 0A without being looked at. True when the line ended with 0A; false
+// at the end of the file or on a read error, with the characters read so far kept.
 bool ReadTextLine(HANDLE file, WCHAR* line, std::size_t capacity = kTextBufferSize);
 
 namespace linefile {
@@ -37,10 +38,12 @@ public:
     explicit LineReader(HANDLE file) : file_(file) {}
     bool ReadLine(WCHAR* line, std::size_t capacity = kTextBufferSize);
     bool NextByte(unsigned char& byte);
+    // Passes over the bytes up to and including the next 0A; false at the end of the file.
+    bool SkipToLineEnd();
 
 private:
     HANDLE file_;
-    std::array<unsigned char, 4096> buffer_{};
+    std::array<unsigned char, 64 * 1024> buffer_{};
     std::size_t next_ = 0;
     std::size_t end_ = 0;
 };
@@ -62,5 +65,10 @@ enum class ReplaceResult { Replaced, CannotCreate, WriteFailed };
 // could not be created (a bad name, a missing folder); WriteFailed: writing, flushing or the
 // rename failed (a full disk) and the old file is untouched.
 ReplaceResult ReplaceFile(std::u16string_view devicePath, const std::function<bool(HANDLE)>& writeContents);
+
+// Deletes the temporary files that ReplaceFile left in the playlists folder (with its trailing
+// backslash) when the player was killed in a save: "config.tmp", "resume.tmp" and "*.pl.tmp".
+// Nothing else is touched. Call at start-up, before anything is saved.
+void RemoveLeftoverTemporaryFiles(std::u16string_view playlistsFolder);
 
 }  // namespace linefile

@@ -24,6 +24,13 @@ struct PlaylistContents {
     std::array<PlaylistEntry, kMaxPlaylistEntries> entries{};
     // The playlist file every edit is written to.
     TextBuffer filePath = {};
+    // The file at filePath exists but could not be read: its entries were never read, so no
+    // write may replace it (WritePlaylistContentsTo refuses, silently: the read was reported).
+    // Set and cleared by every read.
+    bool unreadable = false;
+    // A failed write of this playlist was reported; later failures stay quiet until a write
+    // succeeds, so a read-only folder or a full disk gives one message, not one per track.
+    mutable bool writeFailureReported = false;
 };
 
 // True when the file exists, is not a folder and can be opened for reading. The open shares

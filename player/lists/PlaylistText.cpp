@@ -31,12 +31,18 @@ bool ReadPlaylistContents(PlaylistContents& contents, const WCHAR* path,
     text::Copy(contents.filePath, kTextBufferSize, filePath);
     for (PlaylistEntry& entry : contents.entries) Blank(entry);
 
+    contents.unreadable = false;
     HANDLE file = CreateFileW(filePath.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
+        const DWORD error = GetLastError();
         // Empty rather than the old count of blanked entries, which the next write would store
         // as lines of spaces under this name.
         contents.count = 0;
         contents.current = 0;
+        // A missing file is an empty playlist that the first edit creates; one that is there but
+        // cannot be read (no permission, in use, a folder in its place, a disk error) still holds
+        // the user's entries, which an edit of this empty list would overwrite.
+        contents.unreadable = error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND;
         MessageBoxW(nullptr, filePath.c_str(), u"Error reading playlist", MB_OK);
         return false;
     }
@@ -88,10 +94,16 @@ bool WritePlaylistContentsTo(const PlaylistContents& contents, const WCHAR* path
         }
         return ok;
     };
+    // Never over a file whose entries could not be read: the user was told when it was read.
+    if (contents.unreadable && target == std::u16string_view(contents.filePath)) return false;
     // An empty path is a playlist without a file (a refused name): nothing is written anywhere.
     if (target.empty() || linefile::ReplaceFile(target, write) != linefile::ReplaceResult::Replaced) {
-        MessageBoxW(nullptr, target.c_str(), u"Error writing playlist", MB_OK);
+        if (!contents.writeFailureReported) {
+            contents.writeFailureReported = true;
+            MessageBoxW(nullptr, target.c_str(), u"Error writing playlist", MB_OK);
+        }
         return false;
     }
+    contents.writeFailureReported = false;
     return true;
 }

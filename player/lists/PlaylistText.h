@@ -19,15 +19,17 @@ using PlaylistEntryDescriber = std::function<void(std::int32_t index, bool avail
 
 // Replaces the contents with the file at path. Sets filePath and blanks every entry first;
 // then, when the file cannot be opened, shows "Error reading playlist" (text: the path) and
-// returns false with count and current 0. Reading stops after the 999th entry line; longer
-// lines are cut at 259 characters.
+// returns false with count and current 0; when the file exists all the same (no permission, in
+// use, a folder, a disk error), marks the contents unreadable so that no write replaces it. Reading stops
+// after the 999th entry line; longer lines are cut at 259 characters.
 bool ReadPlaylistContents(PlaylistContents& contents, const WCHAR* path,
                           const PlaylistEntryDescriber& describe = {});
 
 // Writes current and every entry's path to path, replacing the file atomically (the file holds
 // the old or the new playlist, never a part). On failure, and for an empty path (a playlist
-// without a file), shows "Error writing playlist" (text: the path) and returns false; the
-// contents are never changed.
+// without a file), shows "Error writing playlist" (text: the path) and returns false; once per
+// playlist until a write of it succeeds again. Refuses, silently, to write an unreadable
+// playlist over its own file. The entries are never changed.
 bool WritePlaylistContentsTo(const PlaylistContents& contents, const WCHAR* path);
 
 // The bytes WritePlaylistContentsTo writes.

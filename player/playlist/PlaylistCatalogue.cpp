@@ -84,6 +84,7 @@ void Detach(Playlist& playlist) {
     playlist.count = 0;
     playlist.current = 0;
     playlist.filePath[0] = 0;
+    playlist.unreadable = false;
     playlist.imageList.reset(ImageList_Create(16, 16, ILC_MASK, 3, 0));
 }
 
@@ -122,12 +123,19 @@ void DeletePlaylist(Settings& settings, const WCHAR* folder, const WCHAR* name) 
 }
 
 bool LoadPlaylistByName(Settings& settings, const WCHAR* folder, const WCHAR* name) {
-    const std::u16string path = View(folder) + View(name);
     settings.playlist.unavailableIcon = settings.unavailableIcon;
-    if (!IsPlainFileName(View(name))) {
-        // A name reaching outside the folder (from a hand-edited settings file) is read as an
-        // unreadable playlist, and no later edit may write there: the playlist is left empty
-        // with no file.
+    std::u16string plainName = View(name);
+    if (!plainName.empty() && !IsPlainFileName(plainName)) {
+        // A name reaching outside the folder (from a hand-edited settings file) is never read
+        // or written: the player falls back to the default playlist, as when the name is
+        // missing. The settings file keeps its text until the user chooses a playlist.
+        plainName = kDefaultPlaylistName;
+        text::Copy(settings.playlistName, kTextBufferSize, plainName);
+    }
+    const std::u16string path = View(folder) + plainName;
+    if (plainName.empty()) {
+        // No name at all (no settings file on a first run): an unreadable playlist with no file,
+        // so no edit writes the folder's path.
         Detach(settings.playlist);
         MessageBoxW(nullptr, path.c_str(), u"Error reading playlist", MB_OK);
         return false;

@@ -48,7 +48,8 @@ bool CreatePlaylist(Settings& settings, const WCHAR* folder, const WCHAR* name);
 void DeletePlaylist(Settings& settings, const WCHAR* folder, const WCHAR* name);
 
 // Reads folder + name into the current playlist (settings.playlist), with the settings'
-// unavailable icon; returns the result of ReadPlaylist. A name that is not a plain file name is
-// refused as an unreadable playlist ("Error reading playlist", false) and leaves the playlist
-// empty with no file path, so that no edit writes outside the folder.
+// unavailable icon; returns the result of ReadPlaylist. A name that is not a plain file name
+// (reaching outside the folder) is never read or written: "default.pl" is read instead and
+// becomes settings.playlistName (in memory; the settings file is not written). An empty name
+// reads as an unreadable playlist without a file ("Error reading playlist", false).
 bool LoadPlaylistByName(Settings& settings, const WCHAR* folder, const WCHAR* name);

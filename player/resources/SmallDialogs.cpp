@@ -26,7 +26,7 @@ const DialogTemplate kNameDialog = {u"Playlist Name",
                                     0};
 
 const DialogItemTemplate kAboutItems[] = {
-    {WC_STATICW, u"Tovrel Player 1.1", IDC_STATIC, SS_CENTER, 25, 7, 70, 8, 0},
+    {WC_STATICW, u"Tovrel Player " TOVREL_VERSION, IDC_STATIC, SS_CENTER, 25, 7, 70, 8, 0},
     {WC_STATICW, u"Made by the Tovrel developers", IDC_STATIC, SS_CENTER, 28, 23, 62, 17, 0},
     {WC_STATICW, u"MP3, Ogg Vorbis and WAV on your home screen", IDC_STATIC, SS_CENTER, 14, 46, 91, 20, 0},
 };

@@ -235,7 +235,7 @@ EntryStart StartCurrentEntry() {
     engine.GetTrackInfo(appState.trackInfo);
     // A track whose tags name no title shows its file name, not the player's caption.
     FillMissingTitle(std::u16string_view(entry->path), appState.trackInfo);
-    skinView.SetScrollingTitle(appState.trackInfo.title);
+    skinView.SetScrollingTitle(ShownTitle(appState.trackInfo).c_str());
     skinView.SetScrollOffset(0);
     skinView.SetDuration(engine.GetDuration());
     SetTimer(appState.itemWindow, PLAYER_TIMER_ID, PLAYER_TIMER_MS, OnPlaybackTimer);

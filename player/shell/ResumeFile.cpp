@@ -51,6 +51,15 @@ void LoadResume() {
     }
     g_resume.point = point;
     g_resume.armed = true;
+    // Previous (and a Next that skipped entries) moves the current entry without writing the
+    // playlist file, so the file's index may lag behind the entry that played last. The point
+    // names the entry by index and path: where that entry is still there, it becomes current.
+    Playlist& playlist = settings.playlist;
+    if (point.playlist == std::u16string_view(settings.playlistName) && point.entry >= 0 &&
+        point.entry < playlist.count &&
+        point.path == std::u16string_view(playlist.entries[static_cast<std::size_t>(point.entry)].path)) {
+        playlist.current = point.entry;
+    }
     skinView.SetVolume(point.volume);
     appState.volumeLevel = point.volume;
 }

@@ -14,7 +14,8 @@ inline constexpr const WCHAR* kResumeFileName = u"resume";
 
 // At the first start-up of the library: reads the file from the playlists folder; a valid
 // file sets the volume control and the player's volume and arms the position for the first
-// play. Later calls do nothing.
+// play; when the entry it names (playlist, index and path) is still in the current playlist,
+// that entry becomes current (the playlist file is not written). Later calls do nothing.
 void LoadResume();
 // Called by player control once the engine has opened `path` for playing: the remembered
 // position when this is the first play since start-up and the current entry is the one the

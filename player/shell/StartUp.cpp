@@ -1,5 +1,6 @@
 #include "shell/StartUp.h"
 
+#include "lists/LineFile.h"
 #include "lists/PlayerFolder.h"
 #include "platform/msgbox.h"
 #include "platform/text.h"
@@ -37,6 +38,8 @@ void RunStartUp() {
     settings.unavailableIcon = appState.playerIcon.get();
     settings.spareIcon = nullptr;
 
+    // Saves write a temporary file and rename it; a kill in between leaves it behind.
+    linefile::RemoveLeftoverTemporaryFiles(appState.playlistsFolder);
     const bool settingsRead = ReadSettings(settings);
     if (!settingsRead) {
         ShowStartUpError(u"Error in ReadConfig");

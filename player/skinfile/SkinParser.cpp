@@ -26,13 +26,13 @@ RECT MakeRect(LONG x, LONG y, LONG width, LONG height) {
 // Reads the properties of one element of the skin file.
 class PropertyReader {
 public:
-    PropertyReader(const CdomImplementation& dom, std::u16string_view element, int id)
-        : dom_(dom), element_(element), id_(id) {}
+    PropertyReader(const SkinPropertyIndex& index, std::u16string_view element, int id)
+        : index_(index), element_(element), id_(id) {}
 
     // A missing number reads as 0: the buffer is cleared before each read.
     LONG Number(std::u16string_view property) const {
         WCHAR buffer[MAX_PATH] = {};
-        ReadSkinProperty(dom_, element_, id_, property, buffer, MAX_PATH);
+        index_.Read(element_, id_, property, buffer, MAX_PATH);
         return ParseSkinNumber(buffer);
     }
 
@@ -40,18 +40,18 @@ public:
     // without "bmp" must not show the old skin's bitmap), not even past the text's end.
     void Text(std::u16string_view property, WCHAR (&field)[MAX_PATH]) const {
         std::fill(std::begin(field), std::end(field), 0);
-        ReadSkinProperty(dom_, element_, id_, property, field, MAX_PATH);
+        index_.Read(element_, id_, property, field, MAX_PATH);
     }
 
     COLORREF Color() const { return RGB(Number(u"R"), Number(u"G"), Number(u"B")); }
 
 private:
-    const CdomImplementation& dom_;
+    const SkinPropertyIndex& index_;
     std::u16string_view element_;
     int id_;
 };
 
-void ReadElement(const CdomImplementation& dom, int id, SkinElementDescription& e) {
+void ReadElement(const SkinPropertyIndex& dom, int id, SkinElementDescription& e) {
     const PropertyReader p(dom, u"Button", id);
     const LONG xOff = p.Number(u"xResOff");
     const LONG yOff = p.Number(u"yResOff");
@@ -72,7 +72,7 @@ void ReadElement(const CdomImplementation& dom, int id, SkinElementDescription& 
     p.Text(u"name", e.name);
 }
 
-void ReadFont(const CdomImplementation& dom, int id, SkinFontDescription& f) {
+void ReadFont(const SkinPropertyIndex& dom, int id, SkinFontDescription& f) {
     const PropertyReader p(dom, u"Font", id);
     const LONG x = p.Number(u"x");
     const LONG y = p.Number(u"y");
@@ -118,7 +118,77 @@ void ReadSkinProperty(const CdomImplementation& dom, std::u16string_view element
     }
 }
 
-void ReadSkinDescription(const CdomImplementation& dom, SkinDescription& skin) {
+SkinPropertyIndex::SkinPropertyIndex(const CdomImplementation& dom,
+                                     std::initializer_list<std::u16string_view> elements,
+                                     std::initializer_list<std::u16string_view> properties) {
+    for (std::u16string_view name : properties) byName_[text::Utf16ToUtf8(name)];
+    for (std::u16string_view name : elements) {
+        byName_[text::Utf16ToUtf8(name)];
+        firstById_[text::Utf16ToUtf8(name)];
+    }
+    const pugi::xml_node root = dom.rbGetRootElement().raw();
+    if (!root) return;
+    // Pre-order from the node after the root to the end of the document, as rbFindNode walks.
+    std::size_t order = 0;
+    pugi::xml_node n = root;
+    for (;;) {
+        if (pugi::xml_node child = n.first_child()) {
+            n = child;
+        } else {
+            while (n && !n.next_sibling()) n = n.parent();
+            if (!n) break;
+            n = n.next_sibling();
+        }
+        ++order;
+        if (n.type() != pugi::node_element) continue;
+        const auto named = byName_.find(n.name());
+        if (named == byName_.end()) continue;
+        named->second.push_back(Entry{order, n});
+        const auto byId = firstById_.find(n.name());
+        if (byId == firstById_.end()) continue;
+        // The first attribute named "id", as getNamedItem finds it; none never matches.
+        for (pugi::xml_attribute a = n.first_attribute(); a; a = a.next_attribute()) {
+            if (std::string_view(a.name()) == "id") {
+                byId->second.try_emplace(a.value(), Entry{order, n});
+                break;
+            }
+        }
+    }
+}
+
+CdomNode SkinPropertyIndex::PropertyNode(std::u16string_view element, int id,
+                                         std::u16string_view property) const {
+    const auto elementIds = firstById_.find(text::Utf16ToUtf8(element));
+    const auto properties = byName_.find(text::Utf16ToUtf8(property));
+    if (elementIds == firstById_.end() || properties == byName_.end()) return {};
+    const auto found = elementIds->second.find(text::Utf16ToUtf8(text::FormatInt(id)));
+    if (found == elementIds->second.end()) return {};
+    // The first node of the property's name after the element in document order.
+    const std::vector<Entry>& candidates = properties->second;
+    const auto prop = std::upper_bound(candidates.begin(), candidates.end(), found->second.order,
+                                       [](std::size_t order, const Entry& e) { return order < e.order; });
+    return prop == candidates.end() ? CdomNode() : CdomNode(prop->node);
+}
+
+void SkinPropertyIndex::Read(std::u16string_view element, int id, std::u16string_view property, WCHAR* buffer,
+                             std::size_t count) const {
+    if (buffer == nullptr || count == 0) return;
+    const CdomNode value = PropertyNode(element, id, property).getFirstChild();
+    if (value) text::Copy(buffer, count, std::u16string_view(value.getNodeValue()));
+}
+
+SkinPropertyIndex SkinPropertyIndex::ForSkin(const CdomImplementation& dom) {
+    return SkinPropertyIndex(dom,
+                             {u"Header", u"Background", u"Button", u"TransparentColor", u"PeakLColor",
+                              u"PeakRColor", u"Font", u"Volume"},
+                             {u"name",       u"bmp",         u"x",       u"y",      u"width",    u"height",
+                              u"xResOff",    u"yResOff",     u"xResOn",  u"yResOn", u"xClick",   u"yClick",
+                              u"widthClick", u"heightClick", u"R",       u"G",      u"B",        u"size",
+                              u"FontName",   u"xCenter",     u"yCenter", u"radius", u"degStart", u"degEnd"});
+}
+
+void ReadSkinDescription(const CdomImplementation& document, SkinDescription& skin) {
+    const SkinPropertyIndex dom = SkinPropertyIndex::ForSkin(document);
     const PropertyReader header(dom, u"Header", 100);
     header.Text(u"name", skin.skinTitle);
     header.Text(u"bmp", skin.bitmapFile);

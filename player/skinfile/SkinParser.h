@@ -9,7 +9,11 @@
 #pragma once
 
 #include <cstddef>
+#include <initializer_list>
+#include <string>
 #include <string_view>
+#include <unordered_map>
+#include <vector>
 
 #include "skinfile/SkinDescription.h"
 #include "skinfile/xml/CdomImplementation.h"
@@ -33,6 +37,31 @@ void ReadSkinDescription(const CdomImplementation& dom, SkinDescription& skin);
 // child), and its value is its first child's text.
 void ReadSkinProperty(const CdomImplementation& dom, std::u16string_view element, int id,
                       std::u16string_view property, WCHAR* buffer, std::size_t count);
+
+// ReadSkinProperty's lookups for a whole description without walking the document for each:
+// one walk notes, in document order, the elements of the names asked for, and for each element
+// name the first element of each id. Read gives exactly what ReadSkinProperty gives, so a skin
+// of many elements (up to the 4 MB file limit) costs one walk, not one walk per property.
+// Valid while dom keeps its document.
+class SkinPropertyIndex {
+public:
+    SkinPropertyIndex(const CdomImplementation& dom, std::initializer_list<std::u16string_view> elements,
+                      std::initializer_list<std::u16string_view> properties);
+    // The index of every element and property name a skin description is read from.
+    static SkinPropertyIndex ForSkin(const CdomImplementation& dom);
+    void Read(std::u16string_view element, int id, std::u16string_view property, WCHAR* buffer,
+              std::size_t count) const;
+    // The node Read takes the value from (its first child's text), or the null node.
+    CdomNode PropertyNode(std::u16string_view element, int id, std::u16string_view property) const;
+
+private:
+    struct Entry {
+        std::size_t order = 0;  // position in document order (the root is 0)
+        pugi::xml_node node;
+    };
+    std::unordered_map<std::string, std::vector<Entry>> byName_;
+    std::unordered_map<std::string, std::unordered_map<std::string, Entry>> firstById_;
+};
 
 // Decimal number of a property text: optional white space and sign, then digits (anything
 // after them ignored); any other text gives 0. Saturates at the 32-bit limits.

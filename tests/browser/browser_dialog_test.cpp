@@ -229,6 +229,20 @@ TEST_F(SkinDialogTest, ShowsTheSkinInUseAppliesAChoiceAtOnceAndRestartsTheItemOn
     EXPECT_EQ(ReadPlayerFile("playlists/config"), dialogtest::LineForm({u"default.pl", u"sunrise.xml"}));
 }
 
+// A choice that cannot be saved (the settings file's temporary place taken, as on a full disk)
+// is used now and says it will not last.
+TEST_F(SkinDialogTest, AChoiceThatCannotBeSavedSaysSo) {
+    OpenManager();
+    Command(kSkinsMenu);
+    std::filesystem::create_directories(host->root() / "player" / "playlists" / "config.tmp" / "blocker");
+    boxes.clear();
+    Pick(kSkins, "sunrise.xml");
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes[0].text.find(u"could not be saved"), std::u16string::npos);
+    EXPECT_EQ(ReadPlayerFile("playlists/config"), dialogtest::kFirstConfig);
+    EXPECT_NE(Control(kSkins).find("sel=\"sunrise.xml\""), std::string::npos) << Control(kSkins);
+}
+
 TEST_F(SkinDialogTest, OkWithoutAChoiceStillRestartsTheItem) {
     OpenManager();
     Command(kSkinsMenu);

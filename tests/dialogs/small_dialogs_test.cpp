@@ -12,7 +12,8 @@ TEST_F(ManagerTest, AboutOpensOverTheManagerAndCloses) {
     Command(ID_ABOUT);
     EXPECT_EQ(Dialogs().substr(0, Dialogs().find("dialog \"Dialog\"")),
               "dialog \"Tovrel Player\" active\n"
-              "  -1 static \"Tovrel Player 1.1\"\n"
+              "  -1 static \"Tovrel Player " TOVREL_VERSION
+              "\"\n"
               "  -1 static \"Made by the Tovrel developers\"\n"
               "  -1 static \"MP3, Ogg Vorbis and WAV on your home screen\"\n");
     Command(IDOK);

@@ -192,8 +192,8 @@ TEST_F(EngineApi, OggCommentsGiveTheTitle) {
     ASSERT_TRUE(engine.Play());
     TrackInfo track{};
     track.genre = 5;
-    ASSERT_TRUE(engine.GetTrackInfo(track));                                    // beside the playing thread
-    EXPECT_EQ(std::u16string(track.title), u"A Rather Long Title That Goes ");  // cut to 30
+    ASSERT_TRUE(engine.GetTrackInfo(track));  // beside the playing thread
+    EXPECT_EQ(std::u16string(track.title), u"A Rather Long Title That Goes On And On");  // whole
     EXPECT_EQ(std::u16string(track.artist), u"Some=One");
     EXPECT_EQ(std::u16string(track.album), u"X");
     EXPECT_EQ(track.genre, 5);

@@ -137,13 +137,13 @@ TEST(ConvertedBlocks, FillTheWholeBlock) {
     EXPECT_LE(CountLevels(log, 0), fullBlocks + 1);
 }
 
-// A Vorbis title whose 30th UTF-16 unit opens a surrogate pair loses the pair, not half of it.
+// A Vorbis title whose 255th UTF-16 unit opens a surrogate pair loses the pair, not half of it.
 TEST(OggTitle, IsCutBeforeASurrogatePair) {
     ASSERT_TRUE(Media().encoded);
     const std::string wav = Media().device.Host("short.wav").string();
     const std::string ogg = Media().device.Host("pair-title.ogg").string();
-    const std::string title = std::string(29, 'a') + "\xF0\x9F\x98\x80";   // 29 units, then a pair
-    const std::string artist = std::string(28, 'b') + "\xF0\x9F\x98\x80";  // exactly 30 units
+    const std::string title = std::string(254, 'a') + "\xF0\x9F\x98\x80";   // 254 units, then a pair
+    const std::string artist = std::string(253, 'b') + "\xF0\x9F\x98\x80";  // exactly 255 units
     ASSERT_TRUE(
         RunTool("oggenc -Q -q 0 -t '" + title + "' -a '" + artist + "' '" + wav + "' -o '" + ogg + "'"));
     auto engineOwner = std::make_unique<PlayerEngine>();  // on the heap: see EngineTestSupport.h
@@ -151,8 +151,8 @@ TEST(OggTitle, IsCutBeforeASurrogatePair) {
     ASSERT_TRUE(engine.Open(TempDevice::Device("pair-title.ogg").c_str()));
     TrackInfo info{};
     ASSERT_TRUE(engine.GetTrackInfo(info));
-    EXPECT_EQ(std::u16string(info.title), std::u16string(29, u'a'));
-    EXPECT_EQ(std::u16string(info.artist), std::u16string(28, u'b') + u"\U0001F600");
+    EXPECT_EQ(std::u16string(info.title), std::u16string(254, u'a'));
+    EXPECT_EQ(std::u16string(info.artist), std::u16string(253, u'b') + u"\U0001F600");
 }
 
 }  // namespace

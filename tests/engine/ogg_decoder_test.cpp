@@ -80,14 +80,14 @@ TEST(OggDecoder, RefusesWhatIsNotOggVorbis) {
 }
 
 TEST(OggComments, Mapping) {
-    const std::string longValue(70, 'x');
+    const std::string longValue(300, 'x');
     const std::string title2 = "TITLE=Second";
     const std::vector<std::string> list = {
         "title=First",          // encoders write lower case: matched all the same
         "ARTIST=A=B",           // the value is everything after the first '='
         "Album=",               // empty value
         "TITLEX=not a title",   // no '=' right after the name: no match
-        "GENRE=" + longValue,   // cut to 63 units
+        "GENRE=" + longValue,   // cut to 255 units
         "COMMENT=caf\xC3\xA9",  // UTF-8
         "DATE=19\x80"
         "99",  // a lone continuation byte ends the value
@@ -103,7 +103,7 @@ TEST(OggComments, Mapping) {
     EXPECT_EQ(std::u16string(c.title), u"Second");
     EXPECT_EQ(std::u16string(c.artist), u"A=B");
     EXPECT_EQ(std::u16string(c.album), u"");
-    EXPECT_EQ(std::u16string(c.genre), std::u16string(63, u'x'));
+    EXPECT_EQ(std::u16string(c.genre), std::u16string(255, u'x'));
     EXPECT_EQ(std::u16string(c.comment), u"caf\u00E9");
     EXPECT_EQ(std::u16string(c.date), u"19");
     EXPECT_EQ(std::u16string(c.trackNumber), u"7");

@@ -113,4 +113,43 @@ TEST(PlayTool, InfoDescribesEveryKind) {
     EXPECT_NE(help.output.find("7  the sound device could not be opened"), std::string::npos) << help.output;
 }
 
+// For an MP3, info prints what the player shows: the ID3v2 fields over the ID3v1 ones, each
+// with the tag it came from, and then both tags.
+TEST(PlayTool, InfoNamesTheTagEachFieldCameFrom) {
+    const auto frame = [](const char* id, const std::string& latin1) {
+        const std::size_t size = latin1.size() + 1;  // the encoding byte, then the text
+        Bytes b(id, id + 4);
+        for (int shift : {24, 16, 8, 0}) b.push_back(static_cast<std::uint8_t>(size >> shift));
+        b.insert(b.end(), {0, 0, 0});
+        b.insert(b.end(), latin1.begin(), latin1.end());
+        return b;
+    };
+    const std::string title = "A title of the second tag that is longer than thirty characters";
+    Bytes frames = frame("TIT2", title);
+    const Bytes artist = frame("TPE1", "Second Tag Band");
+    frames.insert(frames.end(), artist.begin(), artist.end());
+    // An ID3v2.3 header: version 3, no flags, the size in 7-bit bytes (under 128 here).
+    Bytes file = frames;
+    const std::uint8_t header[] = {'I', 'D', '3', 3, 0, 0, 0, 0, 0, static_cast<std::uint8_t>(frames.size())};
+    file.insert(file.begin(), std::begin(header), std::end(header));
+    const auto demo = std::filesystem::path(TOVREL_SOURCE_DIR) / "data" / "audio" / "Morning Chords.mp3";
+    const Bytes audio = ReadFile(demo);  // ends with an ID3v1 tag
+    ASSERT_FALSE(audio.empty());
+    file.insert(file.end(), audio.begin(), audio.end());
+    WriteFile(Media().device.Host("both-tags.mp3"), file);
+
+    const Outcome o = RunPlay("info " + Quote(Media().device.Host("both-tags.mp3")));
+    EXPECT_EQ(o.status, 0) << o.output;
+    for (const std::string& line :
+         {"  tags:     title \"" + title +
+              "\" (ID3v2), artist \"Second Tag Band\" (ID3v2), album \"Tovrel Player "
+              "Demo\" (ID3v1), year 2026 (ID3v1), comment \"Synthesised with sox\" (ID3v1), genre 99 "
+              "(ID3v1)\n",
+          "  shown:    \"Second Tag Band - " + title + "\"\n",
+          std::string("  ID3v1:    title \"Morning Chords\", artist \"Tovrel Demo Band\""),
+          "  ID3v2:    title \"" + title + "\", artist \"Second Tag Band\", album \"\", year none"}) {
+        EXPECT_NE(o.output.find(line), std::string::npos) << line << "\n" << o.output;
+    }
+}
+
 }  // namespace

@@ -68,6 +68,25 @@ TEST(Host, EnterIsTheSelectedItemsActionAndUpIsOfferedBeforeItMovesOn) {
     EXPECT_NE(run.Pixel("up.bmp", 72, kItemTop + 8), RGB(0, 255, 255));
 }
 
+// A file the first run could not create is named, with the reason, where the user sees it;
+// the next start creates it.
+TEST(Host, AFileTheSeedingCouldNotCreateIsNamedAndSeededNextTime) {
+    HostRun run;
+    const std::filesystem::path blocker = run.Root() / "Player" / "skins" / "midnight.bmp.tmp" / "in-the-way";
+    std::filesystem::create_directories(blocker);
+    ASSERT_EQ(run.Run({"--item", "Test=" TOVREL_TEST_ITEM}, "quit\n"), 0) << run.Errors();
+    EXPECT_TRUE(
+        Has(run.Errors(), "[message box] Tovrel Today: Some files of the player folder could not be created"))
+        << run.Errors();
+    EXPECT_TRUE(Has(run.Errors(), "midnight.bmp: Is a directory")) << run.Errors();
+    EXPECT_FALSE(std::filesystem::exists(run.Root() / "Player" / "skins" / "midnight.bmp"));
+
+    std::filesystem::remove_all(blocker.parent_path());
+    ASSERT_EQ(run.Run({"--item", "Test=" TOVREL_TEST_ITEM}, "quit\n"), 0) << run.Errors();
+    EXPECT_FALSE(Has(run.Errors(), "could not be created")) << run.Errors();
+    EXPECT_TRUE(std::filesystem::exists(run.Root() / "Player" / "skins" / "midnight.bmp"));
+}
+
 TEST(Host, ThePlayerShowsItsSkinInTheFirstFrame) {
     HostRun run;
     const std::string player = std::string(TOVREL_BIN_DIR) + "/../lib/libTovrelPlayer.so";
@@ -268,7 +287,7 @@ TEST(Host, AnItemOfAnotherAutomationVersionIsShownButNotAutomated) {
     HostRun run;
     EXPECT_EQ(run.Run({"--item", "Old=" TOVREL_TEST_ITEM_OLD_AUTOMATION}, "wait 300\nshot s.bmp\n"), 0)
         << run.Errors();
-    EXPECT_TRUE(Has(run.Errors(), "item Old: its automation is version 1, this host needs version 2"))
+    EXPECT_TRUE(Has(run.Errors(), "item Old: its automation is version 1, this host needs version 3"))
         << run.Errors();
     EXPECT_EQ(run.Pixel("s.bmp", 20, kItemTop + 20), RGB(220, 0, 0));
 }

@@ -1,6 +1,9 @@
 // The host's command line, item list, script parsing and player folder.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/resource.h>
+
 #include <fstream>
 
 #include "HostOptions.h"
@@ -101,5 +104,54 @@ TEST(PlayerFolder, SeedsWhatIsMissingNeverOverwritesAndRefusesAFolderOutsideTheR
                                                           TOVREL_SOURCE_DIR "/data", folder);
     EXPECT_NE(outside.find("outside the device root"), std::string::npos);
     EXPECT_FALSE(fs::exists(fs::temp_directory_path() / "tovrel-elsewhere"));
+    fs::remove_all(root);
+}
+
+// A disk that fills during the first run's seeding (here a limit on the size of a file this
+// process may write): each file that could not be created is named with the reason, none is
+// left cut short, and the next start seeds them.
+TEST(PlayerFolder, AFullDiskNamesEachFileAndTheNextStartSeedsIt) {
+    const fs::path root = fs::temp_directory_path() / "tovrel-host-full";
+    fs::remove_all(root);
+    fs::create_directories(root);
+    files::SetDeviceRoot(root);
+    const fs::path skin = root / "Player" / "skins" / "midnight.bmp";
+    host::PlayerFolder folder;
+    {
+        struct sigaction ignore {};
+        ignore.sa_handler = SIG_IGN;
+        struct sigaction before {};
+        sigaction(SIGXFSZ, &ignore, &before);
+        rlimit old{};
+        getrlimit(RLIMIT_FSIZE, &old);
+        rlimit small = old;
+        small.rlim_cur = 20000;  // the bitmaps and songs are larger
+        setrlimit(RLIMIT_FSIZE, &small);
+        const std::string problem =
+            host::PreparePlayerFolder(root / "Player", TOVREL_SOURCE_DIR "/data", folder);
+        setrlimit(RLIMIT_FSIZE, &old);
+        sigaction(SIGXFSZ, &before, nullptr);
+        EXPECT_EQ(problem, "");
+    }
+    const auto named = [&](const fs::path& file) {
+        for (const std::string& p : folder.unseeded) {
+            if (p.find("cannot create " + file.string() + ": ") == 0 &&
+                p.size() > file.string().size() + 16) {
+                return true;
+            }
+        }
+        return false;
+    };
+    EXPECT_TRUE(named(skin)) << ::testing::PrintToString(folder.unseeded);
+    EXPECT_TRUE(named(root / "Player" / "audio" / "Bell Tones.wav"))
+        << ::testing::PrintToString(folder.unseeded);
+    EXPECT_FALSE(fs::exists(skin));
+    EXPECT_FALSE(fs::exists(skin.string() + ".tmp"));
+    EXPECT_TRUE(fs::exists(root / "Player" / "playlists" / "default.pl"));  // the small files made it
+
+    ASSERT_EQ(host::PreparePlayerFolder(root / "Player", TOVREL_SOURCE_DIR "/data", folder), "");
+    EXPECT_TRUE(folder.unseeded.empty()) << ::testing::PrintToString(folder.unseeded);
+    EXPECT_EQ(fs::file_size(skin),
+              fs::file_size(fs::path(TOVREL_SOURCE_DIR) / "data" / "skins" / "midnight.bmp"));
     fs::remove_all(root);
 }

@@ -101,15 +101,15 @@ TEST(Id3v2, WinsOverId3v1FieldByField) {
 
 TEST(Id3v2, LongTextsAreCutWithoutSplittingASurrogatePair) {
     TempDevice device;
-    // 29 letters and an emoji: the pair would take units 30 and 31, so the title ends at 29.
-    const std::string letters(29, 'x');
+    // 254 letters and an emoji: the pair would take units 255 and 256, so the title ends at 254.
+    const std::string letters(254, 'x');
     const std::u16string path =
         Tagged(device, "long.mp3", "mid3v2 -t '" + letters + "😀tail' -a '" + letters + "ab😀'");
     TrackInfo info;
     ASSERT_TRUE(ReadMp3Tags(path.c_str(), info));
-    const std::u16string x29(29, u'x');
-    EXPECT_EQ(std::u16string(info.title), x29);
-    EXPECT_EQ(std::u16string(info.artist), x29 + u"a");
+    const std::u16string x254(254, u'x');
+    EXPECT_EQ(std::u16string(info.title), x254);
+    EXPECT_EQ(std::u16string(info.artist), x254 + u"a");
 }
 
 // ---- tags built byte by byte ----
@@ -194,8 +194,8 @@ TEST(Id3v2, ReadsWhatTheTaggersNeverWrite) {
          u"G", u"", 255},
         {"2.4 with a plain frame size",
          Tag(4, 0,
-             Concat({Frame23("TIT2", Latin1(std::string(255, 'p'))), Frame24("TPE1", Latin1("After"))})),
-         std::u16string(30, u'p'), u"After", -1},
+             Concat({Frame23("TIT2", Latin1(std::string(300, 'p'))), Frame24("TPE1", Latin1("After"))})),
+         std::u16string(255, u'p'), u"After", -1},
         {"2.4 text with several values",
          Tag(4, 0, Frame24("TPE1", Concat({Latin1("One"), Bytes{0}, Str("Two")}))), u"", u"One", -1},
         {"padding ends the frames", Tag(3, 0, Concat({Bytes(20, 0), Frame23("TIT2", Latin1("Hidden"))})), u"",
@@ -299,10 +299,18 @@ TEST(TrackTitle, FileNameWithoutItsExtension) {
     for (const auto& [path, title] : cases) EXPECT_EQ(FileTitle(path), title) << text::Utf16ToUtf8(path);
 
     TrackInfo info{};
-    FillMissingTitle(u"\\M\\" + std::u16string(40, u'n') + u".wav", info);
-    EXPECT_EQ(std::u16string(info.title), std::u16string(30, u'n'));
+    FillMissingTitle(u"\\M\\" + std::u16string(300, u'n') + u".wav", info);
+    EXPECT_EQ(std::u16string(info.title), std::u16string(255, u'n'));
     FillMissingTitle(u"\\M\\other.wav", info);  // a title is kept
-    EXPECT_EQ(std::u16string(info.title), std::u16string(30, u'n'));
+    EXPECT_EQ(std::u16string(info.title), std::u16string(255, u'n'));
+    // What the skin shows: the artist before the title when the tags give both.
+    TrackInfo tagged{};
+    CopyTrackField(u"Første sang — Übermäßig lang tittel", tagged.title);
+    EXPECT_EQ(ShownTitle(tagged), u"Første sang — Übermäßig lang tittel");
+    CopyTrackField(u"Bånd", tagged.artist);
+    EXPECT_EQ(ShownTitle(tagged), u"Bånd - Første sang — Übermäßig lang tittel");
+    tagged.title[0] = 0;
+    EXPECT_EQ(ShownTitle(tagged), u"");
 }
 
 }  // namespace

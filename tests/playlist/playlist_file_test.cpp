@@ -1,7 +1,12 @@
 // Playlist files: byte form, reading hand-made files, titles, folders and icons, limits, errors.
+#include <unistd.h>
+
+#include <functional>
+#include <memory>
 #include <vector>
 
 #include "PlaylistFixture.h"
+#include "platform/handles.h"
 #include "platform/shell.h"
 #include "playlist/Playlist.h"
 #include "playlist/PlaylistFile.h"
@@ -172,6 +177,59 @@ TEST_F(PlaylistFileTest, UnreadableFileReportsAndEmptiesThePlaylist) {
     EXPECT_EQ(ReadFile(u"\\Player\\playlists\\none.pl"), "0");
 }
 
+// A playlist that is there but cannot be read (no permission after a restore, held by another
+// program, a disk error) must keep its entries: the empty list the failed read leaves is never
+// written over it, not even once the file is readable again; the read's message is the only one.
+TEST_F(PlaylistFileTest, AFileThatCouldNotBeReadIsNeverOverwritten) {
+    const std::u16string path = u"\\Player\\playlists\\default.pl";
+    const std::string kept = "1\r\n\\a.mp3\r\n\\b.mp3";
+    struct Case {
+        const char* name;
+        std::function<std::function<void()>()> breakFile;  // returns what makes it readable again
+    };
+    std::vector<Case> cases = {
+        {"held open unshared by another handle",
+         [&] {
+             auto held = std::make_shared<UniqueFile>(
+                 CreateFileW(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+             EXPECT_TRUE(static_cast<bool>(*held));
+             return std::function<void()>([held] { held->Close(); });
+         }},
+    };
+    // Root reads a file of mode 000 all the same; only another user can show that case.
+    if (::geteuid() != 0) {
+        cases.push_back({"mode 000", [&] {
+                             std::filesystem::permissions(Host(path), std::filesystem::perms::none);
+                             return std::function<void()>([&] {
+                                 std::filesystem::permissions(Host(path), std::filesystem::perms::owner_all);
+                             });
+                         }});
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteFile(path, kept);
+        boxes.clear();
+        const auto repair = c.breakFile();
+        EXPECT_FALSE(ReadPlaylist(playlist(), path.c_str()));
+        EXPECT_EQ(playlist().count, 0);
+        repair();
+        // The manager's OK plays the current entry: with none, a step; then the user's edits.
+        EXPECT_FALSE(StepNext(playlist()));
+        EXPECT_FALSE(AppendEntry(playlist(), u"\\c.mp3"));
+        EXPECT_FALSE(WritePlaylist(playlist()));
+        EXPECT_EQ(ReadFile(path), kept);
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].caption, u"Error reading playlist");
+        // Read again once it is readable, the playlist is whole and edits are saved again.
+        ASSERT_TRUE(ReadPlaylist(playlist(), path.c_str()));
+        EXPECT_EQ(playlist().count, 2);
+        EXPECT_TRUE(MoveCurrentUp(playlist()));
+        ASSERT_TRUE(ReadPlaylist(playlist(), path.c_str()));
+        EXPECT_EQ(Path(0), u"\\b.mp3");
+        EXPECT_EQ(Path(1), u"\\a.mp3");
+    }
+}
+
 TEST_F(PlaylistFileTest, UnwritableFileReportsAndKeepsMemoryAndTheOldFile) {
     SetEntries(1, {u"\\a.mp3", u"\\b.mp3"});
     EXPECT_FALSE(WritePlaylistTo(playlist(), u"\\No Such Folder\\x.pl"));
@@ -186,8 +244,31 @@ TEST_F(PlaylistFileTest, UnwritableFileReportsAndKeepsMemoryAndTheOldFile) {
     WriteFile(u"\\Player\\playlists\\keep.pl", "0\r\n\\old.mp3");
     std::filesystem::create_directories(Host(u"\\Player\\playlists\\keep.pl.tmp") / "blocker");
     EXPECT_FALSE(WritePlaylistTo(playlist(), u"\\Player\\playlists\\keep.pl"));
-    EXPECT_EQ(boxes.size(), 2u);
     EXPECT_EQ(ReadFile(u"\\Player\\playlists\\keep.pl"), "0\r\n\\old.mp3");
+}
+
+// A read-only folder or a full disk fails every save, and the player saves the current index at
+// every track start: the failure is reported once, and again only after a save has succeeded.
+TEST_F(PlaylistFileTest, AFailingSaveIsReportedOnceUntilASaveSucceeds) {
+    const std::u16string path = u"\\Player\\playlists\\default.pl";
+    for (const char* song : {"a", "b", "c"}) WriteFile(u"\\" + text::Utf8ToUtf16(song) + u".mp3", "x");
+    WriteFile(path, "0\r\n\\a.mp3\r\n\\b.mp3\r\n\\c.mp3");
+    ASSERT_TRUE(ReadPlaylist(playlist(), path.c_str()));
+    // The temporary file's place is taken: no save can be made, even by root.
+    const auto blocker = Host(path + u".tmp") / "blocker";
+    std::filesystem::create_directories(blocker);
+    for (int track = 0; track < 4; ++track) EXPECT_FALSE(StepNext(playlist()));
+    EXPECT_FALSE(MoveCurrentUp(playlist()));
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].caption, u"Error writing playlist");
+    EXPECT_EQ(boxes[0].text, path);
+    EXPECT_EQ(playlist().current, 0);  // memory follows the steps all the same
+
+    std::filesystem::remove_all(blocker.parent_path());
+    EXPECT_TRUE(StepNext(playlist()));
+    std::filesystem::create_directories(blocker);
+    EXPECT_FALSE(StepNext(playlist()));
+    EXPECT_EQ(boxes.size(), 2u);
 }
 
 }  // namespace

@@ -44,12 +44,23 @@ TEST_F(SettingsTest, RegistryStringIsEmptyOnFailure) {
 
 TEST_F(SettingsTest, LineReadersAgreeOnEveryRule) {
     // Byte by byte (ReadTextLine) and block by block (LineReader) give the same lines.
-    const std::string bytes = std::string("ab\r\nc\0d\n\n", 9) + std::string(300, 'x') + "\n\xE9\xFF" + "\r";
+    // Lines longer than the longest kept (4 KB) and than a block (64 KB) are cut and the rest
+    // passed over; so is one that ends at the end of the file.
+    std::string huge(200000, 'y');
+    huge[5000] = '\r';
+    huge[70000] = '\0';
+    const std::string bytes = std::string("ab\r\nc\0d\n\n", 9) + std::string(300, 'x') + "\n" + huge +
+                              "\nz\n" + std::string(5000, 'v') + "\n\xE9\xFF" + "\r\n" +
+                              std::string(70000, 'w');
     const std::vector<std::pair<std::u16string, bool>> expected = {{u"ab", true},
                                                                    {u"cd", true},
                                                                    {u"", true},
                                                                    {std::u16string(259, u'x'), true},
-                                                                   {u"\u00E9\u00FF", false}};
+                                                                   {std::u16string(259, u'y'), true},
+                                                                   {u"z", true},
+                                                                   {std::u16string(259, u'v'), true},
+                                                                   {u"\u00E9\u00FF", true},
+                                                                   {std::u16string(259, u'w'), false}};
     WriteFile(u"\\lines", bytes);
     HANDLE single =
         CreateFileW(u"\\lines", GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);

@@ -98,25 +98,25 @@ TEST_F(WideNamesTest, SettingsAndPlaylistsRoundTripWideNames) {
     EXPECT_TRUE(boxes.empty());
 }
 
-TEST_F(WideNamesTest, LoadByNameRefusesNamesOutsideTheFolderAndNothingIsWrittenThere) {
+// A settings file naming a playlist outside the folder falls back to the default playlist, as a
+// missing settings file does; nothing outside the folder is read or written.
+TEST_F(WideNamesTest, LoadByNameFallsBackToTheDefaultForNamesOutsideTheFolder) {
     WriteFile(u"\\notes.txt", "mine");
-    WriteFile(u"\\Player\\playlists\\rock.pl", "0\r\n\\a.mp3");
-    ASSERT_TRUE(LoadPlaylistByName(*settings, kFolder, u"rock.pl"));
-    boxes.clear();
+    WriteFile(u"\\Player\\playlists\\default.pl", "0\r\n\\a.mp3\r\n\\b.mp3");
 
-    for (const char16_t* name : {u"..\\..\\notes.txt", u"../../notes.txt", u"..", u""}) {
-        EXPECT_FALSE(LoadPlaylistByName(*settings, kFolder, name));
-        EXPECT_EQ(settings->playlist.count, 0);
-        // The next edit has no file to write: it fails with the usual message.
-        EXPECT_FALSE(StepNext(settings->playlist));
-        EXPECT_FALSE(MoveCurrentUp(settings->playlist));
+    for (const char16_t* name : {u"..\\..\\notes.txt", u"../../notes.txt", u"..", u"sub\\x.pl"}) {
+        text::Copy(settings->playlistName, kTextBufferSize, std::u16string_view(name));
+        EXPECT_TRUE(LoadPlaylistByName(*settings, kFolder, settings->playlistName))
+            << text::Utf16ToUtf8(name);
+        EXPECT_EQ(std::u16string(settings->playlistName), u"default.pl");
+        EXPECT_EQ(std::u16string(settings->playlist.filePath), u"\\Player\\playlists\\default.pl");
+        EXPECT_EQ(settings->playlist.count, 2);
+        EXPECT_TRUE(MoveCurrentUp(settings->playlist));
     }
-    ASSERT_EQ(boxes.size(), 12u);
-    EXPECT_EQ(boxes[0].caption, u"Error reading playlist");
-    EXPECT_EQ(boxes[1].caption, u"Error writing playlist");
+    EXPECT_TRUE(boxes.empty());
     EXPECT_EQ(ReadFile(u"\\notes.txt"), "mine");
     EXPECT_EQ(Listing(u"\\"), (std::vector<std::string>{"Player", "notes.txt"}));
-    EXPECT_EQ(Listing(u"\\Player\\playlists"), std::vector<std::string>{"rock.pl"});
+    EXPECT_EQ(Listing(u"\\Player\\playlists"), std::vector<std::string>{"default.pl"});
 }
 
 TEST_F(WideNamesTest, UsablePlaylistNames) {

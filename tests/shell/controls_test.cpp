@@ -3,9 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <filesystem>
+#include <string>
+#include <vector>
 
 #include "ItemHost.h"
 #include "TestSkin.h"
+#include "platform/msgbox.h"
 #include "platform/text.h"
 #include "platform/wave.h"
 
@@ -138,6 +142,29 @@ TEST_F(ControlsTest, NextAndPreviousWhilePlayingPlayTheNewEntryAndOnlyMoveWhileS
     host.Tap(kPreviousRect);
     EXPECT_EQ(host.Status().entry, 1);
     EXPECT_EQ(host.Status().playState, 0);
+}
+
+// A playlists folder where nothing can be saved (here the temporary file's place is taken, as a
+// read-only folder or a full disk would refuse it): every track start saves the current index,
+// and the failure is told once, while playback goes on from track to track.
+TEST_F(ControlsTest, AFailingSaveIsToldOnceAndPlaybackGoesOn) {
+    std::filesystem::create_directories(host.root() / "player" / "playlists" / "default.pl.tmp" /
+                                        "in-the-way");
+    std::vector<std::u16string> captions;
+    msgbox::SetHook([&](const msgbox::Box& box) {
+        captions.push_back(box.caption);
+        return IDOK;
+    });
+    host.Tap(kPlayRect);
+    host.Run(100);
+    for (int entry : {1, 2, 0, 1}) {
+        host.Tap(kNextRect);
+        host.Run(100);
+        EXPECT_EQ(host.Status().entry, entry);
+        EXPECT_EQ(host.Status().playState, 1);
+    }
+    msgbox::SetHook(nullptr);
+    EXPECT_EQ(captions, std::vector<std::u16string>{u"Error writing playlist"});
 }
 
 TEST_F(ControlsTest, ThumbDragSeeks) {

@@ -3,6 +3,7 @@
 // and names the current entry of the current playlist.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -106,6 +107,44 @@ TEST(Resume, PauseWritesThePointAndTheFirstPlayAfterStartUpContinuesThere) {
     EXPECT_LT(host.Status().elapsedMs, 800);
 }
 
+std::string ReadBytes(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+// Previous moves the current entry without writing the playlist file, whose index then lags
+// behind the entry that played: the resume point's entry and path still bring that song back.
+TEST(Resume, AfterPreviousTheSameSongContinuesAtItsPosition) {
+    const std::vector<fs::path> songs = {DemoTracks()[1], DemoTracks()[0], DemoTracks()[2]};
+    std::string resume;
+    std::string playlist;
+    {
+        ItemHost host(songs);
+        host.Start();
+        host.Tap(kPlayRect);
+        host.Tap(kNextRect);
+        host.Tap(kNextRect);
+        host.Tap(kPreviousRect);
+        ASSERT_TRUE(host.RunUntil([&] { return host.Status().elapsedMs >= 1200; }, 10000));
+        ASSERT_EQ(host.Status().entry, 1);
+        DestroyWindow(host.item());  // the home screen closes while the song plays
+        resume = ReadBytes(ResumeOf(host));
+        playlist = ReadBytes(host.root() / "player" / "playlists" / "default.pl");
+        ASSERT_EQ(playlist.substr(0, 1), "2");  // the file still names the entry before Previous
+    }
+    ItemHost host(songs);
+    std::ofstream(ResumeOf(host), std::ios::binary) << resume;
+    std::ofstream(host.root() / "player" / "playlists" / "default.pl", std::ios::binary) << playlist;
+    host.Start();
+    host.Tap(kPlayRect);
+    host.Run(100);
+    const TodayItemStatus now = host.Status();
+    EXPECT_EQ(now.entry, 1);
+    EXPECT_GE(now.elapsedMs, 1100);
+}
+
 TEST(Resume, VolumeIsRestoredAndAPointOfAnotherEntryOrPlaylistIsIgnored) {
     const fs::path song = DemoTracks()[0];
     const fs::path other = DemoTracks()[1];
@@ -114,7 +153,9 @@ TEST(Resume, VolumeIsRestoredAndAPointOfAnotherEntryOrPlaylistIsIgnored) {
     ResumePoint otherEntry = PointFor(other, 3000);
     otherEntry.entry = 0;
     // The playlist holds the song twice, at 0 (the current entry) and at 2: a point of the
-    // later one names the same file but not the entry that plays.
+    // later one names the same file at another entry, which becomes current and continues (the
+    // playlist file is not written at every Previous or Next); the entry that was current does
+    // not take its position.
     ResumePoint sameFileElsewhere = PointFor(song, 3000);
     sameFileElsewhere.entry = 2;
     const struct {
@@ -122,14 +163,15 @@ TEST(Resume, VolumeIsRestoredAndAPointOfAnotherEntryOrPlaylistIsIgnored) {
         std::string file;
         int volume;
         bool resumes;
+        int entry;  // the entry that plays
     } kCases[] = {
-        {"intact", FormatResume(PointFor(song, 3000)), 40, true},
-        {"another playlist", FormatResume(otherPlaylist), 40, false},
-        {"another track at its index", FormatResume(otherEntry), 40, false},
-        {"the same file at another index", FormatResume(sameFileElsewhere), 40, false},
+        {"intact", FormatResume(PointFor(song, 3000)), 40, true, 0},
+        {"another playlist", FormatResume(otherPlaylist), 40, false, 0},
+        {"another track at its index", FormatResume(otherEntry), 40, false, 0},
+        {"the same file at another index", FormatResume(sameFileElsewhere), 40, true, 2},
         {"hand-edited",
          "tovrel-resume 1\nvolume 10\nplaylist default.pl\nentry 0\nposition 3000\npath x\ncheck 0\n", 100,
-         false},
+         false, 0},
     };
     for (const auto& c : kCases) {
         ItemHost host({song, other}, {u"\\player\\audio\\" + song.filename().u16string()});
@@ -139,12 +181,29 @@ TEST(Resume, VolumeIsRestoredAndAPointOfAnotherEntryOrPlaylistIsIgnored) {
         host.Tap(kPlayRect);
         host.Run(100);
         const int elapsed = host.Status().elapsedMs;
+        EXPECT_EQ(host.Status().entry, c.entry) << c.name;
         if (c.resumes) {
             EXPECT_GE(elapsed, 2900) << c.name;
         } else {
             EXPECT_LT(elapsed, 1000) << c.name;
         }
     }
+}
+
+// A kill in a save leaves the temporary file beside its target; start-up removes ours, and only
+// ours.
+TEST(Resume, StartUpRemovesTheTemporaryFilesOfSavesCutShort) {
+    ItemHost host({DemoTracks()[0]});
+    const fs::path folder = host.root() / "player" / "playlists";
+    for (const char* name :
+         {"config.tmp", "resume.tmp", "default.pl.tmp", "rock.pl.tmp", "notes.tmp", "rock.pl"}) {
+        std::ofstream(folder / name) << "x";
+    }
+    host.Start();
+    std::vector<std::string> left;
+    for (const auto& entry : fs::directory_iterator(folder)) left.push_back(entry.path().filename().string());
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{"config", "default.pl", "notes.tmp", "rock.pl"}));
 }
 
 }  // namespace

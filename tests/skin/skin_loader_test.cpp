@@ -113,6 +113,12 @@ TEST(SkinLoader, PropertyLookupRules) {
         {"entities decoded", "<s><Header id='100'><name>A &amp; B</name></Header></s>", "Header", 100, "name",
          u"A & B"},
         {"negative id", "<s><Button id='-1'><x>4</x></Button></s>", "Button", -1, "x", u"4"},
+        {"a property before the element is not used", "<s><x>9</x><Button id='1'/></s>", "Button", 1, "x",
+         u"unchanged"},
+        {"a value that is an element reads as empty", "<s><Button id='1'><x><b/>5</x></Button></s>", "Button",
+         1, "x", u""},
+        {"the first id attribute counts", "<s><Button id='2' id2='1'/><Button id='1'><x>3</x></Button></s>",
+         "Button", 1, "x", u"3"},
     };
     for (const LookupCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -123,6 +129,12 @@ TEST(SkinLoader, PropertyLookupRules) {
         ReadSkinProperty(dom, text::Utf8ToUtf16(c.element), c.id, text::Utf8ToUtf16(c.property), buffer,
                          MAX_PATH);
         EXPECT_EQ(std::u16string(buffer), c.expected);
+        // The whole description is read through an index of one walk: the same answers.
+        const std::u16string element = text::Utf8ToUtf16(c.element), property = text::Utf8ToUtf16(c.property);
+        const SkinPropertyIndex index(dom, {element}, {property});
+        text::Copy(buffer, MAX_PATH, u"unchanged");
+        index.Read(element, c.id, property, buffer, MAX_PATH);
+        EXPECT_EQ(std::u16string(buffer), c.expected) << "through the index";
     }
 }
 

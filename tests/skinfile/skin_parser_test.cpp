@@ -74,3 +74,38 @@ TEST(SkinParser, AParseWritesTheWholeDescriptionAndAFailureNone) {
 }
 
 }  // namespace
+
+namespace {
+
+// Lines and columns come from a table of block starts, not a count from the start for every
+// node: every offset, across block boundaries and inside lines of many-byte characters, must
+// give what that count gives.
+TEST(SkinParser, LocationsAgreeWithACountFromTheStart) {
+    std::u16string text = u"<Skin>";
+    for (int i = 0; i < 400; ++i) {
+        text += i % 7 == 0 ? u"\n" : u"";
+        text += i % 3 == 0 ? u"<a>Übermäßig — 音楽</a>" : u"<b/>";
+    }
+    text += u"</Skin>";
+    CdomImplementation dom;
+    ASSERT_EQ(dom.createDocumentFromText(text), CdomImplementation::Result::Ok);
+    const std::string utf8 = text::Utf16ToUtf8(text);
+    CdomImplementation::Location counted{1, 1};
+    for (std::size_t offset = 0; offset <= utf8.size() + 2; ++offset) {
+        const CdomImplementation::Location at = dom.locateOffset(static_cast<long long>(offset));
+        ASSERT_EQ(at.line, counted.line) << offset;
+        ASSERT_EQ(at.column, counted.column) << offset;
+        if (offset < utf8.size()) {
+            const unsigned char c = static_cast<unsigned char>(utf8[offset]);
+            if (c == '\n') {
+                ++counted.line;
+                counted.column = 1;
+            } else if ((c & 0xC0) != 0x80) {
+                ++counted.column;
+            }
+        }
+    }
+    EXPECT_EQ(dom.locateOffset(-1).line, 0);
+}
+
+}  // namespace

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "ProgramInfo.h"
 #include "dialogs/FileBrowserAdd.h"
 #include "dialogs/FileBrowserFolder.h"
 #include "platform/controls.h"
@@ -59,18 +60,17 @@ const DialogTemplate kTemplate = {u"Dialog", WS_POPUP | WS_VISIBLE, 0, 0, 140, 1
 
 }  // namespace
 
+constexpr char kUsage[] =
+    "Usage: bench-browser [--files N] [--rounds N]\n"
+    "Lists a folder of N songs (default 2000) with the file browser and adds 999 of them\n"
+    "to a playlist as \"Select All\" does, each against a plain directory listing.\n";
+
 int main(int argc, char** argv) {
+    if (AnswerHelpOrVersion(argc, argv, "bench-browser", kUsage)) return 0;
     int count = 2000;
     int rounds = 5;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
-        if (a == "-h" || a == "--help") {
-            std::printf(
-                "Usage: bench-browser [--files N] [--rounds N]\n"
-                "Lists a folder of N songs (default 2000) with the file browser and adds 999 of them\n"
-                "to a playlist as \"Select All\" does, each against a plain directory listing.\n");
-            return 0;
-        }
         if (a == "--files" && i + 1 < argc) {
             count = std::max(1, std::atoi(argv[++i]));
         } else if (a == "--rounds" && i + 1 < argc) {

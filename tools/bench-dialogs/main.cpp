@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "ProgramInfo.h"
 #include "platform/controls.h"
 #include "platform/dialogs.h"
 #include "platform/imagelist.h"
@@ -86,17 +87,16 @@ double BestMs(int rounds, F&& fill) {
 
 }  // namespace
 
+constexpr char kUsage[] =
+    "Usage: bench-dialogs [--rounds N]\n"
+    "Times filling the playlist manager's list with 999 entries (FillPlaylistView) against\n"
+    "a plain two-column text fill of the same list view, best of N rounds each (headless).\n";
+
 int main(int argc, char** argv) {
+    if (AnswerHelpOrVersion(argc, argv, "bench-dialogs", kUsage)) return 0;
     int rounds = 10;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
-        if (a == "-h" || a == "--help") {
-            std::printf(
-                "Usage: bench-dialogs [--rounds N]\n"
-                "Times filling the playlist manager's list with 999 entries (FillPlaylistView) against\n"
-                "a plain two-column text fill of the same list view, best of N rounds each (headless).\n");
-            return 0;
-        }
         if (a == "--rounds" && i + 1 < argc) {
             rounds = std::max(1, std::atoi(argv[++i]));
         }

@@ -22,6 +22,7 @@
 #include "BareMadDecoder.h"
 #include "BenchMedia.h"
 #include "EngineRun.h"
+#include "ProgramInfo.h"
 #include "WholeProcess.h"
 #include "platform/sync.h"
 #include "platform/wave.h"
@@ -53,7 +54,15 @@ double CpuSeconds() {
 
 }  // namespace
 
+constexpr char kUsage[] =
+    "Usage: bench-engine [--quick]\n"
+    "       bench-engine --process [SECONDS] [PAIRS]\n"
+    "Decodes MP3 and Ogg Vorbis through the engine against bare libmad and Tremor loops built in\n"
+    "the same run, in process (best of 5 rounds; --quick: shorter) or as whole processes pinned\n"
+    "to one processor (--process), and prints the ratios. Needs lame and oggenc.\n";
+
 int main(int argc, char** argv) {
+    if (AnswerHelpOrVersion(argc, argv, "bench-engine", kUsage)) return 0;
     if (argc == 4 && std::strcmp(argv[1], "--job") == 0) return RunJob(argv[2], argv[3]);
     if (argc > 1 && std::strcmp(argv[1], "--process") == 0) {
         const int seconds = argc > 2 ? std::atoi(argv[2]) : 300, pairs = argc > 3 ? std::atoi(argv[3]) : 5;

@@ -7,23 +7,23 @@
 
 #include "BenchFiles.h"
 #include "DecodeBench.h"
+#include "ProgramInfo.h"
 #include "ScanBench.h"
 #include "platform/files.h"
 
+constexpr char kUsage[] =
+    "Usage: bench-mp3 [--file X.mp3] [--seconds N] [--rounds N]\n"
+    "Decodes an MP3 (by default a generated one of N seconds, 180) through the player's path\n"
+    "and through a bare libmad loop, and times the duration scan on a 10 MB and a 1 GB sparse\n"
+    "file in a temporary folder (deleted afterwards). Prints times and ratios.\n";
+
 int main(int argc, char** argv) {
+    if (AnswerHelpOrVersion(argc, argv, "bench-mp3", kUsage)) return 0;
     std::string input;
     int seconds = 180;
     int rounds = 3;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
-        if (arg == "-h" || arg == "--help") {
-            std::printf(
-                "Usage: bench-mp3 [--file X.mp3] [--seconds N] [--rounds N]\n"
-                "Decodes an MP3 (by default a generated one of N seconds, 180) through the player's path\n"
-                "and through a bare libmad loop, and times the duration scan on a 10 MB and a 1 GB sparse\n"
-                "file in a temporary folder (deleted afterwards). Prints times and ratios.\n");
-            return 0;
-        }
         if (arg == "--file" && i + 1 < argc) {
             input = argv[++i];
         } else if (arg == "--seconds" && i + 1 < argc) {

@@ -10,6 +10,8 @@
 #include <QWidget>
 #include <cstdio>
 
+#include "ProgramInfo.h"
+
 namespace {
 
 class Frame : public QWidget {
@@ -38,7 +40,13 @@ private:
 
 }  // namespace
 
+constexpr char kUsage[] =
+    "Usage: bench-player-floor IMAGE\n"
+    "Shows one image and a line of text in a window and exits after the first frame: the floor\n"
+    "that tools/bench-player/bench-player.sh measures the home screen's first frame against.\n";
+
 int main(int argc, char** argv) {
+    if (AnswerHelpOrVersion(argc, argv, "bench-player-floor", kUsage)) return 0;
     QApplication app(argc, argv);
     if (argc < 2) {
         std::fprintf(stderr, "Usage: bench-player-floor IMAGE\n");

@@ -8,11 +8,14 @@
 #include <filesystem>
 #include <string>
 
+#include "ProgramInfo.h"
 #include "platform/files.h"
 #include "platform/gfx.h"
 #include "platform/msgbox.h"
+#include "platform/text.h"
 #include "skin/SkinLoader.h"
 #include "skin/SkinView.h"
+#include "skinfile/SkinParser.h"
 
 namespace {
 
@@ -33,32 +36,74 @@ double BestMicroseconds(int rounds, int iterations, F&& body) {
     return best;
 }
 
+// The parse of skins of many elements (just under the 4 MB file limit), against the XML parse
+// alone of the same text: the skin's lookups must cost one walk, not one walk per property.
+int BenchParse(const std::filesystem::path& folder) {
+    std::string many;
+    for (int i = 0; i < 900000; ++i) many += "<e/>";
+    std::string skin;
+    {
+        FILE* f = std::fopen((folder / "midnight.xml").c_str(), "rb");
+        if (f == nullptr) {
+            std::fprintf(stderr, "bench-skin: cannot read %s\n", (folder / "midnight.xml").c_str());
+            return 1;
+        }
+        char chunk[4096];
+        for (std::size_t n; (n = std::fread(chunk, 1, sizeof chunk, f)) > 0;) skin.append(chunk, n);
+        std::fclose(f);
+    }
+    const std::size_t open = skin.find("<Skin>");
+    const struct {
+        const char* name;
+        std::string text;
+    } kCases[] = {
+        {"900,000 empty elements", "<Skin>" + many + "</Skin>"},
+        {"midnight.xml after 900,000 empty elements",
+         open == std::string::npos ? skin : skin.substr(0, open + 6) + many + skin.substr(open + 6)},
+    };
+    std::printf("skin parse (ParseSkinText) against the XML parse alone, best of 3\n");
+    for (const auto& c : kCases) {
+        const std::u16string text = text::Utf8ToUtf16(c.text);
+        CdomImplementation dom;
+        SkinDescription description;
+        const double xml = BestMicroseconds(3, 1, [&] { dom.createDocumentFromText(text); });
+        const double parse = BestMicroseconds(3, 1, [&] { ParseSkinText(dom, text, description); });
+        std::printf("%-44s %5.2f MB: XML %8.1f ms, skin %8.1f ms, ratio %.2f\n", c.name,
+                    double(c.text.size()) / 1e6, xml / 1000, parse / 1000, parse / xml);
+    }
+    return 0;
+}
+
 }  // namespace
 
+constexpr char kUsage[] =
+    "Usage: bench-skin [--skin FILE.xml] [--folder DIR] [--iterations N] [--parse]\n"
+    "Times DrawItem of a skin (default data/skins/midnight.xml) against a plain block\n"
+    "copy of a bitmap of the item's size, and prints the ratio. --parse: times instead the parse of\n"
+    "skins of 900,000 elements against the XML parse alone of the same text.\n";
+
 int main(int argc, char** argv) {
+    if (AnswerHelpOrVersion(argc, argv, "bench-skin", kUsage)) return 0;
     std::string skin = "midnight.xml";
     std::filesystem::path folder = std::filesystem::path(TOVREL_SOURCE_DIR) / "data" / "skins";
     int iterations = 2000;
+    bool parse = false;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
-        if (a == "-h" || a == "--help") {
-            std::printf(
-                "Usage: bench-skin [--skin FILE.xml] [--folder DIR] [--iterations N]\n"
-                "Times DrawItem of a skin (default data/skins/midnight.xml) against a plain block\n"
-                "copy of a bitmap of the item's size, and prints the ratio.\n");
-            return 0;
-        }
         if (a == "--skin" && i + 1 < argc) {
             skin = argv[++i];
         } else if (a == "--folder" && i + 1 < argc) {
             folder = argv[++i];
         } else if (a == "--iterations" && i + 1 < argc) {
             iterations = std::max(1, std::atoi(argv[++i]));
+        } else if (a == "--parse") {
+            parse = true;
         } else {
             std::fprintf(stderr, "bench-skin: unknown argument %s (try --help)\n", a.c_str());
             return 2;
         }
     }
+    if (parse) return BenchParse(folder);
     files::SetDeviceRoot(folder);
     bool failed = false;
     msgbox::SetHook([&](const msgbox::Box&) {

@@ -23,10 +23,17 @@
 #include "BenchClock.h"
 #include "MadReference.h"
 #include "OutputRuns.h"
+#include "ProgramInfo.h"
 #include "audio/PeakMeter.h"
 #include "platform/wave.h"
 
+constexpr char kUsage[] =
+    "Usage: bench-sound [--minutes N] [--seconds S] [--mp3 FILE]\n"
+    "Plays an MP3 (by default a generated one) through the sound backends against a bare libmad\n"
+    "loop writing the same blocks, and prints the ratios.\n";
+
 int main(int argc, char** argv) {
+    if (AnswerHelpOrVersion(argc, argv, "bench-sound", kUsage)) return 0;
     double minutes = 10;
     double seconds = 10;
     std::string mp3Path;

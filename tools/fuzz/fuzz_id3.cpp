@@ -14,7 +14,8 @@
 
 namespace {
 
-bool Terminated(const WCHAR (&field)[TRACK_FIELD_UNITS]) {
+template <std::size_t N>
+bool Terminated(const WCHAR (&field)[N]) {
     for (WCHAR c : field) {
         if (c == 0) return true;
     }

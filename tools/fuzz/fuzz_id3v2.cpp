@@ -22,10 +22,11 @@ bool WellFormed(std::u16string_view s) {
     return true;
 }
 
-bool FieldWellFormed(const WCHAR (&field)[TRACK_FIELD_UNITS]) {
+template <std::size_t N>
+bool FieldWellFormed(const WCHAR (&field)[N]) {
     std::size_t n = 0;
-    while (n < TRACK_FIELD_UNITS && field[n] != 0) ++n;
-    return n < TRACK_FIELD_UNITS && WellFormed(std::u16string_view(field, n));
+    while (n < N && field[n] != 0) ++n;
+    return n < N && WellFormed(std::u16string_view(field, n));
 }
 
 }  // namespace

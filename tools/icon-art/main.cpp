@@ -11,6 +11,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "ProgramInfo.h"
+
 namespace {
 
 QImage Paint(int size) {
@@ -38,11 +40,18 @@ QImage Paint(int size) {
 
 }  // namespace
 
+constexpr char kUsage[] =
+    "Usage: icon-art OUT_DIR SIZE...\n"
+    "Paints the player's icon as OUT_DIR/SIZExSIZE/apps/tovrel-player.png for each size (8 to\n"
+    "1024), off-screen.\n";
+
 int main(int argc, char** argv) {
+    if (AnswerHelpOrVersion(argc, argv, "icon-art", kUsage)) return 0;
     if (argc < 3) {
         std::fprintf(stderr, "usage: icon-art OUT_DIR SIZE...\n");
         return 2;
     }
+    // Painting into images needs no screen; without an application object Qt needs none either.
     for (int i = 2; i < argc; ++i) {
         const int size = std::atoi(argv[i]);
         if (size < 8 || size > 1024) {

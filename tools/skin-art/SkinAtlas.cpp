@@ -52,7 +52,16 @@ struct Slot {
     QImage image;
 };
 
-bool WriteBmp24(const QImage& image, const QString& path) {
+// Writes the bytes to path; the path and the reason on failure, else an empty string.
+QString WriteBytes(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.flush()) {
+        return path + ": " + f.errorString();
+    }
+    return {};
+}
+
+QString WriteBmp24(const QImage& image, const QString& path) {
     const int w = image.width(), h = image.height();
     const int stride = (w * 3 + 3) & ~3;
     QByteArray bytes;
@@ -86,8 +95,7 @@ bool WriteBmp24(const QImage& image, const QString& path) {
         }
         bytes.append(row);
     }
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+    return WriteBytes(path, bytes);
 }
 
 QString Prop(const QString& name, const QString& value) {
@@ -97,7 +105,7 @@ QString Prop(const QString& name, int value) { return Prop(name, QString::number
 
 }  // namespace
 
-bool WriteSkin(const SkinDesign& d, const QString& folder) {
+QString WriteSkin(const SkinDesign& d, const QString& folder) {
     const QColor matte(60, 70, 85);
     const QImage background = Flatten(Paint(d.size, [&](QPainter& p) { d.paintItem(p, -1); }), matte);
 
@@ -132,8 +140,8 @@ bool WriteSkin(const SkinDesign& d, const QString& folder) {
             }
         }
     }
-    if (!WriteBmp24(atlas, folder + "/" + d.fileStem + ".bmp")) {
-        return false;
+    if (QString error = WriteBmp24(atlas, folder + "/" + d.fileStem + ".bmp"); !error.isEmpty()) {
+        return error;
     }
 
     QString xml;
@@ -177,9 +185,7 @@ bool WriteSkin(const SkinDesign& d, const QString& folder) {
         << Prop("name", "Volume dial") << "</Volume>\n";
     out << "</Skin>\n";
     out.flush();
-    QFile f(folder + "/" + d.fileStem + ".xml");
-    const QByteArray bytes = xml.toLatin1();
-    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+    return WriteBytes(folder + "/" + d.fileStem + ".xml", xml.toLatin1());
 }
 
 }  // namespace art

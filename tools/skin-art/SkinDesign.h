@@ -44,7 +44,8 @@ struct SkinDesign {
 SkinDesign Midnight();
 SkinDesign Sunrise();
 
-// Writes stem.xml and stem.bmp into folder; false on a write error.
-bool WriteSkin(const SkinDesign& design, const QString& folder);
+// Writes stem.xml and stem.bmp into folder; on a write error, returns the file's path and the
+// reason ("FILE: REASON"), else an empty string.
+QString WriteSkin(const SkinDesign& design, const QString& folder);
 
 }  // namespace art

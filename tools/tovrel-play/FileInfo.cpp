@@ -4,13 +4,17 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "HostPaths.h"
 #include "decoders/OggDecoder.h"
 #include "decoders/WavDecoder.h"
 #include "decoders/common/FileSource.h"
+#include "decoders/common/TrackTitle.h"
 #include "decoders/flac/FlacStream.h"
 #include "decoders/mp3/Id3v1.h"
+#include "decoders/mp3/Id3v2.h"
 #include "decoders/mp3/Mp3Duration.h"
 #include "decoders/mp3/Mp3Probe.h"
 #include "decoders/opus/OpusStream.h"
@@ -88,6 +92,60 @@ const char* WaveFormatName(unsigned tag) {
     }
 }
 
+// What the player shows of an MP3 (ReadMp3Tags: ID3v2 over ID3v1, field by field) and which tag
+// each field came from, then each tag as it stands.
+void PrintMp3Tags(std::ostream& out, const std::u16string& devicePath) {
+    TrackInfo v1{};
+    const bool hasV1 = ReadId3v1(devicePath.c_str(), v1);
+    Id3v2Fields v2;
+    const bool hasV2 = ReadId3v2(devicePath.c_str(), v2);
+    TrackInfo used{};
+    ReadMp3Tags(devicePath.c_str(), used);
+
+    std::vector<std::string> parts;
+    const auto text = [&](const char* name, const WCHAR* value, const std::u16string& fromV2) {
+        if (value[0] == 0) return;
+        parts.push_back(std::string(name) + " " + Quoted(value) +
+                        (hasV2 && !fromV2.empty() ? " (ID3v2)" : " (ID3v1)"));
+    };
+    text("title", used.title, v2.title);
+    text("artist", used.artist, v2.artist);
+    text("album", used.album, v2.album);
+    if (hasV2 && v2.hasYear) {
+        parts.push_back("year " + std::to_string(used.year) + " (ID3v2)");
+    } else if (hasV1 && used.year != 0) {
+        parts.push_back("year " + std::to_string(used.year) + " (ID3v1)");
+    }
+    text("comment", used.comment, v2.comment);
+    if (hasV2 && v2.hasGenre && v2.genre >= 0) {
+        parts.push_back("genre " + std::to_string(used.genre) + " (ID3v2)");
+    } else if (hasV1) {
+        parts.push_back("genre " + std::to_string(used.genre) + " (ID3v1)");
+    }
+    out << "  tags:     ";
+    if (parts.empty()) out << "none";
+    for (std::size_t i = 0; i < parts.size(); ++i) out << (i ? ", " : "") << parts[i];
+    out << "\n";
+    if (used.title[0] != 0) out << "  shown:    " << Quoted(ShownTitle(used).c_str()) << "\n";
+
+    if (hasV1) {
+        out << "  ID3v1:    title " << Quoted(v1.title) << ", artist " << Quoted(v1.artist) << ", album "
+            << Quoted(v1.album) << ", year " << v1.year << ", comment " << Quoted(v1.comment) << ", genre "
+            << v1.genre << "\n";
+    } else {
+        out << "  ID3v1:    none\n";
+    }
+    if (hasV2) {
+        const auto q = [](const std::u16string& s) { return "\"" + text::Utf16ToUtf8(s) + "\""; };
+        out << "  ID3v2:    title " << q(v2.title) << ", artist " << q(v2.artist) << ", album " << q(v2.album)
+            << ", year " << (v2.hasYear ? std::to_string(v2.year) : std::string("none")) << ", comment "
+            << q(v2.comment) << ", genre " << (v2.hasGenre ? std::to_string(v2.genre) : std::string("none"))
+            << "\n";
+    } else {
+        out << "  ID3v2:    none\n";
+    }
+}
+
 bool PrintMp3(std::ostream& out, const std::u16string& devicePath, const std::string& shown) {
     Mp3StreamInfo info{};
     {
@@ -103,14 +161,7 @@ bool PrintMp3(std::ostream& out, const std::u16string& devicePath, const std::st
     out << "  duration: " << Clock(ms) << " (" << ms << " ms, " << info.totalSamples
         << " samples, estimated)\n";
     out << "  audio:    " << info.audioSize << " bytes from offset " << info.audioStart << "\n";
-    TrackInfo tags;
-    if (ReadId3v1(devicePath.c_str(), tags)) {
-        out << "  ID3v1:    title " << Quoted(tags.title) << ", artist " << Quoted(tags.artist) << ", album "
-            << Quoted(tags.album) << ", year " << tags.year << ", comment " << Quoted(tags.comment)
-            << ", genre " << tags.genre << "\n";
-    } else {
-        out << "  ID3v1:    none\n";
-    }
+    PrintMp3Tags(out, devicePath);
     return true;
 }
 

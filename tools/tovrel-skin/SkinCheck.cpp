@@ -8,6 +8,7 @@
 #include "platform/text.h"
 #include "skin/SkinLayout.h"
 #include "skin/SkinLoader.h"
+#include "skinfile/SkinParser.h"
 #include "skinfile/xml/CdomImplementation.h"
 
 namespace {
@@ -82,7 +83,7 @@ pugi::xml_node Next(pugi::xml_node n) {
 
 class Checker {
 public:
-    explicit Checker(const CdomImplementation& dom) : dom_(dom) {}
+    explicit Checker(const CdomImplementation& dom) : dom_(dom), index_(SkinPropertyIndex::ForSkin(dom)) {}
 
     void Report(pugi::xml_node at, std::string message) {
         const auto where = at ? dom_.locate(CdomNode(at)) : CdomImplementation::Location{};
@@ -133,7 +134,9 @@ public:
             }
             if (children.empty()) {
                 std::string message = "missing property <" + p + "> in " + what;
-                const CdomNode borrowed = CdomNode(element).rbFindNode(text::Utf8ToUtf16(p), false);
+                // What the loader reads instead, found as it finds it (one walk for the skin).
+                const CdomNode borrowed =
+                    index_.PropertyNode(text::Utf8ToUtf16(r.element), r.id, text::Utf8ToUtf16(p));
                 if (borrowed) {
                     message += " (the loader takes the one at line " +
                                std::to_string(LineOf(borrowed.raw())) + " instead)";
@@ -212,6 +215,7 @@ public:
 
 private:
     const CdomImplementation& dom_;
+    const SkinPropertyIndex index_;
     std::map<std::pair<std::string, std::string>, pugi::xml_node> first_;
 };
 

@@ -79,19 +79,19 @@ inline constexpr const WCHAR* kShellReadyEventName = u"SYSTEM/ShellAPIReady";
 // Every function is called on the host's UI thread, between messages, with the item window
 // the library created, or null for "the item of this library". None may be called from inside
 // a listener.
-inline constexpr int kTodayAutomationVersion = 2;
+inline constexpr int kTodayAutomationVersion = 3;
 
 struct TodayItemStatus {
-    int playState;     // 0 stopped, 1 playing, 2 paused
-    int entry;         // index of the current playlist entry, -1 when there is none
-    int entryCount;    // entries in the current playlist
-    int elapsedMs;     // playing time of the current track
-    int durationMs;    // length of the current track (0 while stopped)
-    int volume;        // 0..100, as the volume control shows it
-    int trackNumber;   // counts track starts since the item was made (identifies a track)
-    WCHAR title[260];  // what plays: the track's title, else the entry's display name
-    WCHAR artist[32];  // from the track's tags, empty when it has none or nothing plays
-    WCHAR album[32];
+    int playState;      // 0 stopped, 1 playing, 2 paused
+    int entry;          // index of the current playlist entry, -1 when there is none
+    int entryCount;     // entries in the current playlist
+    int elapsedMs;      // playing time of the current track
+    int durationMs;     // length of the current track (0 while stopped)
+    int volume;         // 0..100, as the volume control shows it
+    int trackNumber;    // counts track starts since the item was made (identifies a track)
+    WCHAR title[260];   // what plays: the track's title, else the entry's display name
+    WCHAR artist[256];  // from the track's tags, empty when it has none or nothing plays
+    WCHAR album[256];
     WCHAR path[260];  // the current entry's path (device path)
 };
 

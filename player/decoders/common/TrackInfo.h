@@ -8,12 +8,15 @@
 
 #include "platform/types.h"
 
-constexpr int TRACK_FIELD_UNITS = 31;  // 30 characters and the terminator
+constexpr int TRACK_FIELD_UNITS = 31;  // an ID3v1 text: 30 characters and the terminator
+// Title, artist and album: ID3v2 frames and Vorbis comments carry far more than ID3v1's 30
+// characters, and the skin scrolls what it shows; 255 characters and the terminator.
+constexpr int TRACK_TEXT_UNITS = 256;
 
 struct TrackInfo {
-    WCHAR title[TRACK_FIELD_UNITS];
-    WCHAR artist[TRACK_FIELD_UNITS];
-    WCHAR album[TRACK_FIELD_UNITS];
+    WCHAR title[TRACK_TEXT_UNITS];
+    WCHAR artist[TRACK_TEXT_UNITS];
+    WCHAR album[TRACK_TEXT_UNITS];
     WCHAR comment[TRACK_FIELD_UNITS];  // ID3v1 only
     std::int32_t year;                 // 0 when none could be read
     std::int32_t genre;                // ID3v1 genre byte 0..255, -1 when no tag was read

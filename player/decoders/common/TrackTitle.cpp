@@ -9,11 +9,18 @@ bool IsLow(char16_t u) { return u >= 0xDC00 && u <= 0xDFFF; }
 
 }  // namespace
 
-void CopyTrackField(std::u16string_view text, WCHAR (&field)[TRACK_FIELD_UNITS]) {
-    std::size_t units = std::min<std::size_t>(text.size(), TRACK_FIELD_UNITS - 1);
+void CopyTrackText(std::u16string_view text, WCHAR* field, std::size_t size) {
+    if (size == 0) return;
+    std::size_t units = std::min<std::size_t>(text.size(), size - 1);
     if (units > 0 && units < text.size() && IsHigh(text[units - 1]) && IsLow(text[units])) --units;
     std::copy_n(text.begin(), units, field);
     field[units] = 0;
+}
+
+std::u16string ShownTitle(const TrackInfo& info) {
+    const std::u16string_view title(info.title), artist(info.artist);
+    if (title.empty() || artist.empty()) return std::u16string(title);
+    return std::u16string(artist) + u" - " + std::u16string(title);
 }
 
 std::u16string_view FileTitle(std::u16string_view path) {

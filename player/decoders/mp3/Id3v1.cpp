@@ -20,7 +20,10 @@ void ClearTrackInfo(TrackInfo& info) {
     info.genre = -1;
 }
 
-void ConvertField(const std::uint8_t* tag, int offset, WCHAR (&field)[TRACK_FIELD_UNITS]) {
+// Into a field of the record: 30 bytes of the code page, at most 30 characters whatever its size.
+template <std::size_t N>
+void ConvertField(const std::uint8_t* tag, int offset, WCHAR (&field)[N]) {
+    static_assert(N >= TRACK_FIELD_UNITS);
     char text[kTextBytes + 1] = {};
     std::memcpy(text, tag + offset, kTextBytes);
     for (int i = kTextBytes - 1; i >= 0 && text[i] == ' '; --i) text[i] = '\0';

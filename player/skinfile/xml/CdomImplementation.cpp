@@ -50,6 +50,7 @@ CdomImplementation::Result CdomImplementation::createDocument(std::u16string_vie
     bool tooLarge = false;
     if (!ReadFileBytes(devicePath, bytes, tooLarge)) {
         utf8_.clear();
+        blockStarts_.clear();
         return Fail(kStatusFileError,
                     (tooLarge ? u"The file is too large to be a skin: " : u"Cannot open the file ") +
                         std::u16string(devicePath),
@@ -61,6 +62,7 @@ CdomImplementation::Result CdomImplementation::createDocument(std::u16string_vie
 CdomImplementation::Result CdomImplementation::createDocumentFromText(std::u16string_view text) {
     document_.reset();
     utf8_ = text::Utf16ToUtf8(text);
+    blockStarts_.clear();
     auto document = std::make_unique<pugi::xml_document>();
     const pugi::xml_parse_result parsed =
         document->load_buffer(utf8_.data(), utf8_.size(), pugi::parse_default, pugi::encoding_utf8);
@@ -95,14 +97,14 @@ CdomImplementation::Location CdomImplementation::locate(const CdomNode& node) co
     return locateOffset(node.sourceOffset());
 }
 
-CdomImplementation::Location CdomImplementation::locateOffset(long long offset) const {
-    Location at{1, 1};
-    if (offset < 0) {
-        return {};
-    }
-    const std::size_t end = std::min<std::size_t>(std::size_t(offset), utf8_.size());
-    for (std::size_t i = 0; i < end; ++i) {
-        const unsigned char c = static_cast<unsigned char>(utf8_[i]);
+namespace {
+
+constexpr std::size_t kLocateBlock = 1024;
+
+// Moves `at` over the bytes [from, to) of text: lines at line feeds, columns in characters.
+void Advance(const std::string& text, std::size_t from, std::size_t to, CdomImplementation::Location& at) {
+    for (std::size_t i = from; i < to; ++i) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
         if (c == '\n') {
             ++at.line;
             at.column = 1;
@@ -110,5 +112,25 @@ CdomImplementation::Location CdomImplementation::locateOffset(long long offset) 
             ++at.column;
         }
     }
+}
+
+}  // namespace
+
+CdomImplementation::Location CdomImplementation::locateOffset(long long offset) const {
+    if (offset < 0) {
+        return {};
+    }
+    if (blockStarts_.empty()) {
+        Location at{1, 1};
+        for (std::size_t start = 0;; start += kLocateBlock) {
+            blockStarts_.push_back(at);
+            if (start + kLocateBlock > utf8_.size()) break;
+            Advance(utf8_, start, start + kLocateBlock, at);
+        }
+    }
+    const std::size_t end = std::min<std::size_t>(std::size_t(offset), utf8_.size());
+    const std::size_t block = std::min(end / kLocateBlock, blockStarts_.size() - 1);
+    Location at = blockStarts_[block];
+    Advance(utf8_, block * kLocateBlock, end, at);
     return at;
 }

@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/types.h"
 #include "skinfile/xml/CdomNode.h"
@@ -64,6 +65,9 @@ private:
 
     std::unique_ptr<pugi::xml_document> document_;
     std::string utf8_;  // the parsed text, kept to turn node offsets into lines and columns
+    // Where each block of utf8_ starts (line, column), made at the first locate after a parse, so
+    // that a checker reporting every one of many elements costs a block per report, not a file.
+    mutable std::vector<Location> blockStarts_;
     std::u16string error_;
     Location errorLocation_;
     int status_ = kStatusNoDocument;

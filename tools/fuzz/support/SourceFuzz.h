@@ -12,7 +12,8 @@
 
 namespace fuzz {
 
-inline bool Terminated(const WCHAR (&field)[TRACK_FIELD_UNITS]) {
+template <std::size_t N>
+inline bool Terminated(const WCHAR (&field)[N]) {
     for (WCHAR c : field) {
         if (c == 0) return true;
     }

@@ -200,4 +200,6 @@ std::u16string TitleBarCaption() {
 
 bool TitleBarHasOk() { return TheScreen() != nullptr && TheScreen()->HasOk(); }
 
+bool TitleBarHasCancel() { return TheScreen() != nullptr && TheScreen()->HasCancel(); }
+
 }  // namespace ui

@@ -21,9 +21,11 @@ const QColor kStripColor(0xD6, 0xD3, 0xCE);
 }  // namespace
 
 // The bar at the top: the active window's caption, the time and, for a dialog that asked for
-// it, the round OK button that sends IDOK.
+// it, a round button: OK, sending IDOK, or a close mark, sending IDCANCEL.
 class TitleBar : public QWidget {
 public:
+    enum class Button { None, Ok, Cancel };
+
     explicit TitleBar(QWidget* parent) : QWidget(parent) {
         setAttribute(Qt::WA_OpaquePaintEvent);
         // The clock shows minutes: repaint once a minute, not more.
@@ -32,14 +34,14 @@ public:
         clock_.start(60 * 1000);
     }
 
-    void Set(const QString& caption, bool ok, HWND target) {
+    void Set(const QString& caption, Button button, HWND target) {
         caption_ = caption;
-        ok_ = ok;
+        button_ = button;
         target_ = target;
         update();
     }
     const QString& Caption() const { return caption_; }
-    bool HasOk() const { return ok_; }
+    Button Shown() const { return button_; }
 
 protected:
     void paintEvent(QPaintEvent*) override {
@@ -51,39 +53,50 @@ protected:
         f.setBold(true);
         p.setFont(f);
         const QRect okArea = OkRect();
+        const bool shown = button_ != Button::None;
         const QString time = QTime::currentTime().toString(QStringLiteral("H:mm"));
         const int timeWidth = QFontMetrics(f).horizontalAdvance(time) + 6;
-        const int right = ok_ ? okArea.left() - 2 : width() - 4;
+        const int right = shown ? okArea.left() - 2 : width() - 4;
         p.drawText(QRect(right - timeWidth, 0, timeWidth, height()), Qt::AlignVCenter | Qt::AlignRight, time);
         p.drawText(QRect(6, 0, right - timeWidth - 8, height()), Qt::AlignVCenter | Qt::AlignLeft, caption_);
-        if (ok_) {
+        if (shown) {
             p.setRenderHint(QPainter::Antialiasing);
             p.setBrush(Qt::white);
             p.setPen(Qt::NoPen);
             p.drawEllipse(okArea.adjusted(1, 1, -1, -1));
             p.setPen(kTitleColor);
-            f.setPixelSize(10);
-            p.setFont(f);
-            p.drawText(okArea, Qt::AlignCenter, QStringLiteral("ok"));
+            if (button_ == Button::Ok) {
+                f.setPixelSize(10);
+                p.setFont(f);
+                p.drawText(okArea, Qt::AlignCenter, QStringLiteral("ok"));
+            } else {
+                QPen pen(kTitleColor, 2);
+                p.setPen(pen);
+                const QRect mark = okArea.adjusted(8, 8, -8, -8);
+                p.drawLine(mark.topLeft(), mark.bottomRight());
+                p.drawLine(mark.topRight(), mark.bottomLeft());
+            }
         }
     }
     void mousePressEvent(QMouseEvent* event) override {
-        pressedOk_ = ok_ && OkRect().contains(event->position().toPoint());
+        pressed_ = button_ != Button::None && OkRect().contains(event->position().toPoint());
     }
     void mouseReleaseEvent(QMouseEvent* event) override {
-        if (pressedOk_ && ok_ && OkRect().contains(event->position().toPoint()) && IsWindow(target_)) {
+        if (pressed_ && button_ != Button::None && OkRect().contains(event->position().toPoint()) &&
+            IsWindow(target_)) {
             // Posted, like the device's button: the dialog may destroy itself in its handler.
-            PostMessageW(target_, WM_COMMAND, MAKEWPARAM(1, 0), 0);
+            const WORD id = button_ == Button::Ok ? 1 : 2;
+            PostMessageW(target_, WM_COMMAND, MAKEWPARAM(id, 0), 0);
         }
-        pressedOk_ = false;
+        pressed_ = false;
     }
 
 private:
     QRect OkRect() const { return QRect(width() - height() - 2, 1, height() - 2, height() - 2); }
 
     QString caption_;
-    bool ok_ = false;
-    bool pressedOk_ = false;
+    Button button_ = Button::None;
+    bool pressed_ = false;
     HWND target_ = nullptr;
     QTimer clock_;
 };
@@ -168,6 +181,11 @@ void Screen::Activate(HWND window) {
     }
     HWND previous = active_;
     active_ = window;
+    if (WindowPart* old = PartOf(previous); old != nullptr && old->widget) {
+        QWidget* focus = FocusWidget();
+        if (focus != nullptr && old->widget->isAncestorOf(focus)) old->lastFocus = focus;
+    }
+    MoveFocusInto(window);
     if (previous != nullptr && IsWindow(previous)) {
         SendMessageW(previous, WM_ACTIVATE, MAKEWPARAM(WA_INACTIVE, 0), reinterpret_cast<LPARAM>(window));
     }
@@ -176,6 +194,32 @@ void Screen::Activate(HWND window) {
         SendMessageW(window, WM_ACTIVATE, MAKEWPARAM(WA_ACTIVE, 0), reinterpret_cast<LPARAM>(previous));
     }
     Refresh();
+}
+
+QWidget* Screen::FocusWidget() const {
+    QWidget* focus = QApplication::focusWidget();
+    return focus != nullptr ? focus : focusWidget();
+}
+
+void Screen::MoveFocusInto(HWND window) {
+    // Keys go to the active window, as on the device: the focus follows activation.
+    WindowPart* part = PartOf(window);
+    if (part == nullptr || !part->widget) return;
+    QWidget* focus = FocusWidget();
+    if (focus != nullptr && (focus == part->widget || part->widget->isAncestorOf(focus))) return;
+    QWidget* target = part->lastFocus;
+    if (target == nullptr || !target->isVisible() || !target->isEnabled()) {
+        target = part->widget;
+        for (HWND child : ChildrenOf(window)) {
+            WindowPart* c = PartOf(child);
+            if (c != nullptr && c->widget && (c->style & WS_TABSTOP) != 0 && (c->style & WS_DISABLED) == 0 &&
+                c->widget->isVisible()) {
+                target = c->widget;
+                break;
+            }
+        }
+    }
+    target->setFocus(Qt::ActiveWindowFocusReason);
 }
 
 void Screen::Forget(HWND window) {
@@ -190,7 +234,11 @@ void Screen::Forget(HWND window) {
 void Screen::Refresh() {
     WindowPart* part = PartOf(active_);
     const QString caption = part ? QString::fromStdU16String(part->text) : QString();
-    titleBar_->Set(caption, part != nullptr && part->doneButton, active_);
+    const TitleBar::Button button = part == nullptr      ? TitleBar::Button::None
+                                    : part->doneButton   ? TitleBar::Button::Ok
+                                    : part->cancelButton ? TitleBar::Button::Cancel
+                                                         : TitleBar::Button::None;
+    titleBar_->Set(caption, button, active_);
     // Only the active window's menu bar shows; a window without one leaves the strip empty.
     for (QObject* child : menuStrip_->children()) {
         if (auto* w = qobject_cast<QWidget*>(child)) {
@@ -209,7 +257,9 @@ void Screen::SetSip(bool up) {
 
 QString Screen::Caption() const { return titleBar_->Caption(); }
 
-bool Screen::HasOk() const { return titleBar_->HasOk(); }
+bool Screen::HasOk() const { return titleBar_->Shown() == TitleBar::Button::Ok; }
+
+bool Screen::HasCancel() const { return titleBar_->Shown() == TitleBar::Button::Cancel; }
 
 QImage Screen::Grab() {
     QImage image(size(), QImage::Format_RGB32);

@@ -38,6 +38,7 @@ public:
 
     QString Caption() const;
     bool HasOk() const;
+    bool HasCancel() const;
 
     // Contents at device resolution, with any open pop-up drawn in its place.
     QImage Grab();
@@ -48,6 +49,8 @@ protected:
 
 private:
     void Layout();
+    QWidget* FocusWidget() const;
+    void MoveFocusInto(HWND window);
 
     QWidget* desktop_ = nullptr;
     TitleBar* titleBar_ = nullptr;

@@ -55,6 +55,8 @@ public:
     HWND menuBar = nullptr;   // the bar made by SHCreateMenuBar for this window
     bool doneButton = false;  // the title bar shows OK for this window
     bool fullScreen = false;
+    bool cancelButton = false;      // the title bar shows a close button sending IDCANCEL
+    QPointer<QWidget> lastFocus;  // where the focus was when this top-level window lost activation
 
     bool IsChild() const { return (style & WS_CHILD) != 0; }
     QSize Size() const;

@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/messages.h"
 
@@ -41,6 +42,14 @@ struct Box {
     std::u16string caption;
     UINT type;
 };
+
+// The buttons of a box of this type, left to right.
+std::vector<int> ButtonsOf(UINT type);
+// The button Enter presses: the first, or the second with MB_DEFBUTTON2.
+int DefaultButton(UINT type);
+// The button Escape presses: Cancel where the box has one, No for Yes/No (the answer that
+// changes nothing), else OK.
+int EscapeButton(UINT type);
 
 // Returns the button id the box is answered with.
 using Handler = std::function<int(const Box&)>;

@@ -321,8 +321,9 @@ bool PressKey(const char* name);
 RECT WorkArea();
 // Whether the soft input panel is up.
 bool IsSipUp();
-// The title bar's text and whether it shows the OK button.
+// The title bar's text and whether it shows the OK button (IDOK) or the close mark (IDCANCEL).
 std::u16string TitleBarCaption();
 bool TitleBarHasOk();
+bool TitleBarHasCancel();
 
 }  // namespace ui

@@ -60,8 +60,17 @@ protected:
         if (key != Qt::Key_Return && key != Qt::Key_Enter && key != Qt::Key_Escape) {
             return false;
         }
-        // An open list of a combo box takes its own Enter and Escape.
+        // An open list of a combo box takes its own Enter and Escape. The list closes on the
+        // key and passes it on up to the combo box: that same event is still the list's.
+        if (event->type() == QEvent::KeyRelease) {
+            const bool listKey = popupKey_ != nullptr;
+            popupKey_ = nullptr;
+            if (listKey) return false;
+        } else if (event == popupKey_) {
+            return false;
+        }
         if (QApplication::activePopupWidget() != nullptr) {
+            if (event->type() == QEvent::KeyPress) popupKey_ = event;
             return false;
         }
         // Escape closes an open pop-up menu, not the dialog behind it.
@@ -71,7 +80,12 @@ protected:
             }
             return true;
         }
-        HWND focused = WindowOfWidget(qobject_cast<QWidget*>(object));
+        // A key sent to a hidden widget (the list of a combo box that has just closed) is nobody's.
+        auto* widget = qobject_cast<QWidget*>(object);
+        if (widget != nullptr && !widget->isVisible()) {
+            return false;
+        }
+        HWND focused = WindowOfWidget(widget);
         Screen* screen = TheScreen();
         HWND dialog = focused != nullptr ? TopLevelOf(focused) : (screen ? screen->Active() : nullptr);
         WindowPart* part = PartOf(dialog);
@@ -92,6 +106,9 @@ protected:
         }
         return true;
     }
+
+private:
+    const QEvent* popupKey_ = nullptr;
 };
 
 }  // namespace

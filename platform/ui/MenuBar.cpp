@@ -108,6 +108,31 @@ QWidget* BuildBar(const SHMENUBARINFO& info, QWidget* strip) {
     return bar;
 }
 
+void AddCommands(const MenuItemTemplate* items, std::size_t count, std::vector<int>& commands) {
+    for (std::size_t i = 0; items != nullptr && i < count; ++i) {
+        if (items[i].subItems != nullptr) {
+            AddCommands(items[i].subItems, items[i].subItemCount, commands);
+        } else if (items[i].text != nullptr) {
+            commands.push_back(static_cast<int>(items[i].command));
+        }
+    }
+}
+
+// What a user can send through the bar: its buttons and every entry of its pop-up menus.
+std::vector<int> CommandsOf(const MenuBarTemplate* menuBar) {
+    std::vector<int> commands;
+    for (std::size_t i = 0; menuBar != nullptr && i < menuBar->buttonCount; ++i) {
+        const MenuBarButtonTemplate& button = menuBar->buttons[i];
+        if ((button.style & TBSTYLE_SEP) != 0) continue;
+        if ((button.style & TBSTYLE_DROPDOWN) != 0 && button.popup != nullptr) {
+            AddCommands(button.popup->items, button.popup->itemCount, commands);
+        } else {
+            commands.push_back(static_cast<int>(button.command));
+        }
+    }
+    return commands;
+}
+
 }  // namespace
 
 void RegisterMenuBarClass() { RegisterSystemClass(kMenuBarClass, MenuBarProc, nullptr, nullptr); }
@@ -137,6 +162,7 @@ BOOL SHCreateMenuBar(SHMENUBARINFO* info) {
     part->style = WS_CHILD;
     part->owner = info->hwndParent;
     part->widget = ui::BuildBar(*info, ui::TheScreen()->MenuStrip());
+    part->menuCommands = ui::CommandsOf(info->menuBar);
     part->widget->hide();
     object->attachment = std::move(part);
     owner->menuBar = object->handle;

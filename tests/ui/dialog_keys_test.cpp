@@ -1,23 +1,16 @@
 // The dialog manager's keys for any dialog, and message boxes as a user meets them: modal for
 // the whole screen, answered by keys, grown to fit their text.
-#include <unistd.h>
-
-#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
 
-#include "ByteFiles.h"
+#include "ScreenShot.h"
 #include "UiFixture.h"
 #include "platform/dialogs.h"
 #include "platform/menubar.h"
 
 namespace {
 
-using testsupport::Bytes;
-using testsupport::ReadFile;
-using testsupport::ReadLe16;
-using testsupport::ReadLe32;
 
 constexpr int kCombo = 10;
 constexpr int kEdit = 12;
@@ -226,49 +219,11 @@ TEST_F(MessageBoxKeys, NoKeyOrTapReachesAnyOtherWindowWhileABoxShows) {
     EXPECT_EQ(SendDlgItemMessageW(manager, kCombo, CB_GETCURSEL, 0, 0), 1);
 }
 
-// The screen as the user sees it, read back from a BMP screenshot (one pixel at a time through
-// ui::ScreenPixel would grab the screen for every pixel).
-class Shot {
-public:
-    Shot() {
-        const std::filesystem::path file = std::filesystem::temp_directory_path() /
-                                           ("dialog_keys_" + std::to_string(getpid()) + ".bmp");
-        EXPECT_TRUE(ui::SaveScreenshot(file.c_str()));
-        bytes_ = ReadFile(file);
-        std::filesystem::remove(file);
-        if (bytes_.size() < 54) return;
-        offset_ = ReadLe32(&bytes_[10]);
-        width_ = static_cast<int>(ReadLe32(&bytes_[18]));
-        const auto rawHeight = static_cast<std::int32_t>(ReadLe32(&bytes_[22]));
-        topDown_ = rawHeight < 0;
-        height_ = topDown_ ? -rawHeight : rawHeight;
-        bytesPerPixel_ = ReadLe16(&bytes_[28]) / 8;
-        stride_ = (width_ * bytesPerPixel_ + 3) / 4 * 4;
-    }
-    int Height() const { return height_; }
-    COLORREF At(int x, int y) const {
-        if (x < 0 || y < 0 || x >= width_ || y >= height_ || bytesPerPixel_ < 3) return CLR_INVALID;
-        const std::size_t row = static_cast<std::size_t>(topDown_ ? y : height_ - 1 - y);
-        const std::uint8_t* p = &bytes_[offset_ + row * static_cast<std::size_t>(stride_) +
-                                        static_cast<std::size_t>(x * bytesPerPixel_)];
-        return RGB(p[2], p[1], p[0]);
-    }
-
-private:
-    Bytes bytes_;
-    std::size_t offset_ = 0;
-    int width_ = 0;
-    int height_ = 0;
-    bool topDown_ = false;
-    int bytesPerPixel_ = 0;
-    int stride_ = 0;
-};
-
 // The box's white frame on the dimmed screen: its top (the caption's first row) and bottom,
 // seen down the column just inside its left edge.
 std::pair<int, int> BoxExtent() {
     const int x = 14;
-    const Shot shot;
+    const testsupport::ScreenShot shot;
     int top = -1;
     int bottom = -1;
     for (int y = 0; y < shot.Height(); ++y) {

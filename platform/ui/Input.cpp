@@ -57,7 +57,9 @@ QWidget* KeyTarget() {
     return TheScreen();
 }
 
-void SendKey(int key, const QString& text) {
+}  // namespace
+
+void SendKeyToFocus(int key, const QString& text) {
     QWidget* target = KeyTarget();
     if (target == nullptr) {
         return;
@@ -70,6 +72,10 @@ void SendKey(int key, const QString& text) {
         QApplication::sendEvent(still, &release);
     }
 }
+
+namespace {
+
+void SendKey(int key, const QString& text) { SendKeyToFocus(key, text); }
 
 }  // namespace
 

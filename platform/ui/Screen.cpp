@@ -6,6 +6,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTimer>
+#include <vector>
 
 #include "platform/text.h"
 #include "ui/WindowPart.h"
@@ -101,27 +102,145 @@ private:
     QTimer clock_;
 };
 
-// The soft input panel: a keyboard-coloured strip above the menu bar while it is up. Typing
-// goes to the focused control through the desktop's own keyboard.
+// The soft input panel: an on-screen keyboard of four rows of ten equal cells above the
+// menu-bar strip. A tap on a key types into the focused control, as the same key pressed on a
+// keyboard would (Enter and Escape included, so the dialog manager sees them); the panel never
+// takes the focus itself.
+//   letters: q w e r t y u i o p | a s d f g h j k l Backspace | Shift z x c v b n m . -
+//            | 123 (2 cells) Space (6 cells) Enter (2 cells)
+//   symbols: 1 2 3 4 5 6 7 8 9 0 | ! @ # & ( ) _ + ' Backspace | , ; = % $ ~ [ ] { }
+//            | abc (2 cells) Space (6 cells) Enter (2 cells)
+// Shift makes the next letter a capital.
 class SipPanel : public QWidget {
 public:
-    explicit SipPanel(QWidget* parent) : QWidget(parent) { setAttribute(Qt::WA_OpaquePaintEvent); }
+    explicit SipPanel(QWidget* parent) : QWidget(parent) {
+        setAttribute(Qt::WA_OpaquePaintEvent);
+        setFocusPolicy(Qt::NoFocus);
+    }
 
 protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         p.fillRect(rect(), QColor(0xB0, 0xB0, 0xB8));
-        p.setPen(QColor(0x60, 0x60, 0x68));
-        const int rows = 4;
-        const int keys = 10;
-        const int kw = width() / keys;
-        const int kh = height() / rows;
-        for (int r = 0; r < rows; ++r) {
-            for (int k = 0; k < keys; ++k) {
-                p.fillRect(QRect(k * kw + 1, r * kh + 1, kw - 2, kh - 2), QColor(0xF0, 0xF0, 0xF0));
-            }
+        QFont f = font();
+        f.setPixelSize(11);
+        p.setFont(f);
+        for (const Key& key : Keys()) {
+            const QRect cell = Cell(key).adjusted(1, 1, -1, -1);
+            const bool lit = (key.kind == Kind::Shift && shift_) || &key == Pressed();
+            p.fillRect(cell, lit ? QColor(0x10, 0x34, 0x8C) : QColor(0xF0, 0xF0, 0xF0));
+            p.setPen(lit ? Qt::white : Qt::black);
+            p.drawText(cell, Qt::AlignCenter, Label(key));
         }
     }
+    void mousePressEvent(QMouseEvent* event) override {
+        pressed_ = KeyAt(event->position().toPoint());
+        update();
+    }
+    void mouseReleaseEvent(QMouseEvent* event) override {
+        const int key = KeyAt(event->position().toPoint());
+        const bool same = key >= 0 && key == pressed_;
+        pressed_ = -1;
+        update();
+        if (same) Press(Keys()[static_cast<std::size_t>(key)]);
+    }
+
+private:
+    enum class Kind { Char, Backspace, Shift, Mode, Space, Enter };
+    struct Key {
+        Kind kind;
+        QChar c;
+        int row;
+        int column;
+        int span;
+    };
+
+    static std::vector<Key> Layout(const char* rows[3], const char* thirdRowLead) {
+        std::vector<Key> keys;
+        for (int row = 0; row < 3; ++row) {
+            int column = 0;
+            if (row == 2 && thirdRowLead == nullptr) keys.push_back({Kind::Shift, QChar(), row, column++, 1});
+            for (const char* c = rows[row]; *c != 0; ++c) keys.push_back({Kind::Char, QChar::fromLatin1(*c), row, column++, 1});
+            if (row == 1) keys.push_back({Kind::Backspace, QChar(), row, column++, 1});
+        }
+        keys.push_back({Kind::Mode, QChar(), 3, 0, 2});
+        keys.push_back({Kind::Space, QChar(), 3, 2, 6});
+        keys.push_back({Kind::Enter, QChar(), 3, 8, 2});
+        return keys;
+    }
+    const std::vector<Key>& Keys() const {
+        static const char* kLetters[3] = {"qwertyuiop", "asdfghjkl", "zxcvbnm.-"};
+        static const char* kSymbols[3] = {"1234567890", "!@#&()_+'", ",;=%$~[]{}"};
+        static const std::vector<Key> letters = Layout(kLetters, nullptr);
+        static const std::vector<Key> symbols = Layout(kSymbols, "");
+        return symbols_ ? symbols : letters;
+    }
+    QRect Cell(const Key& key) const {
+        const int cellWidth = width() / 10;
+        const int cellHeight = height() / 4;
+        return QRect(key.column * cellWidth, key.row * cellHeight, key.span * cellWidth, cellHeight);
+    }
+    int KeyAt(const QPoint& at) const {
+        const auto& keys = Keys();
+        for (std::size_t i = 0; i < keys.size(); ++i) {
+            if (Cell(keys[i]).contains(at)) return static_cast<int>(i);
+        }
+        return -1;
+    }
+    const Key* Pressed() const {
+        return pressed_ >= 0 ? &Keys()[static_cast<std::size_t>(pressed_)] : nullptr;
+    }
+    QString Label(const Key& key) const {
+        switch (key.kind) {
+            case Kind::Char:
+                return shift_ ? QString(key.c.toUpper()) : QString(key.c);
+            case Kind::Backspace:
+                return QStringLiteral("\u2190");
+            case Kind::Shift:
+                return QStringLiteral("\u21E7");
+            case Kind::Mode:
+                return symbols_ ? QStringLiteral("abc") : QStringLiteral("123");
+            case Kind::Space:
+                return QStringLiteral("space");
+            case Kind::Enter:
+                return QStringLiteral("\u21B5");
+        }
+        return QString();
+    }
+    void Press(const Key& key) {
+        switch (key.kind) {
+            case Kind::Char: {
+                const QChar c = shift_ ? key.c.toUpper() : key.c;
+                const int code = c.isLetter() ? Qt::Key_A + (c.toLower().unicode() - 'a')
+                                 : c.isDigit() ? Qt::Key_0 + (c.unicode() - '0')
+                                               : Qt::Key_unknown;
+                shift_ = false;
+                SendKeyToFocus(code, QString(c));
+                break;
+            }
+            case Kind::Backspace:
+                SendKeyToFocus(Qt::Key_Backspace, QString());
+                break;
+            case Kind::Shift:
+                shift_ = !shift_;
+                break;
+            case Kind::Mode:
+                symbols_ = !symbols_;
+                shift_ = false;
+                break;
+            case Kind::Space:
+                SendKeyToFocus(Qt::Key_Space, QStringLiteral(" "));
+                break;
+            case Kind::Enter:
+                SendKeyToFocus(Qt::Key_Return, QStringLiteral("\r"));
+                break;
+        }
+        update();
+    }
+
+    int pressed_ = -1;
+    bool shift_ = false;
+    bool symbols_ = false;
 };
 
 Screen::Screen(int width, int height, int scale) {

@@ -63,4 +63,8 @@ private:
 // The screen made by Initialize, or null.
 Screen* TheScreen();
 
+// A key pressed and released as on a keyboard: to the open pop-up's focus, else the focused
+// widget, else the active window (Input.cpp).
+void SendKeyToFocus(int qtKey, const QString& text);
+
 }  // namespace ui

@@ -271,3 +271,66 @@ TEST_F(MessageBoxKeys, BoxGrowsToItsWrappedTextAndScrollsOnlyPastTheScreen) {
 }
 
 }  // namespace
+
+namespace {
+
+// The centre of a key of the soft input panel: four rows of ten cells above the menu-bar strip.
+POINT SipKey(int row, double column) {
+    const int width = GetSystemMetrics(SM_CXSCREEN);
+    const int bottom = ui::WorkArea().bottom;  // the strip starts here
+    const int cellWidth = width / 10;
+    const int cellHeight = 20;
+    const int top = bottom - 4 * cellHeight;
+    return POINT{static_cast<int>((column + 0.5) * cellWidth), top + row * cellHeight + cellHeight / 2};
+}
+
+void TapKey(int row, double column) {
+    const POINT at = SipKey(row, column);
+    ui::Tap(at.x, at.y);
+    ui::RunFor(0);
+}
+
+using SoftInputPanel = DialogKeys;
+
+TEST_F(SoftInputPanel, TapsTypeIntoTheFocusedEditAndEnterReachesTheDialog) {
+    HWND dialog = Open(kTemplate);
+    SetFocus(GetDlgItem(dialog, kEdit));
+    SHSipPreference(dialog, SIP_UP);
+    ui::RunFor(0);
+    ASSERT_TRUE(ui::IsSipUp());
+    // Its keys are labelled: dark ink in the middle of the "q" key.
+    const testsupport::ScreenShot shot;
+    const POINT q = SipKey(0, 0);
+    int ink = 0;
+    for (int y = q.y - 5; y <= q.y + 5; ++y) {
+        for (int x = q.x - 5; x <= q.x + 5; ++x) ink += GetRValue(shot.At(x, y)) < 100 ? 1 : 0;
+    }
+    EXPECT_GT(ink, 3);
+
+    TapKey(2, 0);  // shift: the next letter is a capital
+    TapKey(0, 3);  // r
+    TapKey(0, 8);  // o
+    TapKey(2, 3);  // c
+    TapKey(1, 7);  // k
+    TapKey(3, 4);  // space
+    TapKey(3, 0.5);  // 123
+    TapKey(0, 1);  // 2
+    TapKey(0, 0);  // 1
+    TapKey(1, 9);  // backspace
+    TapKey(3, 0.5);  // abc
+    TapKey(1, 0);  // a
+    WCHAR typed[32] = {};
+    GetDlgItemTextW(dialog, kEdit, typed, 32);
+    EXPECT_EQ(std::u16string(typed), u"Rock 2a");
+    // The edit keeps the focus; Enter on the panel goes through the dialog manager.
+    TapKey(3, 8.5);
+    ui::RunFor(0);
+    ASSERT_FALSE(g_commands.empty());
+    EXPECT_EQ(g_commands.back().second, MAKEWPARAM(IDOK, 0));
+    // The menu-bar strip below the panel still shows.
+    EXPECT_EQ(ui::ScreenPixel(GetSystemMetrics(SM_CXSCREEN) - 2, GetSystemMetrics(SM_CYSCREEN) - 2),
+              RGB(0xD6, 0xD3, 0xCE));
+    SHSipPreference(dialog, SIP_DOWN);
+}
+
+}  // namespace

@@ -53,7 +53,10 @@ public:
 
 protected:
     bool eventFilter(QObject* object, QEvent* event) override {
-        if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease) {
+        // Keys are looked at where they reach a widget: the desktop window passes them on to
+        // its focus widget, which tells whose they are.
+        if ((event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease) ||
+            !object->isWidgetType()) {
             return false;
         }
         const int key = static_cast<QKeyEvent*>(event)->key();

@@ -66,10 +66,12 @@ protected:
             case QEvent::KeyPress:
             case QEvent::KeyRelease:
             case QEvent::ShortcutOverride:
-                if (event->type() == QEvent::KeyPress && Inside(object)) {
-                    Key(static_cast<QKeyEvent*>(event));
-                }
-                return true;  // the box's own keys are answered here, every other one is dropped
+                // Every key is the box's, wherever the desktop's focus happens to be (a window
+                // without a window manager may have none): none reaches another window. The
+                // desktop window passes keys on to its widgets, where they are taken.
+                if (!object->isWidgetType()) return false;
+                if (event->type() == QEvent::KeyPress) Key(static_cast<QKeyEvent*>(event));
+                return true;
             case QEvent::MouseButtonPress:
             case QEvent::MouseButtonRelease:
             case QEvent::MouseButtonDblClick:

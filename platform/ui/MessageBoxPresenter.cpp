@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <algorithm>
 #include <functional>
 #include <QVBoxLayout>
 
@@ -55,9 +56,9 @@ protected:
 // box opened from this one's loop installs its own filter, which Qt asks first.
 class Modality : public QObject {
 public:
-    Modality(QWidget* frame, std::vector<QPushButton*> buttons, std::vector<int> ids, int escape,
+    Modality(QWidget* frame, std::vector<QPushButton*> buttons, std::vector<int> ids, int current, int escape,
              std::function<void(int)> answer)
-        : frame_(frame), buttons_(std::move(buttons)), ids_(std::move(ids)), escape_(escape),
+        : frame_(frame), buttons_(std::move(buttons)), ids_(std::move(ids)), current_(current), escape_(escape),
           answer_(std::move(answer)) {}
 
 protected:
@@ -92,23 +93,14 @@ private:
         return widget != nullptr && frame_ && (widget == frame_ || frame_->isAncestorOf(widget));
     }
 
-    int FocusedIndex() const {
-        for (std::size_t i = 0; i < buttons_.size(); ++i) {
-            if (buttons_[i]->hasFocus()) return static_cast<int>(i);
-        }
-        return -1;
-    }
-
     void Key(QKeyEvent* event) {
         const int count = static_cast<int>(buttons_.size());
         switch (event->key()) {
             case Qt::Key_Return:
             case Qt::Key_Enter:
-            case Qt::Key_Space: {
-                const int focused = FocusedIndex();
-                if (focused >= 0) answer_(ids_[static_cast<std::size_t>(focused)]);
+            case Qt::Key_Space:
+                answer_(ids_[static_cast<std::size_t>(current_)]);
                 break;
-            }
             case Qt::Key_Escape:
                 answer_(escape_);
                 break;
@@ -120,9 +112,10 @@ private:
             case Qt::Key_Tab: {
                 const bool back = event->key() == Qt::Key_Left || event->key() == Qt::Key_Up ||
                                   event->key() == Qt::Key_Backtab;
-                const int focused = std::max(0, FocusedIndex());
-                buttons_[static_cast<std::size_t>((focused + (back ? count - 1 : 1)) % count)]->setFocus(
-                    Qt::TabFocusReason);
+                // The focused button is kept here: with no active desktop window Qt reports no
+                // focus at all.
+                current_ = (current_ + (back ? count - 1 : 1)) % count;
+                buttons_[static_cast<std::size_t>(current_)]->setFocus(Qt::TabFocusReason);
                 break;
             }
             default:
@@ -133,6 +126,7 @@ private:
     QPointer<QWidget> frame_;
     std::vector<QPushButton*> buttons_;
     std::vector<int> ids_;
+    int current_;
     int escape_;
     std::function<void(int)> answer_;
 };
@@ -235,7 +229,8 @@ int Present(const msgbox::Box& box) {
     frame->setFixedHeight(chrome + scroller->height());
     frame->move((screen->width() - width) / 2, (screen->height() - frame->height()) / 2);
 
-    Modality modality(frame, buttons, ids, msgbox::EscapeButton(box.type), finish);
+    const auto defaultAt = std::find(ids.begin(), ids.end(), defaultId) - ids.begin();
+    Modality modality(frame, buttons, ids, static_cast<int>(defaultAt), msgbox::EscapeButton(box.type), finish);
     qApp->installEventFilter(&modality);
     shade.show();
     shade.raise();

@@ -1,4 +1,4 @@
-// One route for every message box: test hook, else on-screen presenter, else standard error.
+// One route for every message box: the presenter, else standard error.
 #include <algorithm>
 #include <cstdio>
 #include <mutex>
@@ -11,7 +11,6 @@ namespace {
 
 struct Handlers {
     std::mutex mutex;
-    msgbox::Handler hook;
     msgbox::Handler presenter;
 };
 
@@ -30,7 +29,7 @@ int MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type) {
     {
         auto& handlers = TheHandlers();
         std::lock_guard lock(handlers.mutex);
-        handler = handlers.hook ? handlers.hook : handlers.presenter;
+        handler = handlers.presenter;
     }
     if (handler) return handler(box);
     std::fprintf(stderr, "[message box] %s: %s\n", text::Utf16ToUtf8(box.caption).c_str(),
@@ -65,13 +64,6 @@ int EscapeButton(UINT type) {
         if (std::find(buttons.begin(), buttons.end(), id) != buttons.end()) return id;
     }
     return IDOK;
-}
-
-Handler SetHook(Handler hook) {
-    auto& handlers = TheHandlers();
-    std::lock_guard lock(handlers.mutex);
-    std::swap(handlers.hook, hook);
-    return hook;
 }
 
 Handler SetPresenter(Handler presenter) {

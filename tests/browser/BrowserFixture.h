@@ -16,6 +16,7 @@
 #include "ByteFiles.h"
 #include "TempDevice.h"
 #include "lists/PlayerFolder.h"
+#include "MessageBoxHook.h"
 #include "platform/files.h"
 #include "platform/msgbox.h"
 #include "platform/registry.h"
@@ -33,7 +34,7 @@ protected:
         std::filesystem::create_directories(root_ / "Player" / "playlists");
         registry::SetString(HKEY_LOCAL_MACHINE, kPlayerItemKey, kPlayerItemValue,
                             u"\\Player\\tovrelplayer.dll");
-        previousHook_ = msgbox::SetHook([this](const msgbox::Box& box) {
+        previousHook_ = testsupport::SetMessageBoxHook([this](const msgbox::Box& box) {
             boxes.push_back(box);
             return IDOK;
         });
@@ -42,7 +43,7 @@ protected:
     void TearDown() override {
         ui::DestroyAllWindows();
         ui::RunFor(0);
-        msgbox::SetHook(previousHook_);
+        testsupport::SetMessageBoxHook(previousHook_);
         registry::DeleteKey(HKEY_LOCAL_MACHINE, kPlayerItemKey);
         device_.reset();
     }

@@ -5,6 +5,7 @@
 #include <iterator>
 
 #include "TestSkin.h"
+#include "MessageBoxHook.h"
 #include "platform/automation.h"
 #include "platform/text.h"
 #include "platform/ui.h"
@@ -25,7 +26,7 @@ std::string LineForm(const std::vector<std::u16string>& lines) {
 }
 
 void ManagerTest::SetUp() {
-    previousBoxes_ = msgbox::SetHook([this](const msgbox::Box& box) {
+    previousBoxes_ = testsupport::SetMessageBoxHook([this](const msgbox::Box& box) {
         boxes.push_back(box);
         return IDOK;
     });
@@ -43,7 +44,7 @@ void ManagerTest::SetUp() {
 void ManagerTest::TearDown() {
     ui::DestroyAllWindows();
     host.reset();
-    msgbox::SetHook(previousBoxes_);
+    testsupport::SetMessageBoxHook(previousBoxes_);
     process::SetHook(previousStarts_);
 }
 

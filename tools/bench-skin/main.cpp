@@ -61,7 +61,7 @@ int main(int argc, char** argv) {
     }
     files::SetDeviceRoot(folder);
     bool failed = false;
-    msgbox::SetHook([&](const msgbox::Box&) {
+    msgbox::SetPresenter([&](const msgbox::Box&) {
         failed = true;
         return IDOK;
     });

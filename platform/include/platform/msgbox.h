@@ -1,7 +1,7 @@
 // Message boxes. MessageBoxW shows a modal box and returns the button pressed. Every box goes
-// through one service: a test installs a hook to see each box (owner, text, caption, flags) and
-// answer it; the UI layer installs the presenter that shows boxes on screen. With neither, the
-// box is written to standard error and answered with its default button.
+// through one service and its one presenter: the UI layer installs the one that shows boxes on
+// screen, a headless host one that answers them its own way. Without a presenter the box is
+// written to standard error and answered with its default button.
 #pragma once
 
 #include <functional>
@@ -54,8 +54,7 @@ int EscapeButton(UINT type);
 // Returns the button id the box is answered with.
 using Handler = std::function<int(const Box&)>;
 
-// The test hook wins over the presenter. Installing returns the previous handler.
-Handler SetHook(Handler hook);
+// Installs the presenter (null: none); returns the previous one.
 Handler SetPresenter(Handler presenter);
 
 }  // namespace msgbox

@@ -72,7 +72,7 @@ bool ParseScript(const std::string& text, const std::string& fileName, std::vect
                 return fail("answer needs a button id");
             }
             static const std::pair<const char*, int> kButtons[] = {
-                {"1", IDOK}, {"2", IDCANCEL}, {"6", IDYES}, {"7", IDNO},
+                {"1", IDOK},  {"2", IDCANCEL},      {"6", IDYES},   {"7", IDNO},
                 {"ok", IDOK}, {"cancel", IDCANCEL}, {"yes", IDYES}, {"no", IDNO}};
             command.x = 0;
             for (const auto& [label, id] : kButtons) {

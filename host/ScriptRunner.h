@@ -28,7 +28,22 @@
 namespace host {
 
 struct ScriptCommand {
-    enum class Kind { Tap, Down, Move, Up, Key, Wait, Shot, Quit, Command, Pick, PickRow, Type, Dialogs, Answer };
+    enum class Kind {
+        Tap,
+        Down,
+        Move,
+        Up,
+        Key,
+        Wait,
+        Shot,
+        Quit,
+        Command,
+        Pick,
+        PickRow,
+        Type,
+        Dialogs,
+        Answer
+    };
     Kind kind;
     int x = 0;
     int y = 0;

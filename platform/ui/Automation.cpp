@@ -3,9 +3,9 @@
 #include "platform/automation.h"
 
 #include <QComboBox>
-#include <algorithm>
 #include <QHeaderView>
 #include <QTreeWidget>
+#include <algorithm>
 
 #include "platform/msgbox.h"
 #include "platform/text.h"
@@ -127,8 +127,9 @@ bool Command(int id, std::string& error) {
     const WindowPart* bar = window != nullptr ? PartOf(window->menuBar) : nullptr;
     const bool onBar = bar != nullptr && std::find(bar->menuCommands.begin(), bar->menuCommands.end(), id) !=
                                              bar->menuCommands.end();
-    const bool onTitle = window != nullptr && ((id == IDOK && window->doneButton) ||
-                                               (id == IDCANCEL && window->cancelButton && !window->doneButton));
+    const bool onTitle =
+        window != nullptr && ((id == IDOK && window->doneButton) ||
+                              (id == IDCANCEL && window->cancelButton && !window->doneButton));
     if (control != nullptr && !IsWindowVisible(control)) control = nullptr;
     if (control == nullptr && !onBar && !onTitle) {
         error = "no control, menu-bar button or menu entry with id " + std::to_string(id) +

@@ -12,9 +12,9 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QVBoxLayout>
 #include <algorithm>
 #include <functional>
-#include <QVBoxLayout>
 
 #include "platform/msgbox.h"
 #include "ui/MessagePump.h"
@@ -58,7 +58,11 @@ class Modality : public QObject {
 public:
     Modality(QWidget* frame, std::vector<QPushButton*> buttons, std::vector<int> ids, int current, int escape,
              std::function<void(int)> answer)
-        : frame_(frame), buttons_(std::move(buttons)), ids_(std::move(ids)), current_(current), escape_(escape),
+        : frame_(frame),
+          buttons_(std::move(buttons)),
+          ids_(std::move(ids)),
+          current_(current),
+          escape_(escape),
           answer_(std::move(answer)) {}
 
 protected:
@@ -146,8 +150,8 @@ int Present(const msgbox::Box& box) {
     if (screen == nullptr) {
         return msgbox::DefaultButton(box.type);
     }
-    QPointer<QWidget> previousFocus = QApplication::focusWidget() != nullptr ? QApplication::focusWidget()
-                                                                             : screen->focusWidget();
+    QPointer<QWidget> previousFocus =
+        QApplication::focusWidget() != nullptr ? QApplication::focusWidget() : screen->focusWidget();
     Shade shade(screen);
     auto* frame = new QWidget(&shade);
     frame->setAutoFillBackground(true);
@@ -230,7 +234,8 @@ int Present(const msgbox::Box& box) {
     frame->move((screen->width() - width) / 2, (screen->height() - frame->height()) / 2);
 
     const auto defaultAt = std::find(ids.begin(), ids.end(), defaultId) - ids.begin();
-    Modality modality(frame, buttons, ids, static_cast<int>(defaultAt), msgbox::EscapeButton(box.type), finish);
+    Modality modality(frame, buttons, ids, static_cast<int>(defaultAt), msgbox::EscapeButton(box.type),
+                      finish);
     qApp->installEventFilter(&modality);
     shade.show();
     shade.raise();

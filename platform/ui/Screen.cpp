@@ -160,7 +160,8 @@ private:
         for (int row = 0; row < 3; ++row) {
             int column = 0;
             if (row == 2 && thirdRowLead == nullptr) keys.push_back({Kind::Shift, QChar(), row, column++, 1});
-            for (const char* c = rows[row]; *c != 0; ++c) keys.push_back({Kind::Char, QChar::fromLatin1(*c), row, column++, 1});
+            for (const char* c = rows[row]; *c != 0; ++c)
+                keys.push_back({Kind::Char, QChar::fromLatin1(*c), row, column++, 1});
             if (row == 1) keys.push_back({Kind::Backspace, QChar(), row, column++, 1});
         }
         keys.push_back({Kind::Mode, QChar(), 3, 0, 2});
@@ -211,7 +212,7 @@ private:
         switch (key.kind) {
             case Kind::Char: {
                 const QChar c = shift_ ? key.c.toUpper() : key.c;
-                const int code = c.isLetter() ? Qt::Key_A + (c.toLower().unicode() - 'a')
+                const int code = c.isLetter()  ? Qt::Key_A + (c.toLower().unicode() - 'a')
                                  : c.isDigit() ? Qt::Key_0 + (c.unicode() - '0')
                                                : Qt::Key_unknown;
                 shift_ = false;

@@ -4,8 +4,8 @@
 #include <fstream>
 #include <iterator>
 
-#include "TestSkin.h"
 #include "MessageBoxHook.h"
+#include "TestSkin.h"
 #include "platform/automation.h"
 #include "platform/text.h"
 #include "platform/ui.h"

@@ -132,7 +132,9 @@ TEST_F(ManagerMenuBar, MenuEntriesInTheirOrderOpenWhatTheySay) {
     // Playlist, Skins, Help, About, Cancel: separators carry no text.
     auto lines = OpenMenu(left, right);
     ASSERT_EQ(lines.size(), 5u);
-    const auto rowY = [&lines](int i) { return (lines[static_cast<std::size_t>(i)].first + lines[static_cast<std::size_t>(i)].second) / 2; };
+    const auto rowY = [&lines](int i) {
+        return (lines[static_cast<std::size_t>(i)].first + lines[static_cast<std::size_t>(i)].second) / 2;
+    };
 
     TapAt(left + 20, rowY(3));  // About
     EXPECT_NE(Dialogs().find("dialog \"Tovrel Player\" active"), std::string::npos) << Dialogs();

@@ -182,7 +182,8 @@ INT_PTR DialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
                 GetDlgItemTextW(dialog, kEdit, typed, 64);
                 if (std::u16string(typed) == u"ask") {
                     // A question whose safe answer is the default, as a delete confirmation is.
-                    const int answer = MessageBoxW(dialog, u"Delete it?", u"Test Item", MB_YESNO | MB_DEFBUTTON2);
+                    const int answer =
+                        MessageBoxW(dialog, u"Delete it?", u"Test Item", MB_YESNO | MB_DEFBUTTON2);
                     Report(dialog, u"Answered " + text::FormatInt(answer));
                     return TRUE;
                 }

@@ -6,8 +6,8 @@
 #include "HostOptions.h"
 #include "PlayerFolder.h"
 #include "ScriptRunner.h"
-#include "platform/msgbox.h"
 #include "platform/files.h"
+#include "platform/msgbox.h"
 
 namespace fs = std::filesystem;
 
@@ -74,10 +74,9 @@ TEST(HostScript, ParsesCommandsAndNamesTheBadLine) {
     EXPECT_EQ(commands[6].kind, host::ScriptCommand::Kind::Answer);
     EXPECT_EQ(commands[6].x, IDNO);
     EXPECT_EQ(commands[7].x, IDYES);
-    for (const char* bad :
-         {"tap 1\n", "wait -4\n", "fly 1 2\n", "move 1 2 3\n", "shot\n", "command\n", "command 1 2\n",
-          "pick 1003\n", "pickrow 1002\n", "pickrow 1002 -1\n", "type x\n", "answer\n",
-          "answer 3\n", "answer maybe\n", "answer 6 7\n"}) {
+    for (const char* bad : {"tap 1\n", "wait -4\n", "fly 1 2\n", "move 1 2 3\n", "shot\n", "command\n",
+                            "command 1 2\n", "pick 1003\n", "pickrow 1002\n", "pickrow 1002 -1\n", "type x\n",
+                            "answer\n", "answer 3\n", "answer maybe\n", "answer 6 7\n"}) {
         commands.clear();
         EXPECT_FALSE(host::ParseScript(std::string("wait 1\n") + bad, "s", commands, error)) << bad;
         EXPECT_NE(error.find("s:2:"), std::string::npos) << error;

@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "ByteFiles.h"
+#include "MessageBoxHook.h"
 #include "TempDevice.h"
 #include "lists/PlayerFolder.h"
-#include "MessageBoxHook.h"
 #include "platform/files.h"
 #include "platform/msgbox.h"
 #include "platform/registry.h"

@@ -5,8 +5,8 @@
 #include <fstream>
 
 #include "ItemHost.h"
-#include "TestSkin.h"
 #include "MessageBoxHook.h"
+#include "TestSkin.h"
 #include "platform/msgbox.h"
 #include "platform/text.h"
 #include "platform/wave.h"

@@ -8,8 +8,8 @@
 #include <iterator>
 
 #include "ItemHost.h"
-#include "TestSkin.h"
 #include "MessageBoxHook.h"
+#include "TestSkin.h"
 #include "platform/msgbox.h"
 #include "platform/sync.h"
 #include "platform/text.h"

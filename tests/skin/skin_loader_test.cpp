@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "GfxTestSupport.h"
-#include "SkinFixture.h"
 #include "MessageBoxHook.h"
+#include "SkinFixture.h"
 #include "platform/msgbox.h"
 #include "platform/text.h"
 #include "skin/SkinFiles.h"

@@ -36,8 +36,8 @@ public:
     COLORREF At(int x, int y) const {
         if (x < 0 || y < 0 || x >= width_ || y >= height_ || bytesPerPixel_ < 3) return CLR_INVALID;
         const std::size_t row = static_cast<std::size_t>(topDown_ ? y : height_ - 1 - y);
-        const std::uint8_t* p =
-            &bytes_[offset_ + row * static_cast<std::size_t>(stride_) + static_cast<std::size_t>(x * bytesPerPixel_)];
+        const std::uint8_t* p = &bytes_[offset_ + row * static_cast<std::size_t>(stride_) +
+                                        static_cast<std::size_t>(x * bytesPerPixel_)];
         return RGB(p[2], p[1], p[0]);
     }
 

@@ -11,7 +11,6 @@
 
 namespace {
 
-
 constexpr int kCombo = 10;
 constexpr int kEdit = 12;
 constexpr int kDone = 13;
@@ -23,11 +22,12 @@ const DialogItemTemplate kItems[] = {
     {WC_BUTTONW, u"Done", kDone, BS_PUSHBUTTON | WS_TABSTOP, 64, 20, 40, 14, 0},
     {WC_BUTTONW, u"Other", kOther, BS_PUSHBUTTON | WS_TABSTOP, 64, 40, 40, 14, 0},
 };
-const DialogTemplate kTemplate = {u"Keys", DS_CENTER, 0, 0, 120, 80, u"System", 8, kItems, std::size(kItems), 0};
+const DialogTemplate kTemplate = {u"Keys", DS_CENTER,         0, 0, 120, 80, u"System", 8,
+                                  kItems,  std::size(kItems), 0};
 // A box with nothing to focus, as the about box is.
 const DialogItemTemplate kStaticItems[] = {{WC_STATICW, u"Text", IDC_STATIC, SS_CENTER, 4, 4, 60, 8, 0}};
-const DialogTemplate kStaticTemplate = {u"About", DS_CENTER,       0, 0, 80, 40, u"System", 8,
-                                        kStaticItems, std::size(kStaticItems), 0};
+const DialogTemplate kStaticTemplate = {
+    u"About", DS_CENTER, 0, 0, 80, 40, u"System", 8, kStaticItems, std::size(kStaticItems), 0};
 
 // WM_COMMAND wParams each dialog received, by window.
 std::vector<std::pair<HWND, WPARAM>> g_commands;
@@ -59,17 +59,25 @@ protected:
 TEST_F(DialogKeys, EnterAndEscapeBecomeTheDialogsCommands) {
     struct Case {
         const char* name;
-        int focus;     // control holding the focus
-        int defaultId; // DM_SETDEFID, 0 for none
+        int focus;      // control holding the focus
+        int defaultId;  // DM_SETDEFID, 0 for none
         bool disableDefault;
         const char* key;
         std::vector<WPARAM> sent;
     };
     const Case cases[] = {
         {"enter in an edit without a default button", kEdit, 0, false, "enter", {MAKEWPARAM(IDOK, 0)}},
-        {"enter in an edit presses the default button", kEdit, kDone, false, "enter",
+        {"enter in an edit presses the default button",
+         kEdit,
+         kDone,
+         false,
+         "enter",
          {MAKEWPARAM(kDone, BN_CLICKED)}},
-        {"enter on a push button presses that one", kOther, kDone, false, "enter",
+        {"enter on a push button presses that one",
+         kOther,
+         kDone,
+         false,
+         "enter",
          {MAKEWPARAM(kOther, BN_CLICKED)}},
         {"escape is cancel wherever the focus is", kCombo, kDone, false, "escape", {MAKEWPARAM(IDCANCEL, 0)}},
         {"a disabled default button is not pressed", kEdit, kDone, true, "enter", {}},
@@ -254,16 +262,18 @@ TEST_F(MessageBoxKeys, BoxGrowsToItsWrappedTextAndScrollsOnlyPastTheScreen) {
     EXPECT_GE(refusal.second - refusal.first, five.second - five.first);
     // Words each too wide to share a line: the wrapped box is as tall as one with the same
     // lines broken by hand.
-    const auto wrapped = measure(u"MMMMMMMMMMMMMMM MMMMMMMMMMMMMMM MMMMMMMMMMMMMMM MMMMMMMMMMMMMMM MMMMMMMMMMMMMMM");
-    const auto broken = measure(
-        u"MMMMMMMMMMMMMMM\nMMMMMMMMMMMMMMM\nMMMMMMMMMMMMMMM\nMMMMMMMMMMMMMMM\nMMMMMMMMMMMMMMM");
+    const auto wrapped =
+        measure(u"MMMMMMMMMMMMMMM MMMMMMMMMMMMMMM MMMMMMMMMMMMMMM MMMMMMMMMMMMMMM MMMMMMMMMMMMMMM");
+    const auto broken =
+        measure(u"MMMMMMMMMMMMMMM\nMMMMMMMMMMMMMMM\nMMMMMMMMMMMMMMM\nMMMMMMMMMMMMMMM\nMMMMMMMMMMMMMMM");
     const auto single = measure(u"MMMMMMMMMMMMMMM");
     ASSERT_GE(single.first, 0);
     EXPECT_GT(broken.second - broken.first, single.second - single.first + 40);
     EXPECT_NEAR(wrapped.second - wrapped.first, broken.second - broken.first, 2);
     // A text taller than the screen: the box fills the screen but no more.
     std::u16string tall;
-    for (int i = 0; i < 60; ++i) tall += u"line " + std::u16string(1, static_cast<char16_t>(u'A' + i % 26)) + u"\n";
+    for (int i = 0; i < 60; ++i)
+        tall += u"line " + std::u16string(1, static_cast<char16_t>(u'A' + i % 26)) + u"\n";
     const auto huge = measure(tall.c_str());
     EXPECT_GE(huge.first, 0);
     EXPECT_LT(huge.second, GetSystemMetrics(SM_CYSCREEN));
@@ -307,18 +317,18 @@ TEST_F(SoftInputPanel, TapsTypeIntoTheFocusedEditAndEnterReachesTheDialog) {
     }
     EXPECT_GT(ink, 3);
 
-    TapKey(2, 0);  // shift: the next letter is a capital
-    TapKey(0, 3);  // r
-    TapKey(0, 8);  // o
-    TapKey(2, 3);  // c
-    TapKey(1, 7);  // k
-    TapKey(3, 4);  // space
+    TapKey(2, 0);    // shift: the next letter is a capital
+    TapKey(0, 3);    // r
+    TapKey(0, 8);    // o
+    TapKey(2, 3);    // c
+    TapKey(1, 7);    // k
+    TapKey(3, 4);    // space
     TapKey(3, 0.5);  // 123
-    TapKey(0, 1);  // 2
-    TapKey(0, 0);  // 1
-    TapKey(1, 9);  // backspace
+    TapKey(0, 1);    // 2
+    TapKey(0, 0);    // 1
+    TapKey(1, 9);    // backspace
     TapKey(3, 0.5);  // abc
-    TapKey(1, 0);  // a
+    TapKey(1, 0);    // a
     WCHAR typed[32] = {};
     GetDlgItemTextW(dialog, kEdit, typed, 32);
     EXPECT_EQ(std::u16string(typed), u"Rock 2a");

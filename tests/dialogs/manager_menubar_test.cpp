@@ -141,6 +141,13 @@ TEST_F(ManagerMenuBar, MenuEntriesInTheirOrderOpenWhatTheySay) {
     ui::PressKey("escape");
     host->Run(30);
     EXPECT_EQ(Dialogs().find("Tovrel Player"), std::string::npos) << Dialogs();
+    // Without keys: the title bar's OK.
+    lines = OpenMenu(left, right);
+    TapAt(left + 20, rowY(3));
+    ASSERT_NE(Dialogs().find("dialog \"Tovrel Player\" active"), std::string::npos) << Dialogs();
+    EXPECT_TRUE(ui::TitleBarHasOk());
+    TapAt(GetSystemMetrics(SM_CXSCREEN) - 14, 13);
+    EXPECT_EQ(Dialogs().find("Tovrel Player"), std::string::npos) << Dialogs();
 
     lines = OpenMenu(left, right);
     TapAt(left + 20, rowY(1));  // Skins
@@ -153,6 +160,7 @@ TEST_F(ManagerMenuBar, MenuEntriesInTheirOrderOpenWhatTheySay) {
     EXPECT_EQ(launches.size(), 1u);
 
     // Playlist opens its sub-menu beside it: Create, Delete.
+    const std::vector<std::string> before = Playlists();
     lines = OpenMenu(left, right);
     TapAt(left + 20, rowY(0));
     const ScreenShot withSub;
@@ -164,6 +172,23 @@ TEST_F(ManagerMenuBar, MenuEntriesInTheirOrderOpenWhatTheySay) {
     const auto sub = TextLines(withSub, right + 4, right + 40, subTop + 1, subBottom);
     ASSERT_EQ(sub.size(), 2u);
     TapAt(right + 20, (sub[0].first + sub[0].second) / 2);  // Create
+    ASSERT_NE(Dialogs().find("dialog \"Playlist Name\" active"), std::string::npos) << Dialogs();
+    // A user who opened it by mistake leaves it by the title bar's close mark, or by Escape.
+    EXPECT_TRUE(ui::TitleBarHasCancel());
+    TapAt(GetSystemMetrics(SM_CXSCREEN) - 14, 13);
+    EXPECT_EQ(Dialogs().find("Playlist Name"), std::string::npos) << Dialogs();
+    lines = OpenMenu(left, right);
+    TapAt(left + 20, rowY(0));
+    TapAt(right + 20, (sub[0].first + sub[0].second) / 2);
+    ASSERT_NE(Dialogs().find("dialog \"Playlist Name\" active"), std::string::npos) << Dialogs();
+    ui::PressKey("escape");
+    host->Run(30);
+    EXPECT_EQ(Dialogs().find("Playlist Name"), std::string::npos) << Dialogs();
+    EXPECT_FALSE(ui::IsSipUp());
+    EXPECT_EQ(Playlists(), before);
+    lines = OpenMenu(left, right);
+    TapAt(left + 20, rowY(0));
+    TapAt(right + 20, (sub[0].first + sub[0].second) / 2);
     ASSERT_NE(Dialogs().find("dialog \"Playlist Name\" active"), std::string::npos) << Dialogs();
     // Typed with keys, confirmed with a tap on Done.
     ui::PressKey("text:Rock");

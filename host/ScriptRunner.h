@@ -1,7 +1,8 @@
 // Headless scripts: one command a line, in screen coordinates.
 //   tap X Y | down X Y | move X Y | up X Y    stylus
-//   key NAME                                  up, down, left, right, enter, escape, tab,
-//                                             a character, or text:WORD
+//   key NAME                                  up, down, left, right, enter, escape, tab, space,
+//                                             backspace, f1 (the left soft key: the menu), a
+//                                             character, or text:WORD
 //   wait MS                                   let the screen run
 //   shot FILE.png                             screenshot at device resolution
 //   quit                                      stop (also at the end of the script)

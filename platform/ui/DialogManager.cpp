@@ -49,7 +49,7 @@ int CommandFor(HWND dialog, HWND focused, int key) {
 
 class DialogKeys : public QObject {
 public:
-    using QObject::QObject;
+    explicit DialogKeys(QObject* parent) : QObject(parent) {}
 
 protected:
     bool eventFilter(QObject* object, QEvent* event) override {
@@ -60,6 +60,16 @@ protected:
             return false;
         }
         const int key = static_cast<QKeyEvent*>(event)->key();
+        // An open pop-up menu takes every key, as the device's menus do.
+        if (PopupMenuOpen() && QApplication::activePopupWidget() == nullptr) {
+            if (event->type() == QEvent::KeyPress) PopupMenuKey(key);
+            return true;
+        }
+        // The left soft key (F1 on a keyboard, or the menu key) opens the active window's menu.
+        if ((key == Qt::Key_F1 || key == Qt::Key_Menu) && HasMenu()) {
+            if (event->type() == QEvent::KeyPress) OpenMenuOfActive();
+            return true;
+        }
         if (key != Qt::Key_Return && key != Qt::Key_Enter && key != Qt::Key_Escape) {
             return false;
         }
@@ -75,13 +85,6 @@ protected:
         if (QApplication::activePopupWidget() != nullptr) {
             if (event->type() == QEvent::KeyPress) popupKey_ = event;
             return false;
-        }
-        // Escape closes an open pop-up menu, not the dialog behind it.
-        if (PopupMenuOpen()) {
-            if (key == Qt::Key_Escape && event->type() == QEvent::KeyPress) {
-                ClosePopupMenus();
-            }
-            return true;
         }
         // A key sent to a hidden widget (the list of a combo box that has just closed) is nobody's.
         auto* widget = qobject_cast<QWidget*>(object);
@@ -111,6 +114,17 @@ protected:
     }
 
 private:
+    static WindowPart* ActiveBar() {
+        Screen* screen = TheScreen();
+        WindowPart* window = screen != nullptr ? PartOf(screen->Active()) : nullptr;
+        return window != nullptr ? PartOf(window->menuBar) : nullptr;
+    }
+    static bool HasMenu() {
+        WindowPart* bar = ActiveBar();
+        return bar != nullptr && bar->openMenu;
+    }
+    static void OpenMenuOfActive() { ActiveBar()->openMenu(); }
+
     const QEvent* popupKey_ = nullptr;
 };
 

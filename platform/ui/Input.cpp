@@ -137,7 +137,7 @@ bool PressKey(const char* name) {
     } kKeys[] = {{"up", Qt::Key_Up},         {"down", Qt::Key_Down},    {"left", Qt::Key_Left},
                  {"right", Qt::Key_Right},   {"enter", Qt::Key_Return}, {"return", Qt::Key_Return},
                  {"escape", Qt::Key_Escape}, {"tab", Qt::Key_Tab},      {"backspace", Qt::Key_Backspace},
-                 {"space", Qt::Key_Space}};
+                 {"space", Qt::Key_Space},   {"f1", Qt::Key_F1}};
     for (const auto& k : kKeys) {
         if (key.compare(QLatin1String(k.name), Qt::CaseInsensitive) == 0) {
             SendKey(k.key, k.key == Qt::Key_Return  ? QStringLiteral("\r")

@@ -3,6 +3,7 @@
 // drop-down button opening a pop-up menu. Every button posts WM_COMMAND to the owner.
 #include <QHBoxLayout>
 #include <QPainter>
+#include <QPointer>
 #include <QToolButton>
 
 #include "gfx/GfxInternal.h"
@@ -52,7 +53,7 @@ protected:
     }
 };
 
-QWidget* BuildBar(const SHMENUBARINFO& info, QWidget* strip) {
+QWidget* BuildBar(const SHMENUBARINFO& info, QWidget* strip, std::function<void()>& openMenu) {
     auto* bar = new QWidget(strip);
     bar->setGeometry(strip->rect());
     auto* layout = new QHBoxLayout(bar);
@@ -89,6 +90,12 @@ QWidget* BuildBar(const SHMENUBARINFO& info, QWidget* strip) {
             }
             const MenuTemplate* popup = (button.style & TBSTYLE_DROPDOWN) != 0 ? button.popup : nullptr;
             const UINT command = button.command;
+            if (popup != nullptr && !openMenu) {
+                QPointer<QToolButton> first(tool);
+                openMenu = [first] {
+                    if (first) first->click();
+                };
+            }
             QObject::connect(tool, &QToolButton::clicked, tool, [tool, owner, popup, command] {
                 if (!IsWindow(owner)) {
                     return;
@@ -161,7 +168,7 @@ BOOL SHCreateMenuBar(SHMENUBARINFO* info) {
     // A child of no window: it lives in the screen's strip and goes with its owner.
     part->style = WS_CHILD;
     part->owner = info->hwndParent;
-    part->widget = ui::BuildBar(*info, ui::TheScreen()->MenuStrip());
+    part->widget = ui::BuildBar(*info, ui::TheScreen()->MenuStrip(), part->openMenu);
     part->menuCommands = ui::CommandsOf(info->menuBar);
     part->widget->hide();
     object->attachment = std::move(part);

@@ -1,9 +1,13 @@
 #include "ScriptRunner.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <mutex>
 #include <sstream>
 
 #include "platform/automation.h"
+#include "platform/msgbox.h"
+#include "platform/text.h"
 #include "platform/ui.h"
 
 namespace host {
@@ -60,6 +64,23 @@ bool ParseScript(const std::string& text, const std::string& fileName, std::vect
             }
         } else if (verb == "quit") {
             command.kind = ScriptCommand::Kind::Quit;
+        } else if (verb == "answer") {
+            command.kind = ScriptCommand::Kind::Answer;
+            std::string name;
+            std::string extra;
+            if (!(words >> name) || (words >> extra)) {
+                return fail("answer needs a button id");
+            }
+            static const std::pair<const char*, int> kButtons[] = {
+                {"1", IDOK},  {"2", IDCANCEL},      {"6", IDYES},   {"7", IDNO},
+                {"ok", IDOK}, {"cancel", IDCANCEL}, {"yes", IDYES}, {"no", IDNO}};
+            command.x = 0;
+            for (const auto& [label, id] : kButtons) {
+                if (name == label) command.x = id;
+            }
+            if (command.x == 0) {
+                return fail("answer needs 1 (OK), 2 (Cancel), 6 (Yes) or 7 (No)");
+            }
         } else if (verb == "dialogs") {
             command.kind = ScriptCommand::Kind::Dialogs;
         } else if (verb == "command" || verb == "pick" || verb == "pickrow" || verb == "type") {
@@ -97,8 +118,72 @@ bool ParseScript(const std::string& text, const std::string& fileName, std::vect
     return true;
 }
 
+namespace {
+
+// Message boxes while a script runs: each is written to standard error and answered with the
+// button the script named for it, else with its default button.
+class ScriptedBoxes {
+public:
+    ScriptedBoxes() {
+        previous_ = msgbox::SetPresenter([this](const msgbox::Box& box) { return Answer(box); });
+    }
+    ~ScriptedBoxes() { msgbox::SetPresenter(std::move(previous_)); }
+    ScriptedBoxes(const ScriptedBoxes&) = delete;
+    ScriptedBoxes& operator=(const ScriptedBoxes&) = delete;
+
+    void Expect(int id, int line) {
+        std::lock_guard lock(mutex_);
+        ReportUnused();
+        pending_ = id;
+        pendingLine_ = line;
+    }
+    // True when every answer found its box and fitted it.
+    bool Finish() {
+        std::lock_guard lock(mutex_);
+        ReportUnused();
+        return ok_;
+    }
+
+private:
+    int Answer(const msgbox::Box& box) {
+        std::fprintf(stderr, "[message box] %s: %s\n", text::Utf16ToUtf8(box.caption).c_str(),
+                     text::Utf16ToUtf8(box.text).c_str());
+        std::lock_guard lock(mutex_);
+        int answer = msgbox::DefaultButton(box.type);
+        if (pending_ != 0) {
+            const std::vector<int> buttons = msgbox::ButtonsOf(box.type);
+            if (std::find(buttons.begin(), buttons.end(), pending_) != buttons.end()) {
+                answer = pending_;
+            } else {
+                std::fprintf(stderr, "tovrel-today: script line %d: answer %d is not a button of this box\n",
+                             pendingLine_, pending_);
+                ok_ = false;
+            }
+            pending_ = 0;
+        }
+        return answer;
+    }
+    void ReportUnused() {
+        if (pending_ != 0) {
+            std::fprintf(stderr, "tovrel-today: script line %d: no message box came for answer %d\n",
+                         pendingLine_, pending_);
+            ok_ = false;
+            pending_ = 0;
+        }
+    }
+
+    std::mutex mutex_;
+    msgbox::Handler previous_;
+    int pending_ = 0;
+    int pendingLine_ = 0;
+    bool ok_ = true;
+};
+
+}  // namespace
+
 int RunScript(const std::vector<ScriptCommand>& commands, const std::filesystem::path& baseDir) {
     int status = 0;
+    ScriptedBoxes boxes;
     // Let the first refresh queries and paints happen before the first command.
     ui::RunFor(1);
     for (const ScriptCommand& c : commands) {
@@ -138,7 +223,10 @@ int RunScript(const std::vector<ScriptCommand>& commands, const std::filesystem:
                 break;
             }
             case ScriptCommand::Kind::Quit:
-                return status;
+                return boxes.Finish() ? status : 1;
+            case ScriptCommand::Kind::Answer:
+                boxes.Expect(c.x, c.line);
+                break;
             case ScriptCommand::Kind::Command:
             case ScriptCommand::Kind::Pick:
             case ScriptCommand::Kind::PickRow:
@@ -164,7 +252,7 @@ int RunScript(const std::vector<ScriptCommand>& commands, const std::filesystem:
         // Whatever the input caused (posted commands, paints) happens before the next line.
         ui::RunFor(0);
     }
-    return status;
+    return boxes.Finish() ? status : 1;
 }
 
 }  // namespace host

@@ -1,7 +1,8 @@
 // Headless scripts: one command a line, in screen coordinates.
 //   tap X Y | down X Y | move X Y | up X Y    stylus
-//   key NAME                                  up, down, left, right, enter, escape, tab,
-//                                             a character, or text:WORD
+//   key NAME                                  up, down, left, right, enter, escape, tab, space,
+//                                             backspace, f1 (the left soft key: the menu), a
+//                                             character, or text:WORD
 //   wait MS                                   let the screen run
 //   shot FILE.png                             screenshot at device resolution
 //   quit                                      stop (also at the end of the script)
@@ -12,6 +13,12 @@
 //   pickrow ID N                              tap row N (from 0) of list view ID
 //   type ID TEXT                              set the text of edit box ID (TEXT may be empty)
 //   dialogs                                   print the open dialogs and their controls
+//   answer ID                                 answer the next message box with button ID: 1 OK,
+//                                             2 Cancel, 6 Yes, 7 No (or ok, cancel, yes, no);
+//                                             without it a box gets its default button
+// Every message box is written to standard error ("[message box] CAPTION: TEXT"). A command
+// that names nothing the user could reach fails the script (exit status 1), as does an answer
+// that is not a button of the next box or that no box used.
 // Blank lines and lines starting with '#' are skipped.
 #pragma once
 
@@ -22,7 +29,22 @@
 namespace host {
 
 struct ScriptCommand {
-    enum class Kind { Tap, Down, Move, Up, Key, Wait, Shot, Quit, Command, Pick, PickRow, Type, Dialogs };
+    enum class Kind {
+        Tap,
+        Down,
+        Move,
+        Up,
+        Key,
+        Wait,
+        Shot,
+        Quit,
+        Command,
+        Pick,
+        PickRow,
+        Type,
+        Dialogs,
+        Answer
+    };
     Kind kind;
     int x = 0;
     int y = 0;

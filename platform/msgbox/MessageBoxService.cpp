@@ -1,4 +1,5 @@
-// One route for every message box: test hook, else on-screen presenter, else standard error.
+// One route for every message box: the presenter, else standard error.
+#include <algorithm>
 #include <cstdio>
 #include <mutex>
 
@@ -10,7 +11,6 @@ namespace {
 
 struct Handlers {
     std::mutex mutex;
-    msgbox::Handler hook;
     msgbox::Handler presenter;
 };
 
@@ -18,19 +18,6 @@ struct Handlers {
 Handlers& TheHandlers() {
     static platform::NoDestructor<Handlers> handlers;
     return handlers.get();
-}
-
-int DefaultButton(UINT type) {
-    const bool second = (type & MB_DEFBUTTON2) != 0;
-    switch (type & 0xF) {
-        case MB_OKCANCEL:
-            return second ? IDCANCEL : IDOK;
-        case MB_YESNO:
-        case MB_YESNOCANCEL:
-            return second ? IDNO : IDYES;
-        default:
-            return IDOK;
-    }
 }
 
 }  // namespace
@@ -42,21 +29,41 @@ int MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type) {
     {
         auto& handlers = TheHandlers();
         std::lock_guard lock(handlers.mutex);
-        handler = handlers.hook ? handlers.hook : handlers.presenter;
+        handler = handlers.presenter;
     }
     if (handler) return handler(box);
     std::fprintf(stderr, "[message box] %s: %s\n", text::Utf16ToUtf8(box.caption).c_str(),
                  text::Utf16ToUtf8(box.text).c_str());
-    return DefaultButton(type);
+    return msgbox::DefaultButton(type);
 }
 
 namespace msgbox {
 
-Handler SetHook(Handler hook) {
-    auto& handlers = TheHandlers();
-    std::lock_guard lock(handlers.mutex);
-    std::swap(handlers.hook, hook);
-    return hook;
+std::vector<int> ButtonsOf(UINT type) {
+    switch (type & 0xF) {
+        case MB_OKCANCEL:
+            return {IDOK, IDCANCEL};
+        case MB_YESNOCANCEL:
+            return {IDYES, IDNO, IDCANCEL};
+        case MB_YESNO:
+            return {IDYES, IDNO};
+        default:
+            return {IDOK};
+    }
+}
+
+int DefaultButton(UINT type) {
+    const std::vector<int> buttons = ButtonsOf(type);
+    const bool second = (type & MB_DEFBUTTON2) != 0 && buttons.size() > 1;
+    return buttons[second ? 1 : 0];
+}
+
+int EscapeButton(UINT type) {
+    const std::vector<int> buttons = ButtonsOf(type);
+    for (int id : {IDCANCEL, IDNO}) {
+        if (std::find(buttons.begin(), buttons.end(), id) != buttons.end()) return id;
+    }
+    return IDOK;
 }
 
 Handler SetPresenter(Handler presenter) {

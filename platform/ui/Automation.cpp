@@ -5,7 +5,9 @@
 #include <QComboBox>
 #include <QHeaderView>
 #include <QTreeView>
+#include <algorithm>
 
+#include "platform/msgbox.h"
 #include "platform/text.h"
 #include "ui/Control.h"
 #include "ui/PopupMenu.h"
@@ -120,9 +122,28 @@ bool Command(int id, std::string& error) {
         error = "no active window";
         return false;
     }
+    // Only what the user could reach: a visible control, a button or menu entry of the
+    // window's menu bar, or the title bar's OK or close mark.
+    WindowPart* window = PartOf(target);
+    HWND control = GetDlgItem(target, id);
+    const WindowPart* bar = window != nullptr ? PartOf(window->menuBar) : nullptr;
+    const bool onBar = bar != nullptr && std::find(bar->menuCommands.begin(), bar->menuCommands.end(), id) !=
+                                             bar->menuCommands.end();
+    const bool onTitle =
+        window != nullptr && ((id == IDOK && window->doneButton) ||
+                              (id == IDCANCEL && window->cancelButton && !window->doneButton));
+    if (control != nullptr && !IsWindowVisible(control)) control = nullptr;
+    if (control == nullptr && !onBar && !onTitle) {
+        error = "no control, menu-bar button or menu entry with id " + std::to_string(id) +
+                " in the active window \"" + text::Utf16ToUtf8(window != nullptr ? window->text : u"") + "\"";
+        return false;
+    }
+    if (control != nullptr && !IsWindowEnabled(control) && !onBar) {
+        error = "control " + std::to_string(id) + " is disabled";
+        return false;
+    }
     // A menu item chosen closes the pop-up it was in.
     ClosePopupMenus();
-    HWND control = GetDlgItem(target, id);
     const WORD code = control != nullptr ? BN_CLICKED : 0;
     PostMessageW(target, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(id), code),
                  reinterpret_cast<LPARAM>(control));

@@ -14,6 +14,7 @@ struct DialogState {
     DLGPROC procedure = nullptr;
     INT_PTR result = 0;
     bool ended = false;
+    int defaultId = 0;  // DM_SETDEFID's id; 0: none set
     QPointer<QEventLoop> modalLoop;
     QFont font;
     int baseX = 4;  // pixels per 4 horizontal dialog units

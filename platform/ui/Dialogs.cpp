@@ -7,6 +7,7 @@
 #include "platform/sync.h"
 #include "platform/text.h"
 #include "ui/Control.h"
+#include "ui/DialogManager.h"
 #include "ui/DialogState.h"
 #include "ui/MessagePump.h"
 #include "ui/Screen.h"
@@ -94,6 +95,25 @@ LRESULT DefDlgProcW(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
             return 0;
         case WM_INITDIALOG:
             return TRUE;
+        case DM_SETDEFID:
+            if (ui::WindowPart* part = ui::PartOf(dialog); part != nullptr && part->dialog) {
+                part->dialog->defaultId = static_cast<int>(LOWORD(wParam));
+            }
+            return TRUE;
+        case DM_GETDEFID: {
+            ui::WindowPart* part = ui::PartOf(dialog);
+            int id = part != nullptr && part->dialog ? part->dialog->defaultId : 0;
+            if (id == 0) {
+                id = IDOK;
+                for (HWND child : ui::ChildrenOf(dialog)) {
+                    if (ui::IsPushButton(child) && (ui::PartOf(child)->style & 0xF) == BS_DEFPUSHBUTTON) {
+                        id = GetDlgCtrlID(child);
+                        break;
+                    }
+                }
+            }
+            return static_cast<LRESULT>(MAKELPARAM(static_cast<WORD>(id), DC_HASDEFID));
+        }
         default:
             return DefWindowProcW(dialog, message, wParam, lParam);
     }

@@ -57,7 +57,9 @@ QWidget* KeyTarget() {
     return TheScreen();
 }
 
-void SendKey(int key, const QString& text) {
+}  // namespace
+
+void SendKeyToFocus(int key, const QString& text) {
     QWidget* target = KeyTarget();
     if (target == nullptr) {
         return;
@@ -70,6 +72,10 @@ void SendKey(int key, const QString& text) {
         QApplication::sendEvent(still, &release);
     }
 }
+
+namespace {
+
+void SendKey(int key, const QString& text) { SendKeyToFocus(key, text); }
 
 }  // namespace
 
@@ -131,7 +137,7 @@ bool PressKey(const char* name) {
     } kKeys[] = {{"up", Qt::Key_Up},         {"down", Qt::Key_Down},    {"left", Qt::Key_Left},
                  {"right", Qt::Key_Right},   {"enter", Qt::Key_Return}, {"return", Qt::Key_Return},
                  {"escape", Qt::Key_Escape}, {"tab", Qt::Key_Tab},      {"backspace", Qt::Key_Backspace},
-                 {"space", Qt::Key_Space}};
+                 {"space", Qt::Key_Space},   {"f1", Qt::Key_F1}};
     for (const auto& k : kKeys) {
         if (key.compare(QLatin1String(k.name), Qt::CaseInsensitive) == 0) {
             SendKey(k.key, k.key == Qt::Key_Return  ? QStringLiteral("\r")
@@ -199,5 +205,7 @@ std::u16string TitleBarCaption() {
 }
 
 bool TitleBarHasOk() { return TheScreen() != nullptr && TheScreen()->HasOk(); }
+
+bool TitleBarHasCancel() { return TheScreen() != nullptr && TheScreen()->HasCancel(); }
 
 }  // namespace ui

@@ -3,6 +3,7 @@
 // drop-down button opening a pop-up menu. Every button posts WM_COMMAND to the owner.
 #include <QHBoxLayout>
 #include <QPainter>
+#include <QPointer>
 #include <QToolButton>
 
 #include "gfx/GfxInternal.h"
@@ -52,7 +53,7 @@ protected:
     }
 };
 
-QWidget* BuildBar(const SHMENUBARINFO& info, QWidget* strip) {
+QWidget* BuildBar(const SHMENUBARINFO& info, QWidget* strip, std::function<void()>& openMenu) {
     auto* bar = new QWidget(strip);
     bar->setGeometry(strip->rect());
     auto* layout = new QHBoxLayout(bar);
@@ -89,6 +90,12 @@ QWidget* BuildBar(const SHMENUBARINFO& info, QWidget* strip) {
             }
             const MenuTemplate* popup = (button.style & TBSTYLE_DROPDOWN) != 0 ? button.popup : nullptr;
             const UINT command = button.command;
+            if (popup != nullptr && !openMenu) {
+                QPointer<QToolButton> first(tool);
+                openMenu = [first] {
+                    if (first) first->click();
+                };
+            }
             QObject::connect(tool, &QToolButton::clicked, tool, [tool, owner, popup, command] {
                 if (!IsWindow(owner)) {
                     return;
@@ -106,6 +113,31 @@ QWidget* BuildBar(const SHMENUBARINFO& info, QWidget* strip) {
     }
     layout->addStretch(1);
     return bar;
+}
+
+void AddCommands(const MenuItemTemplate* items, std::size_t count, std::vector<int>& commands) {
+    for (std::size_t i = 0; items != nullptr && i < count; ++i) {
+        if (items[i].subItems != nullptr) {
+            AddCommands(items[i].subItems, items[i].subItemCount, commands);
+        } else if (items[i].text != nullptr) {
+            commands.push_back(static_cast<int>(items[i].command));
+        }
+    }
+}
+
+// What a user can send through the bar: its buttons and every entry of its pop-up menus.
+std::vector<int> CommandsOf(const MenuBarTemplate* menuBar) {
+    std::vector<int> commands;
+    for (std::size_t i = 0; menuBar != nullptr && i < menuBar->buttonCount; ++i) {
+        const MenuBarButtonTemplate& button = menuBar->buttons[i];
+        if ((button.style & TBSTYLE_SEP) != 0) continue;
+        if ((button.style & TBSTYLE_DROPDOWN) != 0 && button.popup != nullptr) {
+            AddCommands(button.popup->items, button.popup->itemCount, commands);
+        } else {
+            commands.push_back(static_cast<int>(button.command));
+        }
+    }
+    return commands;
 }
 
 }  // namespace
@@ -136,7 +168,8 @@ BOOL SHCreateMenuBar(SHMENUBARINFO* info) {
     // A child of no window: it lives in the screen's strip and goes with its owner.
     part->style = WS_CHILD;
     part->owner = info->hwndParent;
-    part->widget = ui::BuildBar(*info, ui::TheScreen()->MenuStrip());
+    part->widget = ui::BuildBar(*info, ui::TheScreen()->MenuStrip(), part->openMenu);
+    part->menuCommands = ui::CommandsOf(info->menuBar);
     part->widget->hide();
     object->attachment = std::move(part);
     owner->menuBar = object->handle;

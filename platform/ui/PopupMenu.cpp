@@ -112,6 +112,35 @@ protected:
         PostMessageW(target, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(command), 0), 0);
     }
 
+public:
+    // Keyboard use: the highlighted row moves over entries, skipping separators.
+    void MoveHot(int step) {
+        const int count = static_cast<int>(items_.size());
+        int at = hot_;
+        for (int tries = 0; tries < count; ++tries) {
+            at = at < 0 ? (step > 0 ? 0 : count - 1) : (at + step + count) % count;
+            if (items_[static_cast<std::size_t>(at)].text != nullptr) break;
+        }
+        hot_ = at;
+        update();
+    }
+    // Opens the highlighted sub-menu (true), or chooses the highlighted entry when `choose`.
+    bool Enter(bool choose) {
+        if (hot_ < 0) return false;
+        const MenuItemTemplate& item = items_[static_cast<std::size_t>(hot_)];
+        if (item.subItems != nullptr) {
+            OpenSubMenu(item, hot_);
+            return true;
+        }
+        if (choose) {
+            const HWND target = target_;
+            const UINT command = item.command;
+            ClosePopupMenus();
+            PostMessageW(target, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(command), 0), 0);
+        }
+        return false;
+    }
+
 private:
     int RowAt(int y) const {
         int top = 1;
@@ -203,5 +232,37 @@ void ClosePopupMenus() {
 }
 
 bool PopupMenuOpen() { return !Open().panels.empty(); }
+
+void PopupMenuKey(int key) {
+    auto& panels = Open().panels;
+    if (panels.empty() || !panels.back()) return;
+    MenuPanel* panel = panels.back();
+    switch (key) {
+        case Qt::Key_Up:
+        case Qt::Key_Down:
+            panel->MoveHot(key == Qt::Key_Down ? 1 : -1);
+            break;
+        case Qt::Key_Right:
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+        case Qt::Key_Space:
+            if (panel->Enter(key != Qt::Key_Right) && Open().panels.back()) {
+                Open().panels.back()->MoveHot(1);
+            }
+            break;
+        case Qt::Key_Left:
+            if (panels.size() > 1) {
+                panels.back()->hide();
+                panels.back()->deleteLater();
+                panels.pop_back();
+            }
+            break;
+        case Qt::Key_Escape:
+            ClosePopupMenus();
+            break;
+        default:
+            break;
+    }
+}
 
 }  // namespace ui

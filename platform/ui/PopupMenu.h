@@ -14,5 +14,9 @@ namespace ui {
 void OpenPopupMenu(const MenuTemplate& menu, HWND target, QPoint anchor);
 void ClosePopupMenus();
 bool PopupMenuOpen();
+// A key while a menu is open: Up and Down move the highlight, Right (or Enter) opens the
+// highlighted sub-menu, Left closes the innermost sub-menu, Enter chooses the highlighted
+// entry, Escape closes the menus. Every key is the menu's while it is open.
+void PopupMenuKey(int qtKey);
 
 }  // namespace ui

@@ -38,6 +38,7 @@ public:
 
     QString Caption() const;
     bool HasOk() const;
+    bool HasCancel() const;
 
     // Contents at device resolution, with any open pop-up drawn in its place.
     QImage Grab();
@@ -48,6 +49,8 @@ protected:
 
 private:
     void Layout();
+    QWidget* FocusWidget() const;
+    void MoveFocusInto(HWND window);
 
     QWidget* desktop_ = nullptr;
     TitleBar* titleBar_ = nullptr;
@@ -59,5 +62,9 @@ private:
 
 // The screen made by Initialize, or null.
 Screen* TheScreen();
+
+// A key pressed and released as on a keyboard: to the open pop-up's focus, else the focused
+// widget, else the active window (Input.cpp).
+void SendKeyToFocus(int qtKey, const QString& text);
 
 }  // namespace ui

@@ -14,6 +14,7 @@ BOOL SHInitDialog(SHINITDLGINFO* info) {
     }
     const DWORD flags = info->dwFlags;
     part->doneButton = (flags & SHIDIF_DONEBUTTON) != 0;
+    part->cancelButton = (flags & SHIDIF_CANCELBUTTON) != 0;
     if ((flags & SHIDIF_SIPDOWN) != 0) {
         SHSipPreference(info->hDlg, SIP_DOWN);
     }

@@ -9,6 +9,7 @@
 #include "gfx/GfxInternal.h"
 #include "platform/sync.h"
 #include "ui/Control.h"
+#include "ui/DialogManager.h"
 #include "ui/MessagePump.h"
 #include "ui/Painting.h"
 #include "ui/Screen.h"
@@ -48,6 +49,7 @@ void Initialize(const ScreenOptions& options) {
     RegisterControlClasses();
     RegisterDialogClass();
     RegisterMenuBarClass();
+    InstallDialogManager();
     auto* screen = new Screen(options.width, options.height, options.scale);
     screen->setWindowTitle(QString::fromUtf8(options.windowTitle));
     screen->show();

@@ -1,6 +1,7 @@
 set(AREA_SOURCES
   ComboBoxControl.cpp
   Controls.cpp
+  DialogManager.cpp
   Dialogs.cpp
   Input.cpp
   ListViewControl.cpp

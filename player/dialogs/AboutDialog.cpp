@@ -6,7 +6,8 @@ INT_PTR AboutDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
     (void)lParam;
     switch (message) {
         case WM_INITDIALOG: {
-            SHINITDLGINFO init{SHIDIM_FLAGS, dialog, SHIDIF_SIPDOWN};
+            // The title bar's OK closes it for a user without keys (Enter and Escape do too).
+            SHINITDLGINFO init{SHIDIM_FLAGS, dialog, SHIDIF_DONEBUTTON | SHIDIF_SIPDOWN};
             SHInitDialog(&init);
             return TRUE;
         }

@@ -61,9 +61,12 @@ INT_PTR PlaylistNameDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM 
     (void)lParam;
     switch (message) {
         case WM_INITDIALOG: {
-            // A small centred dialog: it keeps its size, and the panel comes up for typing.
-            SHINITDLGINFO init{SHIDIM_FLAGS, dialog, 0};
+            // A small centred dialog: it keeps its size, and the panel comes up for typing. The
+            // title bar's close mark cancels it for a user without keys (Escape does too);
+            // Enter presses Done.
+            SHINITDLGINFO init{SHIDIM_FLAGS, dialog, SHIDIF_CANCELBUTTON};
             SHInitDialog(&init);
+            SendMessageW(dialog, DM_SETDEFID, IDC_PLAYLIST_NAME_DONE, 0);
             SHSipPreference(dialog, SIP_UP);
             return TRUE;
         }

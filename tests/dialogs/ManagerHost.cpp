@@ -4,6 +4,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "MessageBoxHook.h"
 #include "TestSkin.h"
 #include "platform/automation.h"
 #include "platform/text.h"
@@ -25,7 +26,7 @@ std::string LineForm(const std::vector<std::u16string>& lines) {
 }
 
 void ManagerTest::SetUp() {
-    previousBoxes_ = msgbox::SetHook([this](const msgbox::Box& box) {
+    previousBoxes_ = testsupport::SetMessageBoxHook([this](const msgbox::Box& box) {
         boxes.push_back(box);
         if (!answers.empty()) {
             const int answer = answers.front();
@@ -56,7 +57,7 @@ void ManagerTest::SetUp() {
 void ManagerTest::TearDown() {
     ui::DestroyAllWindows();
     host.reset();
-    msgbox::SetHook(previousBoxes_);
+    testsupport::SetMessageBoxHook(previousBoxes_);
     process::SetHook(previousStarts_);
 }
 

@@ -182,6 +182,13 @@ INT_PTR DialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
             if (id == kButton && code == BN_CLICKED) {
                 WCHAR typed[64];
                 GetDlgItemTextW(dialog, kEdit, typed, 64);
+                if (std::u16string(typed) == u"ask") {
+                    // A question whose safe answer is the default, as a delete confirmation is.
+                    const int answer =
+                        MessageBoxW(dialog, u"Delete it?", u"Test Item", MB_YESNO | MB_DEFBUTTON2);
+                    Report(dialog, u"Answered " + text::FormatInt(answer));
+                    return TRUE;
+                }
                 Report(dialog, u"Typed " + std::u16string(typed));
                 return TRUE;
             }

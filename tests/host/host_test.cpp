@@ -215,6 +215,14 @@ TEST(Host, DialogsDrivenByControlIdWithoutCoordinates) {
         "pick 1001 kiwi\n"
         "pickrow 1002 7\n"
         "dialogs\n"
+        // nothing the user could reach carries 999
+        "command 999\n"
+        // a Yes/No question whose default is No, answered by default and then by the script
+        "type 1003 ask\n"
+        "command 1004\n"
+        "answer 6\n"
+        "command 1004\n"
+        "answer yes\n"
         "quit\n";
     EXPECT_EQ(run.Run({"--item", "Test=" TOVREL_TEST_ITEM}, script), 1);
     const std::string& e = run.Errors();
@@ -225,6 +233,14 @@ TEST(Host, DialogsDrivenByControlIdWithoutCoordinates) {
     EXPECT_TRUE(Has(e, "Test Item: Command 202")) << e;
     EXPECT_TRUE(Has(e, "script line 11: combo box 1001 has no entry \"kiwi\"")) << e;
     EXPECT_TRUE(Has(e, "script line 12: list view 1002 has no row 7")) << e;
+    EXPECT_TRUE(Has(e, "script line 14: no control, menu-bar button or menu entry with id 999")) << e;
+    EXPECT_FALSE(Has(e, "Command 999")) << e;
+    const auto no = e.find("Test Item: Answered 7");
+    const auto yes = e.find("Test Item: Answered 6");
+    EXPECT_NE(no, std::string::npos) << e;
+    EXPECT_NE(yes, std::string::npos) << e;
+    EXPECT_LT(no, yes) << e;
+    EXPECT_TRUE(Has(e, "script line 19: no message box came for answer 6")) << e;
     const std::string listing =
         "dialog \"Item Dialog\" active\n"
         "  1001 combobox sel=\"banana\" items=\"Apple\",\"banana\",\"pear\"\n"

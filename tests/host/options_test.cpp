@@ -10,6 +10,7 @@
 #include "PlayerFolder.h"
 #include "ScriptRunner.h"
 #include "platform/files.h"
+#include "platform/msgbox.h"
 
 namespace fs = std::filesystem;
 
@@ -62,9 +63,10 @@ TEST(HostScript, ParsesCommandsAndNamesTheBadLine) {
     // Dialog commands: the text is the rest of the line, spaces kept.
     commands.clear();
     ASSERT_TRUE(host::ParseScript(
-        "command 40005\npick 1003 my list.pl\npickrow 1002 3\ntype 1008 \ntype 1008 a b\ndialogs\n", "s",
-        commands, error));
-    ASSERT_EQ(commands.size(), 6u);
+        "command 40005\npick 1003 my list.pl\npickrow 1002 3\ntype 1008 \ntype 1008 a b\ndialogs\nanswer 7\n"
+        "answer yes\n",
+        "s", commands, error));
+    ASSERT_EQ(commands.size(), 8u);
     EXPECT_EQ(commands[0].kind, host::ScriptCommand::Kind::Command);
     EXPECT_EQ(commands[0].x, 40005);
     EXPECT_EQ(commands[1].argument, "my list.pl");
@@ -72,9 +74,12 @@ TEST(HostScript, ParsesCommandsAndNamesTheBadLine) {
     EXPECT_EQ(commands[3].argument, "");
     EXPECT_EQ(commands[4].argument, "a b");
     EXPECT_EQ(commands[5].kind, host::ScriptCommand::Kind::Dialogs);
-    for (const char* bad :
-         {"tap 1\n", "wait -4\n", "fly 1 2\n", "move 1 2 3\n", "shot\n", "command\n", "command 1 2\n",
-          "pick 1003\n", "pickrow 1002\n", "pickrow 1002 -1\n", "type x\n"}) {
+    EXPECT_EQ(commands[6].kind, host::ScriptCommand::Kind::Answer);
+    EXPECT_EQ(commands[6].x, IDNO);
+    EXPECT_EQ(commands[7].x, IDYES);
+    for (const char* bad : {"tap 1\n", "wait -4\n", "fly 1 2\n", "move 1 2 3\n", "shot\n", "command\n",
+                            "command 1 2\n", "pick 1003\n", "pickrow 1002\n", "pickrow 1002 -1\n", "type x\n",
+                            "answer\n", "answer 3\n", "answer maybe\n", "answer 6 7\n"}) {
         commands.clear();
         EXPECT_FALSE(host::ParseScript(std::string("wait 1\n") + bad, "s", commands, error)) << bad;
         EXPECT_NE(error.find("s:2:"), std::string::npos) << error;

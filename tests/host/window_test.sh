@@ -1,7 +1,12 @@
 #!/usr/bin/env bash
 # The home screen in a real window: an X server of the test's own (Xvfb), the host started with
-# no platform forced, its window found by title, the skin's play button clicked through XTest,
-# and the window's pixels seen to change. Usage: window_test.sh HOST_EXE
+# no platform forced, its window found by title, and real clicks and keys through XTest:
+# - the skin's play button clicked, and the button then showing the skin's "on" image;
+# - the playlist manager opened from the skin; its about box opened from the menu and closed
+#   with Escape; the name dialog opened and cancelled with Escape, then with the title bar's
+#   close mark;
+# - a message box up over the manager: Down pressed then does not reach the manager's combo box.
+# Usage: window_test.sh HOST_EXE
 set -euo pipefail
 host=$1
 work=$(mktemp -d)
@@ -11,6 +16,7 @@ cleanup() {
   [ -n "$host_pid" ] && kill "$host_pid" 2>/dev/null || true
   [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
   wait 2>/dev/null || true
+  if [ -n "${KEEP_WORK:-}" ]; then rm -rf "$KEEP_WORK"; cp -r "$work" "$KEEP_WORK"; fi
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -33,7 +39,9 @@ done
 export DISPLAY=":$(head -n1 "$work/display")"
 unset QT_QPA_PLATFORM WAYLAND_DISPLAY
 
-mkdir -p "$work/root"
+mkdir -p "$work/root/player/playlists"
+# A second playlist, so that a Down reaching the manager's combo box would change its choice.
+printf '0\r\n' >"$work/root/player/playlists/other.pl"
 # Real-time silent output, so playback lasts long enough to be seen; the default scale of 2.
 "$host" --audio null --device-root "$work/root" --player-dir "$work/root/player" \
   --config "$work/none.conf" >"$work/host.log" 2>&1 &
@@ -60,18 +68,100 @@ for _ in $(seq 100); do
   previous=$sum
 done
 
-# The play button of the default skin: screen (54, 119), shown at twice the size.
+# The play button of the default skin: item (40, 62), 28 x 15, at screen (40, 112); the window
+# shows the screen at twice the size. Its "on" image is at (0, 80) of the skin's bitmap, the
+# "off" one at (150, 80); magenta is transparent.
+skin="$work/root/player/skins/midnight.bmp"
+play_state() {
+  import -window "$window" -crop 56x30+80+224 +repage "$work/play.png"
+  local state
+  for state in on off; do
+    local x=0
+    [ "$state" = off ] && x=150
+    convert "$skin" -crop 28x15+$x+80 +repage -sample 200% -transparent '#FF00FF' "$work/$state.png"
+    # The skin's image over what the window shows: only its opaque pixels can differ.
+    convert "$work/play.png" "$work/$state.png" -composite "$work/$state-over.png"
+    compare -metric AE -fuzz 15% "$work/play.png" "$work/$state-over.png" null: 2>&1 | cut -d' ' -f1
+  done
+}
 xdotool mousemove --window "$window" 108 238 click 1
-changed=0
+shows_on=0
 for _ in $(seq 50); do
   sleep 0.2
-  item "$work/after.png"
-  pixels=$(compare -metric AE "$work/before.png" "$work/after.png" null: 2>&1 || true)
-  if [ "${pixels%% *}" -gt 500 ] 2>/dev/null; then
-    changed=1
+  read -r on off <<<"$(play_state | tr '\n' ' ')"
+  if [ "$on" -lt 40 ] 2>/dev/null && [ "$off" -gt $((on + 100)) ] 2>/dev/null; then
+    shows_on=1
     break
   fi
 done
-[ "$changed" = 1 ] || fail "the window's pixels did not change after the click (differing pixels: $pixels)"
+[ "$shows_on" = 1 ] || fail "the play button does not show the skin's on image after the click (differing pixels: on $on, off $off)"
 kill -0 "$host_pid" 2>/dev/null || fail "the host ended after the click"
-echo "window_test: window $window on $DISPLAY changed in $pixels pixels after the click on play"
+echo "window_test: play shows its on image after the click (differing pixels: on $on, off $off)"
+
+# The screen below the title bar (whose clock changes on its own).
+screen() { import -window "$window" -crop 480x588+0+52 +repage "$1"; }
+same() { [ "$(compare -metric AE "$1" "$2" null: 2>&1 | cut -d' ' -f1)" -lt 50 ] 2>/dev/null; }
+# Waits until the screen stops changing; leaves it in $1.
+settle() {
+  local previous="" sum
+  for _ in $(seq 40); do
+    sleep 0.15
+    screen "$1"
+    sum=$(md5sum <"$1")
+    [ "$sum" = "$previous" ] && return 0
+    previous=$sum
+  done
+}
+click() { xdotool mousemove --window "$window" "$(($1 * 2))" "$(($2 * 2))" click 1; }
+key() { xdotool key --window "$window" "$1"; }
+
+# Stop (item (104, 62), 28 x 15), so that nothing moves on the screen by itself; then the
+# manager, from the skin's playlist button (screen (221, 119)).
+click 118 119
+sleep 0.3
+click 221 119
+settle "$work/manager.png"
+
+# "Menu" at the left of the menu bar; its pop-up rows: Playlist (189), Skins (209), Help
+# (236), About (256), Cancel (283).
+click 20 307
+settle "$work/menu.png"
+click 30 256
+settle "$work/about.png"
+same "$work/about.png" "$work/manager.png" && fail "the about box did not open"
+key Escape
+settle "$work/after-about.png"
+same "$work/after-about.png" "$work/manager.png" || fail "Escape did not close the about box"
+echo "window_test: the about box closes with Escape"
+
+# Playlist > Create: the name dialog, cancelled with Escape, then with the title bar's close mark.
+for how in escape mark; do
+  click 20 307
+  settle "$work/menu.png"
+  click 30 189
+  settle "$work/sub.png"
+  click 100 190
+  settle "$work/name-$how.png"
+  same "$work/name-$how.png" "$work/manager.png" && fail "the name dialog did not open"
+  if [ "$how" = escape ]; then key Escape; else click 226 13; fi
+  settle "$work/after-name-$how.png"
+  same "$work/after-name-$how.png" "$work/manager.png" || fail "the name dialog was not cancelled ($how)"
+done
+echo "window_test: the name dialog cancels with Escape and with the title bar's close mark"
+
+# Playlist > Delete on default.pl: its refusal shows in a message box; Down must not reach the
+# manager's combo box behind it, Enter closes the box.
+click 20 307
+settle "$work/menu.png"
+click 30 189
+settle "$work/sub.png"
+click 100 210
+settle "$work/box.png"
+same "$work/box.png" "$work/manager.png" && fail "no message box came"
+key Down
+sleep 0.3
+key Return
+settle "$work/after-box.png"
+same "$work/after-box.png" "$work/manager.png" || fail "a key pressed while the message box was up reached the manager"
+kill -0 "$host_pid" 2>/dev/null || fail "the host ended"
+echo "window_test: keys pressed while a message box is up do not reach the manager"

@@ -1,4 +1,4 @@
-// Message boxes: the hook tests install, the presenter, and the default answer.
+// Message boxes: the handler that answers them, and the default answer without one.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -9,9 +9,9 @@
 
 namespace {
 
-TEST(MessageBoxes, HookSeesEveryBoxAndAnswersIt) {
+TEST(MessageBoxes, PresenterSeesEveryBoxAndAnswersIt) {
     std::vector<msgbox::Box> seen;
-    auto previous = msgbox::SetHook([&](const msgbox::Box& box) {
+    auto previous = msgbox::SetPresenter([&](const msgbox::Box& box) {
         seen.push_back(box);
         return IDNO;
     });
@@ -25,17 +25,35 @@ TEST(MessageBoxes, HookSeesEveryBoxAndAnswersIt) {
     EXPECT_EQ(seen[0].type, MB_YESNO | MB_ICONQUESTION);
     EXPECT_EQ(seen[1].text, u"");
     EXPECT_EQ(seen[1].caption, u"Error");
+    msgbox::SetPresenter(previous);
+}
 
-    // Without a hook the presenter answers; with neither, the default button does.
-    msgbox::SetHook(nullptr);
-    auto presenter = msgbox::SetPresenter([](const msgbox::Box&) { return IDCANCEL; });
-    EXPECT_EQ(MessageBoxW(nullptr, u"p", u"", MB_OKCANCEL), IDCANCEL);
-    msgbox::SetPresenter(nullptr);
-    EXPECT_EQ(MessageBoxW(nullptr, u"d", u"", MB_OKCANCEL), IDOK);
-    EXPECT_EQ(MessageBoxW(nullptr, u"d", u"", MB_OKCANCEL | MB_DEFBUTTON2), IDCANCEL);
-    EXPECT_EQ(MessageBoxW(nullptr, u"d", u"", MB_YESNOCANCEL), IDYES);
-    msgbox::SetPresenter(presenter);
-    msgbox::SetHook(previous);
+TEST(MessageBoxes, WithoutAPresenterTheDefaultButtonAnswers) {
+    auto previous = msgbox::SetPresenter(nullptr);
+    struct Case {
+        UINT type;
+        std::vector<int> buttons;
+        int enter;   // the default button, the headless answer
+        int escape;  // what Escape presses
+    };
+    const Case cases[] = {
+        {MB_OK, {IDOK}, IDOK, IDOK},
+        {MB_OK | MB_DEFBUTTON2, {IDOK}, IDOK, IDOK},
+        {MB_OKCANCEL, {IDOK, IDCANCEL}, IDOK, IDCANCEL},
+        {MB_OKCANCEL | MB_DEFBUTTON2, {IDOK, IDCANCEL}, IDCANCEL, IDCANCEL},
+        {MB_YESNO, {IDYES, IDNO}, IDYES, IDNO},
+        // A delete confirmation: unanswered, nothing is deleted.
+        {MB_YESNO | MB_DEFBUTTON2 | MB_ICONQUESTION, {IDYES, IDNO}, IDNO, IDNO},
+        {MB_YESNOCANCEL, {IDYES, IDNO, IDCANCEL}, IDYES, IDCANCEL},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type);
+        EXPECT_EQ(msgbox::ButtonsOf(c.type), c.buttons);
+        EXPECT_EQ(MessageBoxW(nullptr, u"d", u"", c.type), c.enter);
+        EXPECT_EQ(msgbox::DefaultButton(c.type), c.enter);
+        EXPECT_EQ(msgbox::EscapeButton(c.type), c.escape);
+    }
+    msgbox::SetPresenter(previous);
 }
 
 }  // namespace

@@ -14,7 +14,7 @@
 int main(int argc, char** argv) {
     if (argc != 4) return 2;
     files::SetDeviceRoot(argv[1]);
-    msgbox::SetHook([](const msgbox::Box&) { return IDOK; });
+    msgbox::SetPresenter([](const msgbox::Box&) { return IDOK; });
     const std::u16string path = text::Utf8ToUtf16(argv[2]);
     const int entries = std::atoi(argv[3]);
     auto playlists = std::make_unique<Playlist[]>(2);

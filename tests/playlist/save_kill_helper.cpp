@@ -45,7 +45,7 @@ int main(int argc, char** argv) {
     killAt = std::atoi(argv[3]);
     killAfter = std::strcmp(argv[4], "after") == 0;
     files::SetDeviceRoot(root);
-    msgbox::SetHook([](const msgbox::Box&) { return IDOK; });
+    msgbox::SetPresenter([](const msgbox::Box&) { return IDOK; });
     if (mode == "settings") {
         registry::SetString(HKEY_LOCAL_MACHINE, kPlayerItemKey, kPlayerItemValue,
                             u"\\Player\\tovrelplayer.dll");

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "ItemHost.h"
+#include "MessageBoxHook.h"
 #include "TestSkin.h"
 #include "platform/msgbox.h"
 #include "platform/text.h"
@@ -151,7 +152,7 @@ TEST_F(ControlsTest, AFailingSaveIsToldOnceAndPlaybackGoesOn) {
     std::filesystem::create_directories(host.root() / "player" / "playlists" / "default.pl.tmp" /
                                         "in-the-way");
     std::vector<std::u16string> captions;
-    msgbox::SetHook([&](const msgbox::Box& box) {
+    testsupport::SetMessageBoxHook([&](const msgbox::Box& box) {
         captions.push_back(box.caption);
         return IDOK;
     });
@@ -163,7 +164,7 @@ TEST_F(ControlsTest, AFailingSaveIsToldOnceAndPlaybackGoesOn) {
         EXPECT_EQ(host.Status().entry, entry);
         EXPECT_EQ(host.Status().playState, 1);
     }
-    msgbox::SetHook(nullptr);
+    testsupport::SetMessageBoxHook(nullptr);
     EXPECT_EQ(captions, std::vector<std::u16string>{u"Error writing playlist"});
 }
 

@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "ItemHost.h"
+#include "MessageBoxHook.h"
 #include "TestSkin.h"
 #include "platform/msgbox.h"
 #include "platform/text.h"
@@ -89,13 +90,13 @@ TEST(PlaybackEndToEnd, UnplayableEntryIsPassedOverWithoutAMessage) {
     const auto tracks = DemoTracks();
     ItemHost host({tracks[0]}, {u"\\player\\playlists\\config", u"\\player\\audio\\missing.mp3"});
     int boxes = 0;
-    msgbox::SetHook([&](const msgbox::Box&) {
+    testsupport::SetMessageBoxHook([&](const msgbox::Box&) {
         ++boxes;
         return IDOK;
     });
     host.Start();
     const std::vector<Pcm> played = PlayThrough(host, 1);
-    msgbox::SetHook(nullptr);
+    testsupport::SetMessageBoxHook(nullptr);
     EXPECT_EQ(boxes, 0);
     EXPECT_FALSE(played[0].samples.empty());
     EXPECT_EQ(host.Status().playState, 0);
@@ -136,13 +137,13 @@ TEST(PlayCurrentEntry, NoPlayableEntryShowsOneMessageAndStaysStopped) {
         WritePlaylist(host, c.playlist);
         host.Start();
         std::vector<msgbox::Box> boxes;
-        msgbox::SetHook([&](const msgbox::Box& box) {
+        testsupport::SetMessageBoxHook([&](const msgbox::Box& box) {
             boxes.push_back(box);
             return IDOK;
         });
         host.Tap(kPlayRect);
         host.Run(50);
-        msgbox::SetHook(nullptr);
+        testsupport::SetMessageBoxHook(nullptr);
         ASSERT_EQ(boxes.size(), 1u) << c.name;
         EXPECT_EQ(boxes[0].text, u"No valid song available for playback on current playlist.") << c.name;
         EXPECT_EQ(boxes[0].caption, u"Tovrel Player") << c.name;
@@ -207,13 +208,13 @@ TEST(PlayCurrentEntry, NoSoundDeviceShowsOneMessageAndKeepsTheCurrentEntry) {
     host.Start();
     wave::SetBackend("none");
     std::vector<msgbox::Box> boxes;
-    msgbox::SetHook([&](const msgbox::Box& box) {
+    testsupport::SetMessageBoxHook([&](const msgbox::Box& box) {
         boxes.push_back(box);
         return IDOK;
     });
     host.Tap(kPlayRect);
     host.Run(50);
-    msgbox::SetHook(nullptr);
+    testsupport::SetMessageBoxHook(nullptr);
     wave::SetBackend("null");
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text, u"No sound device could be opened.");

@@ -8,6 +8,7 @@
 #include <iterator>
 
 #include "ItemHost.h"
+#include "MessageBoxHook.h"
 #include "TestSkin.h"
 #include "platform/msgbox.h"
 #include "platform/sync.h"
@@ -77,7 +78,7 @@ TEST(RefreshProtocol, StartUpWithoutSettingsReportsBothFilesAndStillStarts) {
     ItemHost host(DemoTracks());
     std::filesystem::remove(host.root() / "player" / "playlists" / "config");
     std::vector<msgbox::Box> boxes;
-    msgbox::SetHook([&](const msgbox::Box& box) {
+    testsupport::SetMessageBoxHook([&](const msgbox::Box& box) {
         boxes.push_back(box);
         return IDOK;
     });
@@ -91,7 +92,7 @@ TEST(RefreshProtocol, StartUpWithoutSettingsReportsBothFilesAndStillStarts) {
         host.Run(5);
     }
     EXPECT_EQ(boxes.size(), shown);
-    msgbox::SetHook(nullptr);
+    testsupport::SetMessageBoxHook(nullptr);
     // The start-up's own two messages, in this order (the playlist reader and the skin loader
     // add theirs about the files they could not find).
     std::vector<msgbox::Box> own;
@@ -145,12 +146,12 @@ TEST(RefreshProtocol, StartUpFallsBackToTheFirstSkinThatLoads) {
         std::ofstream(config, std::ios::binary | std::ios::trunc) << "default.pl\r\n" << c.name << "\r\n";
         const std::string before = FileBytes(config);
         std::vector<msgbox::Box> boxes;
-        msgbox::SetHook([&](const msgbox::Box& box) {
+        testsupport::SetMessageBoxHook([&](const msgbox::Box& box) {
             boxes.push_back(box);
             return IDOK;
         });
         host.Start();
-        msgbox::SetHook(nullptr);
+        testsupport::SetMessageBoxHook(nullptr);
         EXPECT_EQ(host.record().cyp, UINT(kItemHeight));
         host.Run(50);
         EXPECT_TRUE(host.AreaHas(kPlaylistRect, kPlaylistOff));
@@ -167,13 +168,13 @@ TEST(RefreshProtocol, StartUpFallsBackToTheFirstSkinThatLoads) {
 TEST(RefreshProtocol, WithoutAnySkinTheItemKeepsAStripWithANotice) {
     ItemHost host(DemoTracks());
     std::filesystem::remove_all(host.root() / "player" / "skins");
-    msgbox::SetHook([](const msgbox::Box&) { return IDOK; });
+    testsupport::SetMessageBoxHook([](const msgbox::Box&) { return IDOK; });
     host.Start();
     host.Run(50);
     EXPECT_EQ(host.record().cyp, 20u);
     EXPECT_TRUE(host.AreaHas(RECT{0, 0, kItemWidth, 20}, kTodayText));
     int shown = 0;
-    msgbox::SetHook([&](const msgbox::Box&) {
+    testsupport::SetMessageBoxHook([&](const msgbox::Box&) {
         ++shown;
         return IDOK;
     });
@@ -181,7 +182,7 @@ TEST(RefreshProtocol, WithoutAnySkinTheItemKeepsAStripWithANotice) {
         host.Query();
         host.Run(5);
     }
-    msgbox::SetHook(nullptr);
+    testsupport::SetMessageBoxHook(nullptr);
     EXPECT_EQ(shown, 0);
     EXPECT_EQ(host.record().cyp, 20u);
 }
@@ -210,12 +211,12 @@ TEST(RefreshProtocol, EmptyOrUnreadableSettingsStartWithTheDefaults) {
         const fs::path config = host.root() / "player" / "playlists" / "config";
         c.damage(config);
         std::vector<std::u16string> texts;
-        msgbox::SetHook([&](const msgbox::Box& box) {
+        testsupport::SetMessageBoxHook([&](const msgbox::Box& box) {
             texts.push_back(box.text);
             return IDOK;
         });
         host.Start();
-        msgbox::SetHook(nullptr);
+        testsupport::SetMessageBoxHook(nullptr);
         const std::vector<std::u16string> expected = c.readConfigError
                                                          ? std::vector<std::u16string>{u"Error in ReadConfig"}
                                                          : std::vector<std::u16string>{};

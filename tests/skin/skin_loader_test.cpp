@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "GfxTestSupport.h"
+#include "MessageBoxHook.h"
 #include "SkinFixture.h"
 #include "platform/msgbox.h"
 #include "platform/text.h"
@@ -21,12 +22,12 @@ namespace {
 class BoxRecorder {
 public:
     BoxRecorder() {
-        previous_ = msgbox::SetHook([this](const msgbox::Box& b) {
+        previous_ = testsupport::SetMessageBoxHook([this](const msgbox::Box& b) {
             boxes.push_back(b);
             return IDOK;
         });
     }
-    ~BoxRecorder() { msgbox::SetHook(previous_); }
+    ~BoxRecorder() { testsupport::SetMessageBoxHook(previous_); }
     std::vector<msgbox::Box> boxes;
 
 private:

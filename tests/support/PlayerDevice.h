@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "ByteFiles.h"
+#include "MessageBoxHook.h"
 #include "TempDevice.h"
 #include "lists/PlayerFolder.h"
 #include "platform/files.h"
@@ -25,13 +26,13 @@ public:
         std::filesystem::create_directories(device_.Root() / "Player" / "playlists");
         registry::SetString(HKEY_LOCAL_MACHINE, kPlayerItemKey, kPlayerItemValue,
                             u"\\Player\\tovrelplayer.dll");
-        previousHook_ = msgbox::SetHook([this](const msgbox::Box& box) {
+        previousHook_ = testsupport::SetMessageBoxHook([this](const msgbox::Box& box) {
             boxes.push_back(box);
             return IDOK;
         });
     }
     ~PlayerDevice() {
-        msgbox::SetHook(previousHook_);
+        testsupport::SetMessageBoxHook(previousHook_);
         registry::DeleteKey(HKEY_LOCAL_MACHINE, kPlayerItemKey);
     }
     PlayerDevice(const PlayerDevice&) = delete;

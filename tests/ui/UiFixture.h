@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "MessageBoxHook.h"
 #include "platform/msgbox.h"
 #include "platform/ui.h"
 
@@ -11,7 +12,7 @@ protected:
     void SetUp() override { ui::Initialize(); }
     void TearDown() override {
         ui::DestroyAllWindows();
-        msgbox::SetHook(nullptr);
+        testsupport::SetMessageBoxHook(nullptr);
         msgbox::SetPresenter(nullptr);
         ui::RunFor(0);
     }

@@ -93,3 +93,55 @@ TEST_F(UiMenuBars, ImageButtonsPostTheirCommandsToTheActiveOwner) {
 }
 
 }  // namespace
+
+namespace {
+
+const MenuItemTemplate kDeep[] = {{u"Deep", 403, nullptr, 0}};
+const MenuItemTemplate kItems[] = {
+    {u"A", 401, nullptr, 0},
+    {nullptr, 0, nullptr, 0},
+    {u"Sub", 0, kDeep, std::size(kDeep)},
+    {u"B", 402, nullptr, 0},
+};
+const MenuTemplate kMenu = {kItems, std::size(kItems)};
+const MenuBarButtonTemplate kMenuButtons[] = {
+    {I_IMAGENONE, 0, TBSTYLE_DROPDOWN | TBSTYLE_AUTOSIZE, u"Menu", &kMenu},
+    {I_IMAGENONE, 404, TBSTYLE_BUTTON | TBSTYLE_AUTOSIZE, u"Go", nullptr},
+};
+const MenuBarTemplate kMenuBar = {kMenuButtons, std::size(kMenuButtons)};
+
+TEST_F(UiMenuBars, KeysOpenTheMenuMoveInItAndChoose) {
+    g_commands.clear();
+    HWND dialog = CreateDialogIndirectParamW(nullptr, &kPlain, nullptr, CommandDialogProc, 0);
+    SHMENUBARINFO info{};
+    info.cbSize = sizeof info;
+    info.hwndParent = dialog;
+    info.menuBar = &kMenuBar;
+    ASSERT_TRUE(SHCreateMenuBar(&info));
+    ShowWindow(dialog, SW_SHOW);
+    const struct {
+        std::vector<const char*> keys;
+        std::vector<WPARAM> sent;
+    } cases[] = {
+        {{"f1", "down", "enter"}, {MAKEWPARAM(401, 0)}},
+        {{"f1", "down", "down", "right", "enter"}, {MAKEWPARAM(403, 0)}},  // past the separator
+        {{"f1", "down", "down", "enter", "enter"}, {MAKEWPARAM(403, 0)}},
+        {{"f1", "up", "enter"}, {MAKEWPARAM(402, 0)}},
+        {{"f1", "down", "down", "right", "left", "down", "enter"}, {MAKEWPARAM(402, 0)}},
+        // Escape closes the menu, not the dialog; keys meanwhile are the menu's.
+        {{"f1", "a", "escape"}, {}},
+        {{"f1", "escape", "escape"}, {MAKEWPARAM(IDCANCEL, 0)}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.keys.back()) + " after " + std::to_string(c.keys.size()) + " keys");
+        g_commands.clear();
+        for (const char* key : c.keys) {
+            ASSERT_TRUE(ui::PressKey(key));
+            ui::RunFor(0);
+        }
+        EXPECT_EQ(g_commands, c.sent);
+    }
+    DestroyWindow(dialog);
+}
+
+}  // namespace

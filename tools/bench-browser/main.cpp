@@ -96,7 +96,7 @@ int main(int argc, char** argv) {
     }
     files::SetDeviceRoot(root);
     ui::Initialize();
-    msgbox::SetHook([](const msgbox::Box&) { return IDOK; });
+    msgbox::SetPresenter([](const msgbox::Box&) { return IDOK; });
 
     const double plain = BestMilliseconds(rounds, [&] {
         std::vector<std::string> names;

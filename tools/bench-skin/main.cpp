@@ -106,7 +106,7 @@ int main(int argc, char** argv) {
     if (parse) return BenchParse(folder);
     files::SetDeviceRoot(folder);
     bool failed = false;
-    msgbox::SetHook([&](const msgbox::Box&) {
+    msgbox::SetPresenter([&](const msgbox::Box&) {
         failed = true;
         return IDOK;
     });

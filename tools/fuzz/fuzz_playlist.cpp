@@ -23,7 +23,7 @@ struct Device {
         // A song that fuzzed paths may name, so that both kinds of entry are exercised.
         std::filesystem::create_directories(root / "M");
         std::ofstream(root / "M" / "a.mp3") << "x";
-        msgbox::SetHook([](const msgbox::Box&) { return IDOK; });
+        msgbox::SetPresenter([](const msgbox::Box&) { return IDOK; });
         file = root / "p.pl";
     }
 };

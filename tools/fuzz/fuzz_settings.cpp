@@ -23,7 +23,7 @@ struct Device {
         const std::filesystem::path& root = fuzz::ScratchRoot("settings");
         std::filesystem::create_directories(root / "P" / "playlists");
         registry::SetString(HKEY_LOCAL_MACHINE, kPlayerItemKey, kPlayerItemValue, u"\\P\\tovrelplayer.dll");
-        msgbox::SetHook([](const msgbox::Box&) { return IDOK; });
+        msgbox::SetPresenter([](const msgbox::Box&) { return IDOK; });
         config = root / "P" / "playlists" / "config";
     }
 };

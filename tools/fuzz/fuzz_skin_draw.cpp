@@ -45,7 +45,7 @@ struct Device {
     Device() {
         const std::filesystem::path& root = fuzz::ScratchRoot("skin");
         std::ofstream(root / "skin.bmp", std::ios::binary) << SmallBitmap();
-        msgbox::SetHook([](const msgbox::Box&) { return IDOK; });
+        msgbox::SetPresenter([](const msgbox::Box&) { return IDOK; });
         skin = root / "s.xml";
         view.Bind(layout, nullptr, nullptr);
     }

@@ -97,7 +97,7 @@ int RunRender(const RenderOptions& o) {
     if (const ToolStatus status = CheckSkinFile(o.skin); status != kStatusOk) return status;
     const std::u16string file = MountSkinFolder(o.skin);
     bool parseFailed = false;
-    msgbox::SetHook([&](const msgbox::Box& box) {
+    msgbox::SetPresenter([&](const msgbox::Box& box) {
         std::cerr << text::Utf16ToUtf8(box.caption) << ": " << text::Utf16ToUtf8(box.text) << '\n';
         parseFailed = true;
         return IDOK;

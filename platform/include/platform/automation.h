@@ -9,7 +9,10 @@ namespace ui::automation {
 
 // The active top-level window (the one whose menu bar shows) receives WM_COMMAND id: with
 // BN_CLICKED and the control as from a control of that id when it has one, else as from a menu
-// item (code 0, no control). Posted, as the device's buttons do. False without an active window.
+// item (code 0, no control). Posted, as the device's buttons do. Refused (false, with the
+// reason) without an active window, and for an id that nothing the user can reach carries: no
+// visible control, no button or menu entry of the window's menu bar, nor the title bar's OK
+// (IDOK) or close mark (IDCANCEL); also for a disabled control.
 bool Command(int id, std::string& error);
 // Selects the entry whose text is `text` (UTF-8, compared exactly) in combo box or list view id
 // of the active dialog (else of the topmost open dialog that has such a control) and sends the

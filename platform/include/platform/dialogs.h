@@ -15,6 +15,13 @@ constexpr DWORD DS_SETFONT = 0x0040;
 constexpr DWORD DS_MODALFRAME = 0x0080;
 constexpr DWORD DS_CENTER = 0x0800;
 
+// The default button, the one Enter presses when the focus is not on a push button. GETDEFID
+// answers MAKELPARAM(id, DC_HASDEFID): the id set by SETDEFID (wParam), else the first
+// BS_DEFPUSHBUTTON control, else IDOK (1).
+constexpr UINT DM_GETDEFID = WM_USER + 0;
+constexpr UINT DM_SETDEFID = WM_USER + 1;
+constexpr WORD DC_HASDEFID = 0x534B;
+
 // One control of a template. className is a control class (controls.h) or a registered class.
 struct DialogItemTemplate {
     LPCWSTR className;
@@ -57,6 +64,12 @@ INT_PTR DialogBoxIndirectParamW(HINSTANCE instance, const DialogTemplate* dialog
 // dialog stays until DestroyWindow.
 BOOL EndDialog(HWND dialog, INT_PTR result);
 // The default dialog handling that a dialog procedure's FALSE answer falls back to.
+//
+// Every dialog, modeless ones included, gets the dialog manager's keys: Enter sends WM_COMMAND
+// with the focused push button's id, else the default button's (DM_GETDEFID); Escape sends
+// IDCANCEL; both as from the control of that id when there is one (BN_CLICKED), and nothing
+// when that control is disabled. Keys go to the dialog that holds the focus, else to the
+// active window.
 LRESULT DefDlgProcW(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 
 BOOL SetDlgItemTextW(HWND dialog, int id, LPCWSTR text);

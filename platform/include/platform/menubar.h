@@ -16,6 +16,7 @@ constexpr DWORD SHIDIF_SIZEDLG = 0x0002;            // fit the work area above t
 constexpr DWORD SHIDIF_SIZEDLGFULLSCREEN = 0x0004;  // fill the work area
 constexpr DWORD SHIDIF_SIPDOWN = 0x0008;            // lower the soft input panel
 constexpr DWORD SHIDIF_FULLSCREENNOMENUBAR = 0x0010;
+constexpr DWORD SHIDIF_CANCELBUTTON = 0x0080;  // the title bar shows a close mark, sending IDCANCEL (2)
 
 struct SHINITDLGINFO {
     DWORD dwMask;

@@ -1,11 +1,12 @@
 // Message boxes. MessageBoxW shows a modal box and returns the button pressed. Every box goes
-// through one service: a test installs a hook to see each box (owner, text, caption, flags) and
-// answer it; the UI layer installs the presenter that shows boxes on screen. With neither, the
-// box is written to standard error and answered with its default button.
+// through one service and its one presenter: the UI layer installs the one that shows boxes on
+// screen, a headless host one that answers them its own way. Without a presenter the box is
+// written to standard error and answered with its default button.
 #pragma once
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/messages.h"
 
@@ -42,11 +43,18 @@ struct Box {
     UINT type;
 };
 
+// The buttons of a box of this type, left to right.
+std::vector<int> ButtonsOf(UINT type);
+// The button Enter presses: the first, or the second with MB_DEFBUTTON2.
+int DefaultButton(UINT type);
+// The button Escape presses: Cancel where the box has one, No for Yes/No (the answer that
+// changes nothing), else OK.
+int EscapeButton(UINT type);
+
 // Returns the button id the box is answered with.
 using Handler = std::function<int(const Box&)>;
 
-// The test hook wins over the presenter. Installing returns the previous handler.
-Handler SetHook(Handler hook);
+// Installs the presenter (null: none); returns the previous one.
 Handler SetPresenter(Handler presenter);
 
 }  // namespace msgbox

@@ -313,16 +313,18 @@ void StylusDown(int x, int y);
 void StylusMove(int x, int y);
 void StylusUp(int x, int y);
 void Tap(int x, int y);
-// Key names: up, down, left, right, enter, escape, tab, a single character, or a word typed
-// letter by letter ("text:Rock"). Sent to the focused control, or to the active window.
+// Key names: up, down, left, right, enter, escape, tab, space, backspace, f1 (the left soft
+// key, which opens the active window's menu), a single character, or a word typed letter by
+// letter ("text:Rock"). Sent to the focused control, or to the active window.
 bool PressKey(const char* name);
 
 // The screen's work area (between title bar and menu-bar strip), in screen coordinates.
 RECT WorkArea();
 // Whether the soft input panel is up.
 bool IsSipUp();
-// The title bar's text and whether it shows the OK button.
+// The title bar's text and whether it shows the OK button (IDOK) or the close mark (IDCANCEL).
 std::u16string TitleBarCaption();
 bool TitleBarHasOk();
+bool TitleBarHasCancel();
 
 }  // namespace ui

@@ -4,7 +4,7 @@
 #include "platform/files.h"
 #include "platform/text.h"
 #include "playlist/Playlist.h"
-#include "shell/AppState.h"
+#include "shell/PlayerShell.h"
 
 namespace {
 
@@ -18,7 +18,7 @@ struct Resume {
 
 Resume g_resume;
 
-std::u16string ResumePath() { return std::u16string(appState.playlistsFolder) + kResumeFileName; }
+std::u16string ResumePath() { return std::u16string(Shell().State().playlistsFolder) + kResumeFileName; }
 
 bool ReadWhole(const std::u16string& path, std::string& bytes) {
     HANDLE file =
@@ -51,8 +51,8 @@ void LoadResume() {
     }
     g_resume.point = point;
     g_resume.armed = true;
-    skinView.SetVolume(point.volume);
-    appState.volumeLevel = point.volume;
+    Shell().View().SetVolume(point.volume);
+    Shell().State().volumeLevel = point.volume;
 }
 
 int TakeResumePosition(const WCHAR* path) {
@@ -61,20 +61,21 @@ int TakeResumePosition(const WCHAR* path) {
     }
     g_resume.armed = false;
     const ResumePoint& point = g_resume.point;
-    const bool same = path != nullptr && point.playlist == std::u16string_view(settings.playlistName) &&
-                      point.entry == settings.playlist.current && point.path == std::u16string_view(path);
+    const bool same =
+        path != nullptr && point.playlist == std::u16string_view(Shell().Settings().playlistName) &&
+        point.entry == Shell().Settings().playlist.current && point.path == std::u16string_view(path);
     return same ? point.positionMs : 0;
 }
 
 void SaveResume(int positionMs) {
     ResumePoint point;
-    point.volume = skinView.GetVolume();
-    point.playlist = settings.playlistName;
-    const PlaylistEntry* entry = CurrentEntry(settings.playlist);
-    if (entry == nullptr || point.playlist.empty() || appState.playlistsFolder[0] == 0) {
+    point.volume = Shell().View().GetVolume();
+    point.playlist = Shell().Settings().playlistName;
+    const PlaylistEntry* entry = CurrentEntry(Shell().Settings().playlist);
+    if (entry == nullptr || point.playlist.empty() || Shell().State().playlistsFolder[0] == 0) {
         return;
     }
-    point.entry = settings.playlist.current;
+    point.entry = Shell().Settings().playlist.current;
     point.path = entry->path;
     point.positionMs = positionMs > 0 ? positionMs : 0;
     g_resume.point = point;
@@ -86,15 +87,16 @@ void SaveResume(int positionMs) {
 }
 
 void SaveResumeAtExit() {
-    if (appState.playlistsFolder[0] == 0) {
+    if (Shell().State().playlistsFolder[0] == 0) {
         return;  // never started: nothing to remember
     }
-    if (appState.isPlaying && appState.engine) {
-        SaveResume(appState.engine->GetPosition());
+    if (Shell().State().isPlaying && Shell().State().engine) {
+        SaveResume(Shell().State().engine->GetPosition());
         return;
     }
-    const PlaylistEntry* entry = CurrentEntry(settings.playlist);
+    const PlaylistEntry* entry = CurrentEntry(Shell().Settings().playlist);
     const ResumePoint& last = g_resume.point;
-    const bool same = entry != nullptr && last.entry == settings.playlist.current && last.path == entry->path;
+    const bool same =
+        entry != nullptr && last.entry == Shell().Settings().playlist.current && last.path == entry->path;
     SaveResume(same ? last.positionMs : 0);
 }

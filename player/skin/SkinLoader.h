@@ -8,15 +8,32 @@
 // problem of a skin file.)
 #pragma once
 
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/gfx.h"
 #include "skin/SkinLayout.h"
 #include "skinfile/SkinParser.h"
 
 // Loads skinsFolder + skinFile (device paths; the folder with its trailing backslash) into
-// layout. Always returns true.
+// layout. Always returns true. The loader's messages are shown once the layout is whole again.
 bool LoadSkin(SkinLayout& layout, std::u16string_view skinsFolder, std::u16string_view skinFile);
+
+// A message of the loader: shown with no owner, the stop icon and the skin file's name as the
+// caption.
+struct SkinLoadMessage {
+    std::u16string text;
+    std::u16string caption;
+};
+using SkinLoadMessages = std::vector<SkinLoadMessage>;
+
+// The same, but the messages are added to `messages` and not shown: a caller that loads into a
+// layout of its own shows them when the skin in use is whole again (ShowSkinLoadMessages), so
+// that no message box's modal loop paints a half-loaded layout.
+bool LoadSkin(SkinLayout& layout, std::u16string_view skinsFolder, std::u16string_view skinFile,
+              SkinLoadMessages& messages);
+void ShowSkinLoadMessages(const SkinLoadMessages& messages);
 
 // Which element images a skin provides (cut from the bitmap): "on" images of elements 0 to 6,
 // "off" images of play, thumb, knob and playlist button.

@@ -90,8 +90,8 @@ bool ApplySkinChoice(HWND dialog) {
     }
     const std::u16string previous = SkinInUse();
     PlayerShell& shell = Shell();
-    // Built whole into a layout of its own while the skin in use stays as it is; its messages
-    // are shown only once one of the two is in use again.
+    // Built whole into a layout of its own while the skin in use stays as it is. Its messages
+    // wait until a whole skin is in use again: the new one, or the old one kept.
     auto skin = std::make_unique<SkinLayout>();
     SkinLoadMessages messages;
     LoadSkin(*skin, shell.State().skinsFolder, chosen, messages);

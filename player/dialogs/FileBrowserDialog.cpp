@@ -11,7 +11,7 @@
 #include "platform/msgbox.h"
 #include "resources/BrowserTemplates.h"
 #include "resources/Resources.h"
-#include "shell/AppState.h"
+#include "shell/PlayerShell.h"
 
 namespace {
 
@@ -66,7 +66,7 @@ void OnPaint(HWND dialog) {
 void OnDone(HWND dialog) {
     EndDialog(dialog, IDOK);
     DestroyWindow(dialog);
-    if (HWND manager = LiveDialog(appState.playlistDialog)) {
+    if (HWND manager = LiveDialog(Shell().State().playlistDialog)) {
         SetActiveWindow(manager);
     }
 }
@@ -108,7 +108,7 @@ void OnFolderChosen(HWND dialog) {
 }
 
 void AddSelectedFiles() {
-    HWND dialog = LiveDialog(appState.browserDialog);
+    HWND dialog = LiveDialog(Shell().State().browserDialog);
     if (dialog == nullptr) {
         return;
     }
@@ -118,8 +118,8 @@ void AddSelectedFiles() {
          i = SendMessageW(list, LVM_GETNEXTITEM, static_cast<WPARAM>(i), LVNI_SELECTED)) {
         paths.push_back(BrowserFilePath(browserState, ItemText(list, static_cast<int>(i))));
     }
-    const AddedFiles result = AddFilesToPlaylist(settings.playlist, paths);
-    if (HWND manager = LiveDialog(appState.playlistDialog)) {
+    const AddedFiles result = AddFilesToPlaylist(Shell().Settings().playlist, paths);
+    if (HWND manager = LiveDialog(Shell().State().playlistDialog)) {
         RefreshPlaylistView(manager);
     }
     const std::u16string message = AddedFilesMessage(result);
@@ -131,7 +131,7 @@ void AddSelectedFiles() {
 
 INT_PTR FileBrowserDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message != WM_DESTROY) {
-        TrackDialog(appState.browserDialog, dialog);
+        TrackDialog(Shell().State().browserDialog, dialog);
     }
     switch (message) {
         case WM_INITDIALOG:
@@ -167,7 +167,7 @@ INT_PTR FileBrowserDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM l
         }
         case WM_DESTROY:
             // A closed browser must not be reached through a stale handle.
-            ForgetDialog(appState.browserDialog, dialog);
+            ForgetDialog(Shell().State().browserDialog, dialog);
             return 0;
         default:
             return FALSE;

@@ -4,10 +4,10 @@
 #include "platform/files.h"
 #include "platform/msgbox.h"
 #include "platform/process.h"
-#include "shell/AppState.h"
+#include "shell/PlayerShell.h"
 
 void OpenHelpPage(HWND owner) {
-    std::u16string commandLine(appState.helpFolder);
+    std::u16string commandLine(Shell().State().helpFolder);
     commandLine += u"TovrelPlayer.htm";
     PROCESS_INFORMATION started{};
     // The device's browser; the page is not checked first.

@@ -1,19 +1,19 @@
 #include "dialogs/DialogIds.h"
 #include "dialogs/Dialogs.h"
 #include "playlist/PlaylistFile.h"
-#include "shell/AppState.h"
 #include "shell/PlayerControl.h"
+#include "shell/PlayerShell.h"
 
 namespace {
 
 // A tap in the manager's list makes the tapped song current; while playing, it plays.
 void OnSongTapped(HWND list) {
     const LRESULT index = SendMessageW(list, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED);
-    Playlist& playlist = settings.playlist;
+    Playlist& playlist = Shell().Settings().playlist;
     if (index < 0 || index >= playlist.count) return;
     playlist.current = static_cast<std::int32_t>(index);
     WritePlaylist(playlist);
-    if (appState.isPlaying) {
+    if (Shell().State().isPlaying) {
         StopPlayback();
         if (const PlaylistEntry* entry = CurrentEntry(playlist); entry && EntryFileExists(entry->path)) {
             PlayCurrentEntry();

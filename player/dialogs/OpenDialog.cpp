@@ -1,11 +1,11 @@
 #include "dialogs/Dialogs.h"
 #include "resources/Resources.h"
-#include "shell/AppState.h"
+#include "shell/PlayerShell.h"
 
 HWND OpenDialog(UINT id, HWND owner, DLGPROC procedure) {
     const DialogTemplate* dialogTemplate = resources::Dialog(id);
     if (dialogTemplate == nullptr) return nullptr;
-    HWND dialog = CreateDialogIndirectParamW(appState.instance, dialogTemplate, owner, procedure, 0);
+    HWND dialog = CreateDialogIndirectParamW(Shell().State().instance, dialogTemplate, owner, procedure, 0);
     if (dialog != nullptr) ShowWindow(dialog, SW_SHOW);
     return dialog;
 }
@@ -27,7 +27,7 @@ bool InitFullScreenDialog(HWND dialog, UINT menuBarId, UINT bitmapId, int images
     bar.cbSize = sizeof bar;
     bar.hwndParent = dialog;
     bar.nToolBarId = menuBarId;
-    bar.hInstRes = appState.instance;
+    bar.hInstRes = Shell().State().instance;
     bar.nBmpId = static_cast<int>(bitmapId);
     bar.cBmpImages = images;
     bar.menuBar = resources::MenuBar(menuBarId);

@@ -12,8 +12,8 @@
 #include "playlist/PlaylistFile.h"
 #include "playlist/PlaylistView.h"
 #include "resources/Resources.h"
-#include "shell/AppState.h"
 #include "shell/PlayerControl.h"
+#include "shell/PlayerShell.h"
 
 namespace {
 
@@ -24,15 +24,16 @@ constexpr const WCHAR* kCaption = u"Tovrel Player";
 HWND List(HWND dialog) { return GetDlgItem(dialog, IDC_PLAYLIST_LIST); }
 HWND Combo(HWND dialog) { return GetDlgItem(dialog, IDC_PLAYLIST_COMBO); }
 
-void Forget(HWND dialog) { ForgetDialog(appState.playlistDialog, dialog); }
+void Forget(HWND dialog) { ForgetDialog(Shell().State().playlistDialog, dialog); }
 
 // Songs that could not be played in this session carry the unavailable songs' icon and say why
 // in the list's second column.
 void MarkUnplayable(HWND list) {
-    const Playlist& playlist = settings.playlist;
+    const Playlist& playlist = Shell().Settings().playlist;
     for (std::int32_t i = 0; i < playlist.count; ++i) {
-        const auto found = appState.unplayable.find(playlist.entries[static_cast<std::size_t>(i)].path);
-        if (found == appState.unplayable.end()) continue;
+        const auto found =
+            Shell().State().unplayable.find(playlist.entries[static_cast<std::size_t>(i)].path);
+        if (found == Shell().State().unplayable.end()) continue;
         std::u16string mark = u"Cannot play: " + found->second;
         LVITEMW text{};
         text.iSubItem = 1;
@@ -53,7 +54,7 @@ void MarkUnplayable(HWND list) {
 // it current at once; the arrow keys only move the selection). True when the current entry
 // moved; the playlist is then written, as a tap writes it.
 bool TakeShownSelection(HWND dialog) {
-    Playlist& playlist = settings.playlist;
+    Playlist& playlist = Shell().Settings().playlist;
     const LRESULT shown = SendMessageW(List(dialog), LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED);
     if (shown < 0 || shown >= playlist.count || shown == playlist.current) return false;
     playlist.current = static_cast<std::int32_t>(shown);
@@ -76,19 +77,19 @@ void InsertColumns(HWND list) {
 
 void SelectPlaylistName(HWND dialog) {
     SendMessageW(Combo(dialog), CB_SELECTSTRING, static_cast<WPARAM>(-1),
-                 reinterpret_cast<LPARAM>(settings.playlistName));
+                 reinterpret_cast<LPARAM>(Shell().Settings().playlistName));
 }
 
 BOOL OnInitDialog(HWND dialog) {
-    TrackDialog(appState.playlistDialog, dialog);
+    TrackDialog(Shell().State().playlistDialog, dialog);
     if (!InitFullScreenDialog(dialog, IDR_PLAYLISTS_MENU, IDB_MANAGER_BUTTONS, kManagerButtonImages))
         return FALSE;
     SendMessageW(List(dialog), LVM_SETBKCOLOR, 0, static_cast<LPARAM>(kListColour));
     SendMessageW(List(dialog), LVM_SETTEXTBKCOLOR, 0, static_cast<LPARAM>(kListColour));
-    ListPlaylists(appState.playlistsFolder, Combo(dialog));
+    ListPlaylists(Shell().State().playlistsFolder, Combo(dialog));
     InsertColumns(List(dialog));
     SelectPlaylistName(dialog);
-    appState.managerFilling = true;
+    Shell().State().managerFilling = true;
     RefreshPlaylistView(dialog);
     return TRUE;
 }
@@ -105,18 +106,19 @@ void OnPaint(HWND dialog) {
 }
 
 void OnOk(HWND dialog) {
-    if (!appState.isPlaying) {
+    if (!Shell().State().isPlaying) {
         TakeShownSelection(dialog);
         StopPlayback();
-        if (!LoadPlaylistByName(settings, appState.playlistsFolder, settings.playlistName)) {
+        if (!LoadPlaylistByName(Shell().Settings(), Shell().State().playlistsFolder,
+                                Shell().Settings().playlistName)) {
             MessageBoxW(nullptr, u"Error in ReadPlayList", u"", MB_OK);
         }
-        appState.quietPlay = true;
+        Shell().State().quietPlay = true;
         PlayCurrentEntry();
-        appState.quietPlay = false;
+        Shell().State().quietPlay = false;
     }
-    WriteSettings(settings);
-    ReadSettings(settings);
+    WriteSettings(Shell().Settings());
+    ReadSettings(Shell().Settings());
     EndDialog(dialog, IDOK);
     DestroyWindow(dialog);
     Forget(dialog);
@@ -128,14 +130,14 @@ void OnCancel(HWND dialog) {
     Forget(dialog);
     // Back to the playlist the settings file names: a choice made in the combo box but not
     // confirmed with OK is dropped.
-    ReadSettings(settings);
-    LoadPlaylistByName(settings, appState.playlistsFolder, settings.playlistName);
+    ReadSettings(Shell().Settings());
+    LoadPlaylistByName(Shell().Settings(), Shell().State().playlistsFolder, Shell().Settings().playlistName);
 }
 
 void EditAndRefresh(HWND dialog, bool (*edit)(Playlist&)) {
     TakeShownSelection(dialog);
     StopPlayback();
-    edit(settings.playlist);
+    edit(Shell().Settings().playlist);
     RefreshPlaylistView(dialog);
 }
 
@@ -143,28 +145,30 @@ void EditAndRefresh(HWND dialog, bool (*edit)(Playlist&)) {
 // as the skin's play button leaves it.
 void OnPlay(HWND dialog) {
     const bool moved = TakeShownSelection(dialog);
-    if (appState.isPlaying && !moved) {
-        if (appState.engine && appState.engine->GetState() == PlayState::Paused) {
+    if (Shell().State().isPlaying && !moved) {
+        if (Shell().State().engine && Shell().State().engine->GetState() == PlayState::Paused) {
             ResumePlayback();
-            skinView.SetPlayState(PlayState::Playing);
+            Shell().View().SetPlayState(PlayState::Playing);
             RepaintWholeItem();
         }
         return;
     }
-    if (const PlaylistEntry* entry = CurrentEntry(settings.playlist); entry && EntryFileExists(entry->path)) {
+    if (const PlaylistEntry* entry = CurrentEntry(Shell().Settings().playlist);
+        entry && EntryFileExists(entry->path)) {
         PlayCurrentEntry();
     }
 }
 
 // Deleting asks first, No being the default; the default playlist is refused without asking.
 void OnDelete(HWND dialog) {
-    if (text::CompareNoCase(std::u16string_view(settings.playlistName), kDefaultPlaylistName) != 0) {
+    if (text::CompareNoCase(std::u16string_view(Shell().Settings().playlistName), kDefaultPlaylistName) !=
+        0) {
         const std::u16string question =
-            u"Delete the playlist " + std::u16string(settings.playlistName) + u"?";
+            u"Delete the playlist " + std::u16string(Shell().Settings().playlistName) + u"?";
         if (MessageBoxW(dialog, question.c_str(), kCaption, MB_YESNO | MB_DEFBUTTON2) != IDYES) return;
     }
-    DeletePlaylist(settings, appState.playlistsFolder, settings.playlistName);
-    ListPlaylists(appState.playlistsFolder, Combo(dialog));
+    DeletePlaylist(Shell().Settings(), Shell().State().playlistsFolder, Shell().Settings().playlistName);
+    ListPlaylists(Shell().State().playlistsFolder, Combo(dialog));
     SelectPlaylistName(dialog);
     RefreshPlaylistView(dialog);
 }
@@ -184,7 +188,7 @@ BOOL OnCommand(HWND dialog, WORD id, WORD code) {
             StopPlayback();
             return TRUE;
         case ID_ADD_SONGS:
-            OpenFileBrowser(appState.itemWindow);
+            OpenFileBrowser(Shell().State().itemWindow);
             return TRUE;
         case ID_REMOVE_SONG:
             EditAndRefresh(dialog, RemoveCurrent);
@@ -228,25 +232,26 @@ void RefreshPlaylistView(HWND dialog) {
         // No playlist chosen (the folder holds none): no songs shown, so none can be tapped and
         // written back into a file that is gone.
         SendMessageW(List(dialog), LVM_DELETEALLITEMS, 0, 0);
-        appState.managerFilling = false;
+        Shell().State().managerFilling = false;
         return;
     }
     const LRESULT length = SendMessageW(combo, CB_GETLBTEXTLEN, static_cast<WPARAM>(selected), 0);
     std::u16string name(static_cast<std::size_t>(std::max<LRESULT>(length, 0)) + 1, u'\0');
     SendMessageW(combo, CB_GETLBTEXT, static_cast<WPARAM>(selected), reinterpret_cast<LPARAM>(name.data()));
-    text::Copy(settings.playlistName, kTextBufferSize, name.c_str());
-    if (!appState.managerFilling) {
-        LoadPlaylistByName(settings, appState.playlistsFolder, settings.playlistName);
+    text::Copy(Shell().Settings().playlistName, kTextBufferSize, name.c_str());
+    if (!Shell().State().managerFilling) {
+        LoadPlaylistByName(Shell().Settings(), Shell().State().playlistsFolder,
+                           Shell().Settings().playlistName);
     }
-    FillPlaylistView(settings.playlist, List(dialog));
+    FillPlaylistView(Shell().Settings().playlist, List(dialog));
     MarkUnplayable(List(dialog));
-    if (appState.isPlaying && !appState.managerFilling) {
+    if (Shell().State().isPlaying && !Shell().State().managerFilling) {
         StopPlayback();
-        appState.quietPlay = true;
+        Shell().State().quietPlay = true;
         PlayCurrentEntry();
-        appState.quietPlay = false;
+        Shell().State().quietPlay = false;
     }
-    appState.managerFilling = false;
+    Shell().State().managerFilling = false;
 }
 
 INT_PTR PlaylistDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -261,7 +266,7 @@ INT_PTR PlaylistDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPar
         case WM_NOTIFY:
             return OnListNotify(dialog, message, static_cast<int>(wParam), reinterpret_cast<NMHDR*>(lParam));
         case PLAYLIST_MSG_SHOW_CURRENT:
-            SelectCurrentInView(settings.playlist, List(dialog));
+            SelectCurrentInView(Shell().Settings().playlist, List(dialog));
             MarkUnplayable(List(dialog));
             return FALSE;
         case WM_DESTROY:

@@ -8,7 +8,7 @@
 #include "platform/msgbox.h"
 #include "playlist/PlaylistCatalogue.h"
 #include "playlist/PlaylistView.h"
-#include "shell/AppState.h"
+#include "shell/PlayerShell.h"
 
 namespace {
 
@@ -26,7 +26,7 @@ void CreateFromName(HWND dialog) {
     GetDlgItemTextW(dialog, IDC_PLAYLIST_NAME_EDIT, name, static_cast<int>(kTextBufferSize));
     // Everything is checked before anything is written: a name the folder cannot hold whole
     // would be cut (and lose its ".pl") or refused by the file system.
-    if (name[0] != 0 && !PlaylistNameFits(appState.playlistsFolder, name)) {
+    if (name[0] != 0 && !PlaylistNameFits(Shell().State().playlistsFolder, name)) {
         Refuse(dialog,
                u"Error: The playlist name is too long for the playlists folder. Please choose a shorter "
                u"name.");
@@ -38,18 +38,18 @@ void CreateFromName(HWND dialog) {
                u"and cannot be only dots or spaces.");
         return;
     }
-    if (name[0] == 0 || PlaylistExists(appState.playlistsFolder, name)) {
+    if (name[0] == 0 || PlaylistExists(Shell().State().playlistsFolder, name)) {
         Refuse(dialog, u"Error: No playlist name entered or playlist already exists.");
         return;
     }
     // A playlist that could not be written has said so; the dialog stays for another name.
-    if (!CreatePlaylist(settings, appState.playlistsFolder, name)) return;
-    ReadSettings(settings);
-    if (HWND manager = LiveDialog(appState.playlistDialog)) {
+    if (!CreatePlaylist(Shell().Settings(), Shell().State().playlistsFolder, name)) return;
+    ReadSettings(Shell().Settings());
+    if (HWND manager = LiveDialog(Shell().State().playlistDialog)) {
         HWND combo = GetDlgItem(manager, IDC_PLAYLIST_COMBO);
-        ListPlaylists(appState.playlistsFolder, combo);
+        ListPlaylists(Shell().State().playlistsFolder, combo);
         SendMessageW(combo, CB_SELECTSTRING, static_cast<WPARAM>(-1),
-                     reinterpret_cast<LPARAM>(settings.playlistName));
+                     reinterpret_cast<LPARAM>(Shell().Settings().playlistName));
         RefreshPlaylistView(manager);
     }
     Close(dialog);

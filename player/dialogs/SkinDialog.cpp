@@ -1,6 +1,8 @@
 #include "dialogs/SkinDialog.h"
 
+#include <memory>
 #include <string>
+#include <utility>
 
 #include "dialogs/Dialogs.h"
 #include "platform/menubar.h"
@@ -8,8 +10,7 @@
 #include "platform/text.h"
 #include "playlist/Settings.h"
 #include "resources/Resources.h"
-#include "shell/AppState.h"
-#include "shell/PlayerCommands.h"
+#include "shell/PlayerShell.h"
 #include "skin/SkinFallback.h"
 #include "skin/SkinFiles.h"
 #include "skin/SkinLoader.h"
@@ -20,14 +21,15 @@ HWND SkinBox(HWND dialog) { return GetDlgItem(dialog, IDC_SKIN_COMBO); }
 
 // The skin in use: the layout's, unless the start-up found none.
 std::u16string SkinInUse() {
-    return appState.skinMissing ? std::u16string(settings.skinName) : std::u16string(skinLayout.skinFile);
+    return Shell().State().skinMissing ? std::u16string(Shell().Settings().skinName)
+                                       : std::u16string(Shell().Layout().skinFile);
 }
 
 BOOL OnInitDialog(HWND dialog) {
     if (!InitFullScreenDialog(dialog, IDR_SKINS_MENU)) {
         return FALSE;
     }
-    ListSkins(appState.skinsFolder, SkinBox(dialog));
+    ListSkins(Shell().State().skinsFolder, SkinBox(dialog));
     SelectSkinInList(SkinBox(dialog), SkinInUse());
     return TRUE;
 }
@@ -44,12 +46,12 @@ void OnPaint(HWND dialog) {
         FillRect(dc, &client, static_cast<HBRUSH>(GetStockObject(LTGRAY_BRUSH)));
         DrawDialogHeading(dc, u"Select your skin:", RECT{2, 10, 110, 30});
         DrawLine(dc, u"Preview:", RECT{2, 70, 110, 90});
-        DrawLine(dc, skinLayout.skinTitle, RECT{110, 70, 310, 90});
-        const int width = skinLayout.Width();
-        const int height = skinLayout.Height();
-        if (skinLayout.skinBitmap && width > 0 && height > 0) {
-            TransparentImage(dc, 0, 100, width, height, skinLayout.skinBitmap.get(), 0, 0, width, height,
-                             skinLayout.transparentColor);
+        DrawLine(dc, Shell().Layout().skinTitle, RECT{110, 70, 310, 90});
+        const int width = Shell().Layout().Width();
+        const int height = Shell().Layout().Height();
+        if (Shell().Layout().skinBitmap && width > 0 && height > 0) {
+            TransparentImage(dc, 0, 100, width, height, Shell().Layout().skinBitmap.get(), 0, 0, width,
+                             height, Shell().Layout().transparentColor);
         }
         DrawDialogLogo(dc);
     }
@@ -57,10 +59,10 @@ void OnPaint(HWND dialog) {
 }
 
 void OnDone(HWND dialog) {
-    appState.restartRequested = true;
+    Shell().State().restartRequested = true;
     EndDialog(dialog, IDOK);
     DestroyWindow(dialog);
-    InvalidateRect(appState.itemWindow, &skinLayout.BackgroundRect(), FALSE);
+    InvalidateRect(Shell().State().itemWindow, &Shell().Layout().BackgroundRect(), FALSE);
 }
 
 std::u16string ChosenSkin(HWND box) {
@@ -87,33 +89,36 @@ bool ApplySkinChoice(HWND dialog) {
         return false;
     }
     const std::u16string previous = SkinInUse();
-    const bool hadSkin = !appState.skinMissing;
-    // Loaded before the settings are written: a skin that cannot be shown must not be named
-    // there, or every later start-up would begin with its error.
-    LoadSkin(skinLayout, appState.skinsFolder, chosen);
-    if (!SkinLoaded(skinLayout)) {
-        if (skinLayout.dom && skinLayout.dom->getStatusCode() == CdomImplementation::kStatusOk &&
-            skinLayout.skinBitmap) {
-            // XML and bitmap were fine, so the loader said nothing: the skin has no background.
+    PlayerShell& shell = Shell();
+    // Built whole into a layout of its own while the skin in use stays as it is. Its messages
+    // wait until a whole skin is in use again: the new one, or the old one kept.
+    auto skin = std::make_unique<SkinLayout>();
+    SkinLoadMessages messages;
+    LoadSkin(*skin, shell.State().skinsFolder, chosen, messages);
+    const bool loaded = SkinLoaded(*skin);
+    // XML and bitmap were fine, so the loader said nothing: the skin has no background.
+    const bool noBackground = !loaded && skin->dom &&
+                              skin->dom->getStatusCode() == CdomImplementation::kStatusOk && skin->skinBitmap;
+    if (!loaded) {
+        skin.reset();
+        SelectSkinInList(box, previous);
+        ShowSkinLoadMessages(messages);
+        if (noBackground) {
             MessageBoxW(dialog, u"This skin has no background to show.", chosen.c_str(), MB_OK | MB_ICONHAND);
         }
-        if (hadSkin) {
-            LoadSkin(skinLayout, appState.skinsFolder, previous);
-        } else {
-            ClearSkin(skinLayout);
-        }
-        SelectSkinInList(box, previous);
         return false;
     }
-    text::Copy(settings.skinName, kTextBufferSize, chosen);
-    if (!WriteSettings(settings)) {
+    // Written only once the skin has loaded: a skin that cannot be shown must not be named
+    // there, or every later start-up would begin with its error.
+    text::Copy(shell.Settings().skinName, kTextBufferSize, chosen);
+    const bool saved = WriteSettings(shell.Settings());
+    shell.UseSkin(std::move(skin));
+    ShowSkinLoadMessages(messages);
+    if (!saved) {
         // Shown now all the same; the next start would quietly bring the old skin back.
         MessageBoxW(dialog, u"The skin is in use now, but it could not be saved for the next start.",
                     u"Tovrel Player", MB_OK | MB_ICONEXCLAMATION);
     }
-    skinView.Bind(skinLayout, OnSkinCommand, OnSkinSeek);
-    appState.paintRect = skinLayout.BackgroundRect();
-    appState.skinMissing = false;
     InvalidateRect(dialog, nullptr, FALSE);
     return true;
 }

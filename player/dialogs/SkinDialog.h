@@ -1,7 +1,8 @@
 // The skin chooser (dialog 127): the skin files of the skins folder in a combo box and a
-// preview of the skin in use. A choice takes effect at once (settings written, skin loaded, the
-// view bound again); OK asks the item to run its start-up again, which gives it the new skin's
-// height. Modeless, owned by the playlist manager. UI thread only.
+// preview of the skin in use. A choice takes effect at once (the skin built whole, then put in
+// use and written to the settings); OK asks the item to take the new skin's height at the next
+// refresh query, without running the start-up again (playback and the playlist go on as they
+// are). Modeless, owned by the playlist manager. UI thread only.
 #pragma once
 
 #include "platform/dialogs.h"

@@ -1,7 +1,5 @@
-// The player library's process-wide state and the three objects that live as long as the
-// library is loaded: the SkinLayout, the SkinView and the Settings (with the current playlist),
-// constructed in that order when the library is loaded and destroyed in reverse order when it
-// is unloaded.
+// The player library's process-wide state. One instance, owned with the SkinLayout, the SkinView
+// and the Settings by the PlayerShell (shell/PlayerShell.h), which lives as long as the library.
 //
 // UI thread only (the host's): the item window, player control, start-up and the dialogs. The
 // playback thread never touches any of this; it reaches the item through posted messages.
@@ -38,7 +36,7 @@ struct AppState {
     // Refresh protocol with the home screen.
     bool itemStarted = false;       // the first two refresh queries have been answered
     int refreshCount = 0;           // queries since the item's height was found to be 0
-    bool restartRequested = false;  // the next query runs the start-up sequence again
+    bool restartRequested = false;  // the next query takes the skin's height (a skin change)
     bool backgroundPending = true;  // the watermark was just painted and must be captured
     bool managerFilling = false;    // the playlist manager fills its lists for the first time
 
@@ -69,12 +67,6 @@ struct AppState {
     // settings and the playlist refer to it without owning it).
     icons::UniqueIcon playerIcon;
 };
-
-// The library-lifetime objects (defined together, so their order is fixed).
-extern SkinLayout skinLayout;
-extern SkinView skinView;
-extern Settings settings;
-extern AppState appState;
 
 // The dialog slots of AppState (playlistDialog, browserDialog): a slot names its dialog from
 // the dialog's first message until it is destroyed, however it goes, and never another one's.

@@ -9,8 +9,8 @@
 
 #include "platform/text.h"
 #include "playlist/Playlist.h"
-#include "shell/AppState.h"
 #include "shell/PlayerCommands.h"
+#include "shell/PlayerShell.h"
 
 namespace {
 
@@ -25,9 +25,9 @@ Listener g_listener;
 // Null names this library's item.
 bool IsOurItem(HWND& item) {
     if (item == nullptr) {
-        item = appState.itemWindow;
+        item = Shell().State().itemWindow;
     }
-    return item != nullptr && item == appState.itemWindow && IsWindow(item);
+    return item != nullptr && item == Shell().State().itemWindow && IsWindow(item);
 }
 
 bool ControlByName(const char* name, SkinElementId& id) {
@@ -49,26 +49,27 @@ bool ControlByName(const char* name, SkinElementId& id) {
 
 void FillStatus(TodayItemStatus& status) {
     status = TodayItemStatus{};
-    const Playlist& list = settings.playlist;
+    const Playlist& list = Shell().Settings().playlist;
     const PlaylistEntry* entry = CurrentEntry(list);
     status.entry = entry != nullptr ? list.current : -1;
     status.entryCount = list.count;
-    status.volume = skinView.GetVolume();
+    status.volume = Shell().View().GetVolume();
     status.trackNumber = g_listener.trackNumber;
-    if (appState.isPlaying) {
-        const bool paused = appState.engine && appState.engine->GetState() == PlayState::Paused;
+    if (Shell().State().isPlaying) {
+        const bool paused = Shell().State().engine && Shell().State().engine->GetState() == PlayState::Paused;
         status.playState = static_cast<int>(paused ? PlayState::Paused : PlayState::Playing);
     }
-    if (appState.isPlaying && appState.engine) {
-        status.elapsedMs = appState.engine->GetPosition();
-        status.durationMs = appState.engine->GetDuration();
-        text::Copy(status.artist, std::size(status.artist), appState.trackInfo.artist);
-        text::Copy(status.album, std::size(status.album), appState.trackInfo.album);
+    if (Shell().State().isPlaying && Shell().State().engine) {
+        status.elapsedMs = Shell().State().engine->GetPosition();
+        status.durationMs = Shell().State().engine->GetDuration();
+        text::Copy(status.artist, std::size(status.artist), Shell().State().trackInfo.artist);
+        text::Copy(status.album, std::size(status.album), Shell().State().trackInfo.album);
     }
     if (entry != nullptr) {
         text::Copy(status.path, std::size(status.path), entry->path);
-        const bool tagged = appState.isPlaying && appState.trackInfo.title[0] != 0;
-        text::Copy(status.title, std::size(status.title), tagged ? appState.trackInfo.title : entry->title);
+        const bool tagged = Shell().State().isPlaying && Shell().State().trackInfo.title[0] != 0;
+        text::Copy(status.title, std::size(status.title),
+                   tagged ? Shell().State().trackInfo.title : entry->title);
     }
 }
 
@@ -83,8 +84,8 @@ void Notify(int kind) {
 }
 
 void RepaintItem() {
-    InvalidateRect(appState.itemWindow, &skinLayout.BackgroundRect(), FALSE);
-    UpdateWindow(appState.itemWindow);
+    InvalidateRect(Shell().State().itemWindow, &Shell().Layout().BackgroundRect(), FALSE);
+    UpdateWindow(Shell().State().itemWindow);
 }
 
 }  // namespace
@@ -104,10 +105,10 @@ extern "C" __attribute__((visibility("default"))) int TodayItemAutomationVersion
 
 extern "C" __attribute__((visibility("default"))) BOOL TodayItemPress(HWND item, const char* control) {
     SkinElementId id{};
-    if (!IsOurItem(item) || !ControlByName(control, id) || skinView.layout == nullptr) {
+    if (!IsOurItem(item) || !ControlByName(control, id) || Shell().View().layout == nullptr) {
         return FALSE;
     }
-    const RECT& hit = skinLayout.Element(id).hitRect;
+    const RECT hit = Shell().Layout().Element(id).hitRect;
     if (hit.right <= hit.left || hit.bottom <= hit.top) {
         return FALSE;
     }
@@ -139,19 +140,20 @@ extern "C" __attribute__((visibility("default"))) BOOL TodayItemSetListener(HWND
 }
 
 extern "C" __attribute__((visibility("default"))) BOOL TodayItemSeek(HWND item, int ms) {
-    if (!IsOurItem(item) || skinView.layout == nullptr || !appState.isPlaying || !skinView.seekCallback) {
+    if (!IsOurItem(item) || Shell().View().layout == nullptr || !Shell().State().isPlaying ||
+        !Shell().View().seekCallback) {
         return FALSE;
     }
-    skinView.seekCallback(ms);
+    Shell().View().seekCallback(ms);
     RepaintItem();
     return TRUE;
 }
 
 extern "C" __attribute__((visibility("default"))) BOOL TodayItemSetVolume(HWND item, int level) {
-    if (!IsOurItem(item) || skinView.layout == nullptr) {
+    if (!IsOurItem(item) || Shell().View().layout == nullptr) {
         return FALSE;
     }
-    skinView.SetVolume(std::clamp(level, 0, 100));
+    Shell().View().SetVolume(std::clamp(level, 0, 100));
     OnSkinCommand(CMD_VOLUME);
     RepaintItem();
     return TRUE;

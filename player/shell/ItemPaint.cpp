@@ -2,8 +2,8 @@
 // each erase; the next paint captures it once as the SkinView's background, and every paint
 // draws the whole item from that capture.
 #include "platform/gfx.h"
-#include "shell/AppState.h"
 #include "shell/ItemWindow.h"
+#include "shell/PlayerShell.h"
 
 LRESULT OnItemEraseBackground(HWND window, HDC dc) {
     TODAYDRAWWATERMARKINFO watermark{};
@@ -11,16 +11,16 @@ LRESULT OnItemEraseBackground(HWND window, HDC dc) {
     GetClientRect(window, &watermark.rc);
     watermark.hwnd = window;
     SendMessageW(GetParent(window), TODAYM_DRAWWATERMARK, 0, reinterpret_cast<LPARAM>(&watermark));
-    appState.backgroundPending = true;
+    Shell().State().backgroundPending = true;
     return 1;
 }
 
 namespace {
 
 void CaptureBackground(HDC paintDc) {
-    skinView.ReleaseBackgroundCache();
+    Shell().View().ReleaseBackgroundCache();
     RECT client{};
-    GetClientRect(appState.itemWindow, &client);
+    GetClientRect(Shell().State().itemWindow, &client);
     const int width = client.right - client.left;
     const int height = client.bottom - client.top;
     gfx::UniqueDC memory(CreateCompatibleDC(paintDc));
@@ -30,7 +30,7 @@ void CaptureBackground(HDC paintDc) {
     }
     SelectObject(memory.get(), bitmap.get());
     BitBlt(memory.get(), 0, 0, width, height, paintDc, 0, 0, SRCCOPY);
-    skinView.StoreBackgroundCache(memory.release(), bitmap.release());
+    Shell().View().StoreBackgroundCache(memory.release(), bitmap.release());
 }
 
 // A line of text on the home screen's background, in its text colour.
@@ -49,17 +49,17 @@ void OnItemPaint(HWND window) {
     PAINTSTRUCT paint{};
     HDC dc = BeginPaint(window, &paint);
     if (dc != nullptr) {
-        if (appState.itemStarted && appState.skinMissing) {
+        if (Shell().State().itemStarted && Shell().State().skinMissing) {
             DrawNotice(window, dc, client, kNoSkinText);
-        } else if (appState.itemStarted) {
-            if (appState.backgroundPending) {
+        } else if (Shell().State().itemStarted) {
+            if (Shell().State().backgroundPending) {
                 CaptureBackground(dc);
             }
-            skinView.DrawItem(dc, appState.paintRect);
+            Shell().View().DrawItem(dc, Shell().State().paintRect);
         } else {
             DrawNotice(window, dc, client, kInitializingText);
         }
     }
     EndPaint(window, &paint);
-    appState.backgroundPending = false;
+    Shell().State().backgroundPending = false;
 }

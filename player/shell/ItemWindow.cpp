@@ -3,9 +3,9 @@
 #include <cstdint>
 
 #include "resources/Resources.h"
-#include "shell/AppState.h"
 #include "shell/ItemAutomation.h"
 #include "shell/PlayerControl.h"
+#include "shell/PlayerShell.h"
 #include "shell/ResumeFile.h"
 #include "shell/SkinInteraction.h"
 
@@ -15,22 +15,22 @@ extern "C" __attribute__((visibility("default"))) HWND InitializeCustomItem(TODA
         return nullptr;
     }
     RegisterItemClass();
-    appState.itemWindow = nullptr;
+    Shell().State().itemWindow = nullptr;
     const int width = GetSystemMetrics(SM_CXSCREEN);
     // A failed registration is not reported; creation then fails and the host gets null.
-    appState.itemWindow =
+    Shell().State().itemWindow =
         CreateWindowExW(0, resources::String(IDS_ITEM_CLASS), nullptr, WS_CHILD | WS_VISIBLE, 0, 0, width, 0,
-                        parent, nullptr, appState.instance, nullptr);
-    return appState.itemWindow;
+                        parent, nullptr, Shell().State().instance, nullptr);
+    return Shell().State().itemWindow;
 }
 
 bool RegisterItemClass() {
     const LPCWSTR className = resources::String(IDS_ITEM_CLASS);
-    UnregisterClassW(className, appState.instance);
+    UnregisterClassW(className, Shell().State().instance);
     WNDCLASSW windowClass{};
     windowClass.style = CS_HREDRAW | CS_VREDRAW;
     windowClass.lpfnWndProc = ItemWindowProc;
-    windowClass.hInstance = appState.instance;
+    windowClass.hInstance = Shell().State().instance;
     // Never used for painting: the item answers WM_ERASEBKGND itself.
     windowClass.hbrBackground = reinterpret_cast<HBRUSH>(std::uintptr_t(COLOR_WINDOW + 1));
     windowClass.lpszClassName = className;
@@ -80,7 +80,7 @@ LRESULT ItemWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) 
 void OnItemDestroy() {
     ForgetItemListener();
     SaveResumeAtExit();
-    KillTimer(appState.itemWindow, PLAYER_TIMER_ID);
+    KillTimer(Shell().State().itemWindow, PLAYER_TIMER_ID);
     ForgetNotice();
     // The engine's destructor ends the run and waits for its playback thread: nothing is posted
     // to the item after this.
@@ -89,24 +89,26 @@ void OnItemDestroy() {
 
 namespace {
 
-void InvalidateWholeItem() { InvalidateRect(appState.itemWindow, &skinLayout.BackgroundRect(), FALSE); }
+void InvalidateWholeItem() {
+    InvalidateRect(Shell().State().itemWindow, &Shell().Layout().BackgroundRect(), FALSE);
+}
 
 }  // namespace
 
 void OnItemPenDown(int x, int y) {
-    if (OnPenDown(skinView, x, y)) {
+    if (OnPenDown(Shell().View(), x, y)) {
         InvalidateWholeItem();
     }
 }
 
 void OnItemPenMove(int x) {
-    if (OnPenMove(skinView, x)) {
+    if (OnPenMove(Shell().View(), x)) {
         InvalidateWholeItem();
     }
 }
 
 void OnItemPenUp() {
-    if (OnPenUp(skinView)) {
+    if (OnPenUp(Shell().View())) {
         InvalidateWholeItem();
     }
 }
@@ -118,11 +120,11 @@ void OnEngineState(WPARAM state) {
 }
 
 void OnEngineLevels(int left, int right) {
-    if (!appState.isPlaying) {
+    if (!Shell().State().isPlaying) {
         return;  // late values of a stopped run
     }
-    skinView.SetLevels(0, left);
-    skinView.SetLevels(1, right);
-    InvalidateRect(appState.itemWindow, &skinLayout.Element(LevelArea).placement, FALSE);
-    UpdateWindow(appState.itemWindow);
+    Shell().View().SetLevels(0, left);
+    Shell().View().SetLevels(1, right);
+    InvalidateRect(Shell().State().itemWindow, &Shell().Layout().Element(LevelArea).placement, FALSE);
+    UpdateWindow(Shell().State().itemWindow);
 }

@@ -4,16 +4,13 @@
 
 #include "platform/ui.h"
 #include "resources/Resources.h"
-#include "shell/AppState.h"
 #include "shell/CVarnettPlayer.h"
-
-// Constructed in this order when the library is loaded, destroyed in reverse when it goes.
-SkinLayout skinLayout;
-SkinView skinView;
-Settings settings;
-AppState appState;
+#include "shell/PlayerShell.h"
 
 namespace {
+
+// Made when the library is loaded (its records in their order), destroyed when it goes.
+PlayerShell shell;
 
 // The instance handle is the library's load address, as on the device: unique per loaded
 // library and stable while it stays loaded.
@@ -25,17 +22,18 @@ HINSTANCE ThisModule() {
     return static_cast<HINSTANCE>(info.dli_fbase);
 }
 
-// Attach and detach. An object defined after the four above is constructed after them when
-// the library is loaded and destroyed before them when it is unloaded (dlclose, or the end of
+// Attach and detach. An object defined after the shell is constructed after it when
+// the library is loaded and destroyed before it when it is unloaded (dlclose, or the end of
 // a program that links the player directly), so detach still finds the state in place. The
 // item class can only go once no item window is left; a host destroys its items first.
 struct LibraryAttachment {
-    LibraryAttachment() { appState.instance = ThisModule(); }
+    LibraryAttachment() { shell.State().instance = ThisModule(); }
     ~LibraryAttachment() {
-        if (appState.instance != nullptr) {
-            UnregisterClassW(resources::String(IDS_ITEM_CLASS), appState.instance);
+        AppState& state = shell.State();
+        if (state.instance != nullptr) {
+            UnregisterClassW(resources::String(IDS_ITEM_CLASS), state.instance);
         }
-        appState.instance = nullptr;
+        state.instance = nullptr;
     }
     LibraryAttachment(const LibraryAttachment&) = delete;
     LibraryAttachment& operator=(const LibraryAttachment&) = delete;
@@ -44,6 +42,8 @@ struct LibraryAttachment {
 const LibraryAttachment attachment;
 
 }  // namespace
+
+PlayerShell& Shell() { return shell; }
 
 CVarnettPlayer& CVarnettPlayer::operator=(const CVarnettPlayer& other) {
     value_ = other.value_;

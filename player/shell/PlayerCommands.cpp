@@ -2,8 +2,8 @@
 
 #include "dialogs/Dialogs.h"
 #include "playlist/Playlist.h"
-#include "shell/AppState.h"
 #include "shell/PlayerControl.h"
+#include "shell/PlayerShell.h"
 
 void OnSkinCommand(PlayerCommand code) {
     switch (code) {
@@ -22,11 +22,11 @@ void OnSkinCommand(PlayerCommand code) {
         case CMD_PREVIOUS:
         case CMD_NEXT:
             if (code == CMD_PREVIOUS) {
-                StepPrevious(settings.playlist);
+                StepPrevious(Shell().Settings().playlist);
             } else {
-                StepNext(settings.playlist);
+                StepNext(Shell().Settings().playlist);
             }
-            if (appState.isPlaying) {
+            if (Shell().State().isPlaying) {
                 StopPlayback();
                 PlayCurrentEntry(code == CMD_PREVIOUS ? PassOver::Backward : PassOver::Forward);
             }
@@ -34,10 +34,10 @@ void OnSkinCommand(PlayerCommand code) {
         case CMD_SEEK_DRAG:
             break;  // the held thumb's code; the seek itself comes through OnSkinSeek
         case CMD_VOLUME:
-            SetVolume(skinView.GetVolume());
+            SetVolume(Shell().View().GetVolume());
             break;
         case CMD_PLAYLISTS:
-            OpenPlaylistManager(appState.itemWindow);
+            OpenPlaylistManager(Shell().State().itemWindow);
             break;
         default:
             break;
@@ -45,8 +45,8 @@ void OnSkinCommand(PlayerCommand code) {
 }
 
 void OnSkinSeek(int ms) {
-    if (appState.engine) {
-        appState.engine->Seek(ms);
+    if (Shell().State().engine) {
+        Shell().State().engine->Seek(ms);
     }
     ShowPlaybackTime();
 }

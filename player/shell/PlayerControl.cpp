@@ -14,8 +14,8 @@
 #include "platform/ui.h"
 #include "platform/wave.h"
 #include "playlist/Playlist.h"
-#include "shell/AppState.h"
 #include "shell/ItemAutomation.h"
+#include "shell/PlayerShell.h"
 #include "shell/ResumeFile.h"
 
 namespace {
@@ -26,11 +26,11 @@ enum class Opened { Started, Unopenable, NoDevice };
 // Removes every message of this kind still queued for the item window. With pause, waits a
 // millisecond after each one so that a thread that is still posting can be drained too.
 void RemoveQueued(UINT message, bool pause) {
-    if (appState.itemWindow == nullptr) {
+    if (Shell().State().itemWindow == nullptr) {
         return;  // a null filter would take every window's messages
     }
     MSG msg;
-    while (PeekMessageW(&msg, appState.itemWindow, message, message, PM_REMOVE)) {
+    while (PeekMessageW(&msg, Shell().State().itemWindow, message, message, PM_REMOVE)) {
         if (pause) {
             Sleep(1);
         }
@@ -40,7 +40,7 @@ void RemoveQueued(UINT message, bool pause) {
 // The file opened but its run could not start: the sound device is missing or held by another
 // program. That says nothing about the entry, so the playlist is left as it is.
 void ShowNoDevice() {
-    MessageBoxW(appState.itemWindow, u"No sound device could be opened.", u"Tovrel Player", MB_OK);
+    MessageBoxW(Shell().State().itemWindow, u"No sound device could be opened.", u"Tovrel Player", MB_OK);
 }
 
 // Why an entry could not be played, as the title line and the manager's list say it.
@@ -69,7 +69,7 @@ std::u16string ReadableOpenFailure(const OpenFailure& why) {
 std::u16string g_passedOver;
 void NoteUnplayable(const WCHAR* path, const OpenFailure& why) {
     const std::u16string reason = ReadableOpenFailure(why);
-    appState.unplayable[path] = reason;
+    Shell().State().unplayable[path] = reason;
     const std::u16string_view whole(path);
     const auto slash = whole.rfind(u'\\');
     const std::u16string_view name = slash == std::u16string_view::npos ? whole : whole.substr(slash + 1);
@@ -92,12 +92,12 @@ int TitleTextWidth(HDC dc, const std::u16string& text) {
 // Words joined greedily into lines no wider than the title area; a word wider than the area
 // stands alone.
 std::vector<std::u16string> NoticePages(const std::u16string& text) {
-    const RECT& area = skinLayout.titleFont.rect;
+    const RECT& area = Shell().Layout().titleFont.rect;
     gfx::UniqueDC dc(CreateCompatibleDC(nullptr));
-    if (!dc || !skinLayout.titleFont.font || area.right <= area.left) {
+    if (!dc || !Shell().Layout().titleFont.font || area.right <= area.left) {
         return {text};
     }
-    gfx::Selection font(dc.get(), skinLayout.titleFont.font.get());
+    gfx::Selection font(dc.get(), Shell().Layout().titleFont.font.get());
     const int width = area.right - area.left;
     std::vector<std::u16string> pages;
     std::u16string line;
@@ -121,59 +121,59 @@ std::vector<std::u16string> NoticePages(const std::u16string& text) {
 }
 
 void InvalidateTitle() {
-    if (appState.itemWindow != nullptr) {
-        InvalidateRect(appState.itemWindow, &skinLayout.titleFont.rect, FALSE);
-        UpdateWindow(appState.itemWindow);
+    if (Shell().State().itemWindow != nullptr) {
+        InvalidateRect(Shell().State().itemWindow, &Shell().Layout().titleFont.rect, FALSE);
+        UpdateWindow(Shell().State().itemWindow);
     }
 }
 
 void ShowNoticePage() {
-    text::Copy(skinView.titleText, MAX_PATH, g_noticePages[g_noticePage]);
-    skinView.scrolling = false;
+    text::Copy(Shell().View().titleText, MAX_PATH, g_noticePages[g_noticePage]);
+    Shell().View().scrolling = false;
     InvalidateTitle();
 }
 
 void OnNoticeTimer(HWND, UINT, UINT_PTR, DWORD) {
     // A title set since the page was shown (another track, a stop) ends the notice.
-    const bool stillShown = g_noticePage < g_noticePages.size() && !skinView.scrolling &&
-                            std::u16string_view(skinView.titleText) == g_noticePages[g_noticePage];
+    const bool stillShown = g_noticePage < g_noticePages.size() && !Shell().View().scrolling &&
+                            std::u16string_view(Shell().View().titleText) == g_noticePages[g_noticePage];
     if (stillShown && ++g_noticePage < g_noticePages.size()) {
         ShowNoticePage();
         return;
     }
-    KillTimer(appState.itemWindow, PLAYER_NOTICE_TIMER_ID);
+    KillTimer(Shell().State().itemWindow, PLAYER_NOTICE_TIMER_ID);
     g_noticePages.clear();
     if (!stillShown) {
         return;
     }
-    if (appState.isPlaying && appState.trackInfo.title[0] != 0) {
-        skinView.SetScrollingTitle(appState.trackInfo.title);
-        skinView.SetScrollOffset(0);
+    if (Shell().State().isPlaying && Shell().State().trackInfo.title[0] != 0) {
+        Shell().View().SetScrollingTitle(Shell().State().trackInfo.title);
+        Shell().View().SetScrollOffset(0);
     } else {
-        skinView.ResetTitle();
+        Shell().View().ResetTitle();
     }
     InvalidateTitle();
 }
 
 void ShowNotice(const std::u16string& text) {
-    if (appState.itemWindow == nullptr) {
+    if (Shell().State().itemWindow == nullptr) {
         return;
     }
     g_noticePages = NoticePages(text.substr(0, MAX_PATH - 1));
     g_noticePage = 0;
     ShowNoticePage();
-    SetTimer(appState.itemWindow, PLAYER_NOTICE_TIMER_ID, PLAYER_NOTICE_MS, OnNoticeTimer);
+    SetTimer(Shell().State().itemWindow, PLAYER_NOTICE_TIMER_ID, PLAYER_NOTICE_MS, OnNoticeTimer);
 }
 
 Opened OpenAndStartEntry(const WCHAR* path, OpenFailure& why) {
     why = OpenFailure{};
-    if (appState.openBusy || !appState.engine) {
+    if (Shell().State().openBusy || !Shell().State().engine) {
         return Opened::Unopenable;
     }
-    appState.openBusy = true;
-    PlayerEngine& engine = *appState.engine;
+    Shell().State().openBusy = true;
+    PlayerEngine& engine = *Shell().State().engine;
     if (!engine.Open(path, why)) {
-        appState.openBusy = false;
+        Shell().State().openBusy = false;
         return Opened::Unopenable;
     }
     Sleep(0);
@@ -181,28 +181,28 @@ Opened OpenAndStartEntry(const WCHAR* path, OpenFailure& why) {
     if (const int resumeAt = TakeResumePosition(path); resumeAt > 0) {
         engine.Seek(resumeAt);
     }
-    engine.GetFormatInfo(appState.formatInfo);
+    engine.GetFormatInfo(Shell().State().formatInfo);
     // Attached before the run starts: a short track on a fast device can end before Play has
     // returned, and its end must still reach the item.
-    engine.SetNotifyWindow(appState.itemWindow);
+    engine.SetNotifyWindow(Shell().State().itemWindow);
     const bool started = engine.Play();
-    SetVolume(appState.volumeLevel);
-    appState.openBusy = false;
+    SetVolume(Shell().State().volumeLevel);
+    Shell().State().openBusy = false;
     return started ? Opened::Started : Opened::NoDevice;
 }
 
 void ShowNoValidSong() {
-    if (!appState.quietPlay) {
-        MessageBoxW(appState.itemWindow, u"No valid song available for playback on current playlist.",
+    if (!Shell().State().quietPlay) {
+        MessageBoxW(Shell().State().itemWindow, u"No valid song available for playback on current playlist.",
                     u"Tovrel Player", MB_OK);
     }
-    skinView.SetPlayState(PlayState::Stopped);
+    Shell().View().SetPlayState(PlayState::Stopped);
 }
 
 // One attempt at the current entry (skipping to the next existing file first).
 EntryStart StartCurrentEntry() {
-    Playlist& list = settings.playlist;
-    skinView.SetPlayState(PlayState::Playing);
+    Playlist& list = Shell().Settings().playlist;
+    Shell().View().SetPlayState(PlayState::Playing);
     const PlaylistEntry* entry = CurrentEntry(list);
     if (entry == nullptr || !EntryFileExists(entry->path)) {
         const int before = list.current;
@@ -214,32 +214,32 @@ EntryStart StartCurrentEntry() {
             return EntryStart::NothingPlayable;
         }
     }
-    SetVolume(skinView.GetVolume());
+    SetVolume(Shell().View().GetVolume());
     OpenFailure why;
     const Opened opened = OpenAndStartEntry(entry->path, why);
     if (opened == Opened::NoDevice) {
         return EntryStart::NoDevice;
     }
     if (opened != Opened::Started) {
-        if (!appState.engine) {
-            skinView.SetPlayState(PlayState::Stopped);
+        if (!Shell().State().engine) {
+            Shell().View().SetPlayState(PlayState::Stopped);
             return EntryStart::NoEngine;
         }
         NoteUnplayable(entry->path, why);
         return EntryStart::Unplayable;
     }
-    appState.unplayable.erase(entry->path);
-    PlayerEngine& engine = *appState.engine;
-    engine.SetNotifyWindow(appState.itemWindow);
-    appState.trackInfo = TrackInfo{};
-    engine.GetTrackInfo(appState.trackInfo);
+    Shell().State().unplayable.erase(entry->path);
+    PlayerEngine& engine = *Shell().State().engine;
+    engine.SetNotifyWindow(Shell().State().itemWindow);
+    Shell().State().trackInfo = TrackInfo{};
+    engine.GetTrackInfo(Shell().State().trackInfo);
     // A track whose tags name no title shows its file name, not the player's caption.
-    FillMissingTitle(std::u16string_view(entry->path), appState.trackInfo);
-    skinView.SetScrollingTitle(ShownTitle(appState.trackInfo).c_str());
-    skinView.SetScrollOffset(0);
-    skinView.SetDuration(engine.GetDuration());
-    SetTimer(appState.itemWindow, PLAYER_TIMER_ID, PLAYER_TIMER_MS, OnPlaybackTimer);
-    appState.isPlaying = true;
+    FillMissingTitle(std::u16string_view(entry->path), Shell().State().trackInfo);
+    Shell().View().SetScrollingTitle(ShownTitle(Shell().State().trackInfo).c_str());
+    Shell().View().SetScrollOffset(0);
+    Shell().View().SetDuration(engine.GetDuration());
+    SetTimer(Shell().State().itemWindow, PLAYER_TIMER_ID, PLAYER_TIMER_MS, OnPlaybackTimer);
+    Shell().State().isPlaying = true;
     NotifyTrackStarted();
     return EntryStart::Started;
 }
@@ -248,9 +248,9 @@ EntryStart StartCurrentEntry() {
 // the step did not move forward (the end of the playlist, or nothing else playable).
 bool StopAndStepAfterEnd() {
     StopPlayback();
-    const int before = settings.playlist.current;
-    StepNext(settings.playlist);
-    return settings.playlist.current > before;
+    const int before = Shell().Settings().playlist.current;
+    StepNext(Shell().Settings().playlist);
+    return Shell().Settings().playlist.current > before;
 }
 
 }  // namespace
@@ -280,13 +280,13 @@ void PlayWithPassOver(PassOver direction) {
             continue;
         }
         StopPlayback();
-        const int tried = settings.playlist.current;
+        const int tried = Shell().Settings().playlist.current;
         if (tried >= lastTried) {
             return;  // a missing entry led forward again: nothing earlier is playable
         }
         lastTried = tried;
-        StepPrevious(settings.playlist);
-        if (settings.playlist.current >= tried) {
+        StepPrevious(Shell().Settings().playlist);
+        if (Shell().Settings().playlist.current >= tried) {
             return;  // the step would wrap: stay stopped on the first entry
         }
     }
@@ -297,18 +297,18 @@ void PlayWithPassOver(PassOver direction) {
 void PlayCurrentEntry(PassOver direction) {
     // A run still going ends first: an entry opened over it would let the old run's end message
     // step the playlist on.
-    if (appState.isPlaying) {
+    if (Shell().State().isPlaying) {
         StopPlayback();
     }
-    const int before = settings.playlist.current;
+    const int before = Shell().Settings().playlist.current;
     g_passedOver.clear();
     PlayWithPassOver(direction);
     if (!g_passedOver.empty()) {
         ShowNotice(g_passedOver);
         g_passedOver.clear();
     }
-    if (HWND manager = LiveDialog(appState.playlistDialog);
-        manager != nullptr && settings.playlist.current != before) {
+    if (HWND manager = LiveDialog(Shell().State().playlistDialog);
+        manager != nullptr && Shell().Settings().playlist.current != before) {
         SendMessageW(manager, PLAYLIST_MSG_SHOW_CURRENT, 0, 0);
     }
     // The play state changed on whichever way this came (the manager, the desktop's controls,
@@ -317,50 +317,50 @@ void PlayCurrentEntry(PassOver direction) {
 }
 
 void StopPlayback() {
-    if (appState.isPlaying && appState.engine) {
-        SaveResume(appState.engine->GetPosition());
+    if (Shell().State().isPlaying && Shell().State().engine) {
+        SaveResume(Shell().State().engine->GetPosition());
     }
     RemoveQueued(ENGINE_MSG_LEVELS, true);
-    if (appState.engine) {
-        appState.engine->SetNotifyWindow(nullptr);
+    if (Shell().State().engine) {
+        Shell().State().engine->SetNotifyWindow(nullptr);
     }
-    skinView.SetPlayState(PlayState::Stopped);
-    if (appState.engine) {
-        appState.engine->Stop();
-        appState.engine->Close();
+    Shell().View().SetPlayState(PlayState::Stopped);
+    if (Shell().State().engine) {
+        Shell().State().engine->Stop();
+        Shell().State().engine->Close();
     }
     // The run is over and posts nothing more. What it posted before the window was detached
     // belongs to the stopped track: its end must not start the next one.
     RemoveQueued(ENGINE_MSG_STATE, false);
     RemoveQueued(ENGINE_MSG_LEVELS, false);
-    skinView.ResetTitle();
-    skinView.SetElapsed(0);
-    skinView.SetPosition(0);
-    skinView.SetLevels(0, 0);
-    skinView.SetLevels(1, 0);
-    KillTimer(appState.itemWindow, PLAYER_TIMER_ID);
-    appState.isPlaying = false;
+    Shell().View().ResetTitle();
+    Shell().View().SetElapsed(0);
+    Shell().View().SetPosition(0);
+    Shell().View().SetLevels(0, 0);
+    Shell().View().SetLevels(1, 0);
+    KillTimer(Shell().State().itemWindow, PLAYER_TIMER_ID);
+    Shell().State().isPlaying = false;
     RepaintWholeItem();
 }
 
 void PausePlayback() {
-    if (appState.engine && appState.engine->GetState() != PlayState::Paused) {
-        appState.engine->TogglePause();
+    if (Shell().State().engine && Shell().State().engine->GetState() != PlayState::Paused) {
+        Shell().State().engine->TogglePause();
     }
-    if (appState.isPlaying && appState.engine) {
-        SaveResume(appState.engine->GetPosition());
+    if (Shell().State().isPlaying && Shell().State().engine) {
+        SaveResume(Shell().State().engine->GetPosition());
     }
-    skinView.SetLevels(0, 0);
-    skinView.SetLevels(1, 0);
+    Shell().View().SetLevels(0, 0);
+    Shell().View().SetLevels(1, 0);
     RepaintWholeItem();
-    KillTimer(appState.itemWindow, PLAYER_TIMER_ID);
+    KillTimer(Shell().State().itemWindow, PLAYER_TIMER_ID);
 }
 
 void ResumePlayback() {
-    if (appState.engine && appState.engine->GetState() != PlayState::Playing) {
-        appState.engine->TogglePause();
+    if (Shell().State().engine && Shell().State().engine->GetState() != PlayState::Playing) {
+        Shell().State().engine->TogglePause();
     }
-    SetTimer(appState.itemWindow, PLAYER_TIMER_ID, PLAYER_TIMER_MS, OnPlaybackTimer);
+    SetTimer(Shell().State().itemWindow, PLAYER_TIMER_ID, PLAYER_TIMER_MS, OnPlaybackTimer);
 }
 
 void PlayNextAfterEnd() {
@@ -368,17 +368,17 @@ void PlayNextAfterEnd() {
         return;  // stopped, with the first playable entry current
     }
     PlayCurrentEntry();
-    if (HWND manager = LiveDialog(appState.playlistDialog)) {
+    if (HWND manager = LiveDialog(Shell().State().playlistDialog)) {
         SendMessageW(manager, PLAYLIST_MSG_SHOW_CURRENT, 0, 0);
     }
     RepaintWholeItem();
 }
 
 void OnTrackEnded() {
-    appState.isPlaying = false;
+    Shell().State().isPlaying = false;
     SaveResume(0);  // the track was heard to its end
     PlayNextAfterEnd();
-    if (!appState.isPlaying) {
+    if (!Shell().State().isPlaying) {
         NotifyPlaylistEnded();
     }
 }
@@ -389,50 +389,50 @@ bool OpenAndStart(const WCHAR* path) {
 }
 
 void ForgetNotice() {
-    if (appState.itemWindow != nullptr) {
-        KillTimer(appState.itemWindow, PLAYER_NOTICE_TIMER_ID);
+    if (Shell().State().itemWindow != nullptr) {
+        KillTimer(Shell().State().itemWindow, PLAYER_NOTICE_TIMER_ID);
     }
     g_noticePages.clear();
 }
 
 void OnPlaybackTimer(HWND, UINT, UINT_PTR, DWORD) {
     ShowPlaybackTime();
-    InvalidateRect(appState.itemWindow, &skinLayout.titleFont.rect, FALSE);
-    InvalidateRect(appState.itemWindow, &skinLayout.timeFont.rect, FALSE);
-    InvalidateRect(appState.itemWindow, &skinLayout.Element(PositionTrack).placement, FALSE);
-    UpdateWindow(appState.itemWindow);
+    InvalidateRect(Shell().State().itemWindow, &Shell().Layout().titleFont.rect, FALSE);
+    InvalidateRect(Shell().State().itemWindow, &Shell().Layout().timeFont.rect, FALSE);
+    InvalidateRect(Shell().State().itemWindow, &Shell().Layout().Element(PositionTrack).placement, FALSE);
+    UpdateWindow(Shell().State().itemWindow);
 }
 
 void ShowPlaybackTime() {
-    const int ms = appState.engine ? appState.engine->GetPosition() : 0;
-    skinView.SetElapsed(ms / 1000);
-    skinView.SetPosition(ms);
+    const int ms = Shell().State().engine ? Shell().State().engine->GetPosition() : 0;
+    Shell().View().SetElapsed(ms / 1000);
+    Shell().View().SetPosition(ms);
 }
 
 void SetVolume(int level) {
-    appState.volumeLevel = level;
-    if (!appState.engine) {
+    Shell().State().volumeLevel = level;
+    if (!Shell().State().engine) {
         return;
     }
-    if (HWAVEOUT device = appState.engine->GetWaveDevice()) {
+    if (HWAVEOUT device = Shell().State().engine->GetWaveDevice()) {
         waveOutSetVolume(device, WaveVolumeForLevel(level));
     }
 }
 
 void CreateEngine() {
-    if (!appState.engine) {
-        appState.engine = std::make_unique<PlayerEngine>();
+    if (!Shell().State().engine) {
+        Shell().State().engine = std::make_unique<PlayerEngine>();
     }
-    SetVolume(appState.volumeLevel);
+    SetVolume(Shell().State().volumeLevel);
 }
 
-void DestroyEngine() { appState.engine.reset(); }
+void DestroyEngine() { Shell().State().engine.reset(); }
 
 void RepaintWholeItem() {
-    if (appState.itemWindow == nullptr) {
+    if (Shell().State().itemWindow == nullptr) {
         return;
     }
-    const RECT whole{0, 0, skinLayout.Width(), skinLayout.Height()};
-    InvalidateRect(appState.itemWindow, &whole, FALSE);
-    UpdateWindow(appState.itemWindow);
+    const RECT whole{0, 0, Shell().Layout().Width(), Shell().Layout().Height()};
+    InvalidateRect(Shell().State().itemWindow, &whole, FALSE);
+    UpdateWindow(Shell().State().itemWindow);
 }

@@ -27,7 +27,7 @@ enum class PassOver { Forward, Backward };
 // current). No playable entry: the "No valid song ..." message (unless quietPlay) and stopped.
 // An entry that exists but cannot be played is passed over in the given direction; the title
 // line then says why for a few seconds ("Cannot play NAME: not an audio file") and the entry
-// is noted in appState.unplayable. A sound device that cannot be opened: "No sound device could
+// is noted in AppState's unplayable. A sound device that cannot be opened: "No sound device could
 // be opened.", stopped, and the current entry kept. A run still going is stopped first (never
 // opened over). Ends with the whole item redrawn, so the transport buttons show the new state;
 // an open manager is told when the current entry moved.

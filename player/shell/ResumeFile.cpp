@@ -4,7 +4,7 @@
 #include "platform/files.h"
 #include "platform/text.h"
 #include "playlist/Playlist.h"
-#include "shell/AppState.h"
+#include "shell/PlayerShell.h"
 
 namespace {
 
@@ -18,7 +18,7 @@ struct Resume {
 
 Resume g_resume;
 
-std::u16string ResumePath() { return std::u16string(appState.playlistsFolder) + kResumeFileName; }
+std::u16string ResumePath() { return std::u16string(Shell().State().playlistsFolder) + kResumeFileName; }
 
 bool ReadWhole(const std::u16string& path, std::string& bytes) {
     HANDLE file =
@@ -54,14 +54,14 @@ void LoadResume() {
     // Previous (and a Next that skipped entries) moves the current entry without writing the
     // playlist file, so the file's index may lag behind the entry that played last. The point
     // names the entry by index and path: where that entry is still there, it becomes current.
-    Playlist& playlist = settings.playlist;
-    if (point.playlist == std::u16string_view(settings.playlistName) && point.entry >= 0 &&
+    Playlist& playlist = Shell().Settings().playlist;
+    if (point.playlist == std::u16string_view(Shell().Settings().playlistName) && point.entry >= 0 &&
         point.entry < playlist.count &&
         point.path == std::u16string_view(playlist.entries[static_cast<std::size_t>(point.entry)].path)) {
         playlist.current = point.entry;
     }
-    skinView.SetVolume(point.volume);
-    appState.volumeLevel = point.volume;
+    Shell().View().SetVolume(point.volume);
+    Shell().State().volumeLevel = point.volume;
 }
 
 int TakeResumePosition(const WCHAR* path) {
@@ -70,20 +70,21 @@ int TakeResumePosition(const WCHAR* path) {
     }
     g_resume.armed = false;
     const ResumePoint& point = g_resume.point;
-    const bool same = path != nullptr && point.playlist == std::u16string_view(settings.playlistName) &&
-                      point.entry == settings.playlist.current && point.path == std::u16string_view(path);
+    const bool same =
+        path != nullptr && point.playlist == std::u16string_view(Shell().Settings().playlistName) &&
+        point.entry == Shell().Settings().playlist.current && point.path == std::u16string_view(path);
     return same ? point.positionMs : 0;
 }
 
 void SaveResume(int positionMs) {
     ResumePoint point;
-    point.volume = skinView.GetVolume();
-    point.playlist = settings.playlistName;
-    const PlaylistEntry* entry = CurrentEntry(settings.playlist);
-    if (entry == nullptr || point.playlist.empty() || appState.playlistsFolder[0] == 0) {
+    point.volume = Shell().View().GetVolume();
+    point.playlist = Shell().Settings().playlistName;
+    const PlaylistEntry* entry = CurrentEntry(Shell().Settings().playlist);
+    if (entry == nullptr || point.playlist.empty() || Shell().State().playlistsFolder[0] == 0) {
         return;
     }
-    point.entry = settings.playlist.current;
+    point.entry = Shell().Settings().playlist.current;
     point.path = entry->path;
     point.positionMs = positionMs > 0 ? positionMs : 0;
     g_resume.point = point;
@@ -95,15 +96,16 @@ void SaveResume(int positionMs) {
 }
 
 void SaveResumeAtExit() {
-    if (appState.playlistsFolder[0] == 0) {
+    if (Shell().State().playlistsFolder[0] == 0) {
         return;  // never started: nothing to remember
     }
-    if (appState.isPlaying && appState.engine) {
-        SaveResume(appState.engine->GetPosition());
+    if (Shell().State().isPlaying && Shell().State().engine) {
+        SaveResume(Shell().State().engine->GetPosition());
         return;
     }
-    const PlaylistEntry* entry = CurrentEntry(settings.playlist);
+    const PlaylistEntry* entry = CurrentEntry(Shell().Settings().playlist);
     const ResumePoint& last = g_resume.point;
-    const bool same = entry != nullptr && last.entry == settings.playlist.current && last.path == entry->path;
+    const bool same =
+        entry != nullptr && last.entry == Shell().Settings().playlist.current && last.path == entry->path;
     SaveResume(same ? last.positionMs : 0);
 }

@@ -1,6 +1,7 @@
 # Application state and start-up, player control, the home-screen item window.
 set(AREA_SOURCES
   LibraryMain.cpp
+  PlayerShell.cpp
   StartUp.cpp
   PlayerControl.cpp
   PlayerCommands.cpp

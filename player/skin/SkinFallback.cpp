@@ -25,7 +25,8 @@ void ClearSkin(SkinLayout& layout) {
     layout.volumeDial = SkinVolumeDial{};
 }
 
-bool LoadFallbackSkin(SkinLayout& layout, std::u16string_view skinsFolder, std::u16string_view failed) {
+bool LoadFallbackSkin(SkinLayout& layout, std::u16string_view skinsFolder, std::u16string_view failed,
+                      SkinLoadMessages& messages) {
     std::vector<std::u16string> names = EnumerateSkinFiles(skinsFolder);
     std::stable_sort(names.begin(), names.end(), [](const std::u16string& a, const std::u16string& b) {
         return text::CompareNoCase(a, b) < 0;
@@ -39,7 +40,7 @@ bool LoadFallbackSkin(SkinLayout& layout, std::u16string_view skinsFolder, std::
         if (probe.createDocument(std::u16string(skinsFolder) + name) != CdomImplementation::Result::Ok) {
             continue;
         }
-        LoadSkin(layout, skinsFolder, name);
+        LoadSkin(layout, skinsFolder, name, messages);
         if (SkinLoaded(layout)) {
             return true;
         }

@@ -27,11 +27,11 @@ void CutImages(SkinLayout& layout) {
     }
 }
 
-void ShowLoadError(const SkinLayout& layout, CdomImplementation::Result result) {
+void NoteLoadError(const SkinLayout& layout, CdomImplementation::Result result, SkinLoadMessages& messages) {
     const std::u16string text = result == CdomImplementation::Result::ParseError
                                     ? layout.dom->rbGetMsgErrUNICODE()
                                     : std::u16string(kOtherFailureText);
-    MessageBoxW(nullptr, text.c_str(), layout.skinFile, MB_OK | MB_ICONHAND);
+    messages.push_back({text, layout.skinFile});
 }
 
 template <std::size_t N>
@@ -46,7 +46,7 @@ void SetFont(SkinFont& font, const SkinFontDescription& description) {
 
 // Stores a parsed skin in the layout and makes what it draws with: the bitmap, the fonts and
 // the images cut from the bitmap. The previous skin's bitmaps and fonts go first.
-void ApplySkin(SkinLayout& layout, const SkinDescription& skin) {
+void ApplySkin(SkinLayout& layout, const SkinDescription& skin, SkinLoadMessages& messages) {
     ReleaseSkinImages(layout);
 
     CopyText(layout.skinTitle, skin.skinTitle);
@@ -56,8 +56,7 @@ void ApplySkin(SkinLayout& layout, const SkinDescription& skin) {
     layout.skinBitmap.reset(SHLoadDIBitmap(bitmapPath.c_str()));
     if (!layout.skinBitmap) {
         // A missing, empty or damaged bitmap would give a blank skin with no hint why.
-        const std::u16string message = u"Cannot open the file " + bitmapPath;
-        MessageBoxW(nullptr, message.c_str(), layout.skinFile, MB_OK | MB_ICONHAND);
+        messages.push_back({u"Cannot open the file " + bitmapPath, layout.skinFile});
     }
 
     static_cast<SkinBackgroundDescription&>(layout.background) = skin.background;
@@ -127,6 +126,20 @@ HFONT CreateSkinFont(const SkinFont& font) {
 }
 
 bool LoadSkin(SkinLayout& layout, std::u16string_view skinsFolder, std::u16string_view skinFile) {
+    SkinLoadMessages messages;
+    const bool parsed = LoadSkin(layout, skinsFolder, skinFile, messages);
+    ShowSkinLoadMessages(messages);
+    return parsed;
+}
+
+void ShowSkinLoadMessages(const SkinLoadMessages& messages) {
+    for (const SkinLoadMessage& message : messages) {
+        MessageBoxW(nullptr, message.text.c_str(), message.caption.c_str(), MB_OK | MB_ICONHAND);
+    }
+}
+
+bool LoadSkin(SkinLayout& layout, std::u16string_view skinsFolder, std::u16string_view skinFile,
+              SkinLoadMessages& messages) {
     text::Copy(layout.skinsFolder, MAX_PATH, skinsFolder);
     text::Copy(layout.skinFile, MAX_PATH, skinFile);
     text::Copy(layout.skinPath, MAX_PATH, skinsFolder);
@@ -139,12 +152,12 @@ bool LoadSkin(SkinLayout& layout, std::u16string_view skinsFolder, std::u16strin
     const auto skin = std::make_unique<SkinDescription>();
     const CdomImplementation::Result result = ParseSkinFile(*layout.dom, layout.skinPath, *skin);
     if (result != CdomImplementation::Result::Ok) {
-        ShowLoadError(layout, result);
+        NoteLoadError(layout, result, messages);
     }
     SetCursor(nullptr);  // ends the wait cursor the caller may have shown
     if (layout.dom->getStatusCode() != CdomImplementation::kStatusOk) {
         return false;  // the previous skin stays in use
     }
-    ApplySkin(layout, *skin);
+    ApplySkin(layout, *skin, messages);
     return true;
 }

@@ -8,7 +8,9 @@
 // (tovrel-skin check lists every problem of a skin file.)
 #pragma once
 
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/gfx.h"
 #include "skin/SkinLayout.h"
@@ -17,8 +19,24 @@
 // Loads skinsFolder + skinFile (device paths; the folder with its trailing backslash) into
 // layout. True when the file was parsed and now fills the layout (its bitmap may still have
 // failed: SkinLoaded says whether the item has something to show); false when it could not be
-// read or parsed, after its message box, with the previous skin's look kept.
+// read or parsed, with the previous skin's look kept. Its messages are shown once it has
+// finished with the layout.
 bool LoadSkin(SkinLayout& layout, std::u16string_view skinsFolder, std::u16string_view skinFile);
+
+// A message of the loader: shown with no owner, the stop icon and the skin file's name as the
+// caption.
+struct SkinLoadMessage {
+    std::u16string text;
+    std::u16string caption;
+};
+using SkinLoadMessages = std::vector<SkinLoadMessage>;
+
+// The same, but the messages are added to `messages` and not shown: a caller that loads into a
+// layout of its own shows them when the skin in use is whole again (ShowSkinLoadMessages), so
+// that no message box's modal loop paints a half-loaded layout.
+bool LoadSkin(SkinLayout& layout, std::u16string_view skinsFolder, std::u16string_view skinFile,
+              SkinLoadMessages& messages);
+void ShowSkinLoadMessages(const SkinLoadMessages& messages);
 
 // Which element images a skin provides (cut from the bitmap): "on" images of elements 0 to 6,
 // "off" images of play, thumb, knob and playlist button.

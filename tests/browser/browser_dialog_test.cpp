@@ -2,8 +2,12 @@
 // screen, the manager opened from the skin's playlist button, then the dialogs by control id.
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
 
 #include "ManagerHost.h"
+#include "MessageBoxHook.h"
 #include "TestSkin.h"
 #include "platform/automation.h"
 #include "platform/text.h"
@@ -241,6 +245,95 @@ TEST_F(SkinDialogTest, AChoiceThatCannotBeSavedSaysSo) {
     EXPECT_NE(boxes[0].text.find(u"could not be saved"), std::u16string::npos);
     EXPECT_EQ(ReadPlayerFile("playlists/config"), dialogtest::kFirstConfig);
     EXPECT_NE(Control(kSkins).find("sel=\"sunrise.xml\""), std::string::npos) << Control(kSkins);
+}
+
+// A skin whose XML loads but whose bitmap is missing fails late, after the layout was filled.
+// Even with the skin in use gone from the folder (so it cannot be loaded again), the item and
+// the preview keep it whole: while the loader's message is shown (its modal loop paints) and
+// after it.
+TEST_F(SkinDialogTest, ASkinThatFailsLateKeepsTheSkinInUseWholeWhileItsMessageShowsAndAfter) {
+    const auto skins = host->root() / "player" / "skins";
+    std::ifstream in(skins / "sunrise.xml");
+    std::string xml(std::istreambuf_iterator<char>(in), {});
+    xml.replace(xml.find("sunrise.bmp"), 11, "missing.bmp");
+    std::ofstream(skins / "nobitmap.xml") << xml;
+
+    OpenManager();
+    Command(kSkinsMenu);
+    ASSERT_NE(SkinDialog(), nullptr);
+    std::filesystem::remove(skins / "test.xml");
+    std::filesystem::remove(skins / "test.bmp");
+
+    struct Seen {
+        COLORREF item;
+        COLORREF preview;
+    };
+    std::vector<Seen> seen;
+    HWND dialog = SkinDialog();
+    const msgbox::Handler recorder = testsupport::SetMessageBoxHook([&](const msgbox::Box& box) {
+        boxes.push_back(box);
+        // What a repaint during the box's modal loop shows.
+        InvalidateRect(host->item(), nullptr, FALSE);
+        UpdateWindow(host->item());
+        InvalidateRect(dialog, nullptr, FALSE);
+        UpdateWindow(dialog);
+        seen.push_back({host->Pixel(1, 40), ui::WindowPixel(dialog, 1, 101)});
+        return IDOK;
+    });
+    boxes.clear();
+    Pick(kSkins, "nobitmap.xml");
+    testsupport::SetMessageBoxHook(recorder);
+
+    ASSERT_FALSE(boxes.empty());
+    EXPECT_EQ(boxes[0].caption, u"nobitmap.xml");
+    EXPECT_EQ(boxes[0].text.rfind(u"Cannot open the file ", 0), 0u);
+    EXPECT_EQ(seen[0].item, shelltest::kBackground);
+    EXPECT_EQ(seen[0].preview, shelltest::kBackground);
+    EXPECT_EQ(boxes.size(), 1u);
+
+    InvalidateRect(host->item(), nullptr, FALSE);
+    host->Run(50);
+    EXPECT_EQ(host->Pixel(1, 40), shelltest::kBackground);
+    EXPECT_TRUE(host->AreaHas(shelltest::kStopRect, shelltest::kStopOn));
+    EXPECT_EQ(ui::WindowPixel(SkinDialog(), 1, 101), shelltest::kBackground);
+    EXPECT_NE(Control(kSkins).find("sel=\"test.xml\""), std::string::npos) << Control(kSkins);
+    EXPECT_EQ(ReadPlayerFile("playlists/config"), dialogtest::kFirstConfig);
+
+    Command(IDOK);
+    EXPECT_TRUE(host->Query());
+    EXPECT_EQ(host->record().cyp, DWORD(shelltest::kItemHeight));
+    EXPECT_EQ(host->Pixel(1, 40), shelltest::kBackground);
+}
+
+// A new skin while a track plays: the skin chooser's OK gives the item the new height and
+// nothing else. The track goes on where it was, and neither the settings nor the playlist are
+// read again (here both files are gone, and the playlist file would name other songs).
+TEST_F(SkinDialogTest, OkWhilePlayingKeepsTheTrackPlayingAndReadsNothingAgain) {
+    host->Tap(shelltest::kPlayRect);
+    ASSERT_TRUE(host->RunUntil([&] { return host->Status().elapsedMs >= 500; }, 5000));
+    OpenManager();
+    Command(kSkinsMenu);
+    Pick(kSkins, "sunrise.xml");
+    const TodayItemStatus before = host->Status();
+    ASSERT_EQ(before.playState, 1);
+    ASSERT_EQ(std::u16string(before.path), kMorning);
+    const auto playlists = host->root() / "player" / "playlists";
+    std::filesystem::remove(playlists / "config");
+    std::ofstream(playlists / "default.pl", std::ios::binary)
+        << dialogtest::LineForm({u"0", kBells, kMelody});
+
+    boxes.clear();
+    Command(IDOK);
+    EXPECT_TRUE(host->Query());
+    host->Run(200);
+    EXPECT_EQ(host->record().cyp, 104u);
+    EXPECT_TRUE(boxes.empty());
+    const TodayItemStatus after = host->Status();
+    EXPECT_EQ(after.playState, 1);
+    EXPECT_EQ(std::u16string(after.path), kMorning);
+    EXPECT_EQ(after.trackNumber, before.trackNumber);
+    EXPECT_EQ(after.entryCount, before.entryCount);
+    EXPECT_GE(after.elapsedMs, before.elapsedMs);
 }
 
 TEST_F(SkinDialogTest, OkWithoutAChoiceStillRestartsTheItem) {

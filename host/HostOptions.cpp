@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <fstream>
 
+#include "ScreenKeys.h"
+
 namespace host {
 namespace {
 
@@ -49,7 +51,11 @@ bool ParseItem(const std::string& text, ItemSpec& item) {
 }  // namespace
 
 std::string UsageText() {
-    return "usage: tovrel-today [options]\n"
+    return "usage: tovrel-today [options] [FILE|FOLDER|URI]...\n"
+           "  FILE, FOLDER, URI    songs appended to the player's current playlist, the first played:\n"
+           "                       MP3, Ogg Vorbis and WAV files, folders (every depth), file:// URIs,\n"
+           "                       M3U, M3U8 and PLS playlists. A screen already running on the\n"
+           "                       player folder takes them and comes to the front\n"
            "  --item NAME=PATH     show the item library PATH as NAME (repeatable; replaces the config "
            "file)\n"
            "  --screen WxH         device screen size in pixels (default 240x320)\n"
@@ -67,12 +73,22 @@ std::string UsageText() {
            "  --shots DIR          headless without a script: press play, play the playlist once through,\n"
            "                       save a screenshot every few seconds into DIR, then exit\n"
            "  --shot-every MS      the interval of those screenshots (default 3000; 0: only the last)\n"
-           "  --version            print the version and exit\n";
+           "  --version            print the version and exit\n" +
+           std::string(PlayerKeysText());
 }
 
 std::string ParseOptions(const std::vector<std::string>& args, HostOptions& options) {
+    bool onlyFiles = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
+        if (onlyFiles || arg.empty() || arg[0] != '-') {
+            options.open.push_back(arg);
+            continue;
+        }
+        if (arg == "--") {
+            onlyFiles = true;
+            continue;
+        }
         auto value = [&](std::string& out) {
             if (i + 1 >= args.size()) {
                 return false;

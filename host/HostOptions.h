@@ -26,6 +26,8 @@ struct HostOptions {
     std::optional<std::filesystem::path> dataDir;
     std::optional<std::filesystem::path> configFile;
     bool help = false;
+    // FILE, FOLDER or URI arguments, as given: songs for the player's current playlist.
+    std::vector<std::string> open;
 };
 
 // Parses the arguments after the program name. Returns an error text, or empty on success.

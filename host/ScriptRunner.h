@@ -2,6 +2,8 @@
 //   tap X Y | down X Y | move X Y | up X Y    stylus
 //   key NAME                                  up, down, left, right, enter, escape, tab,
 //                                             a character, or text:WORD
+//   drop X Y PATH                             PATH (a file, folder or URI; the rest of the
+//                                             line) dropped at X Y, as from a file manager
 //   wait MS                                   let the screen run
 //   shot FILE.png                             screenshot at device resolution
 //   quit                                      stop (also at the end of the script)
@@ -22,7 +24,22 @@
 namespace host {
 
 struct ScriptCommand {
-    enum class Kind { Tap, Down, Move, Up, Key, Wait, Shot, Quit, Command, Pick, PickRow, Type, Dialogs };
+    enum class Kind {
+        Tap,
+        Down,
+        Move,
+        Up,
+        Key,
+        Wait,
+        Shot,
+        Quit,
+        Command,
+        Pick,
+        PickRow,
+        Type,
+        Dialogs,
+        Drop
+    };
     Kind kind;
     int x = 0;
     int y = 0;

@@ -1,6 +1,9 @@
 // Start-up of the UI thread, running it, metrics, system colours and cursors.
 #include <QApplication>
 #include <QCursor>
+#include <QGuiApplication>
+#include <QIcon>
+#include <QPixmap>
 #include <QTimer>
 #include <cstdlib>
 #include <string>
@@ -48,13 +51,33 @@ void Initialize(const ScreenOptions& options) {
     RegisterControlClasses();
     RegisterDialogClass();
     RegisterMenuBarClass();
+    if (options.desktopName != nullptr) {
+        // X11's window class and Wayland's application id, which desktops match with the entry.
+        QCoreApplication::setApplicationName(QString::fromUtf8(options.desktopName));
+        QGuiApplication::setDesktopFileName(QString::fromUtf8(options.desktopName));
+    }
     auto* screen = new Screen(options.width, options.height, options.scale);
     screen->setWindowTitle(QString::fromUtf8(options.windowTitle));
+    if (options.iconPath != nullptr) {
+        // Loaded now: an icon that only names its file offers the desktop no sizes.
+        screen->setWindowIcon(QIcon(QPixmap(QString::fromUtf8(options.iconPath))));
+    }
     screen->show();
     g_cursor = reinterpret_cast<HCURSOR>(kArrow);
 }
 
 bool IsInitialized() { return g_initialized; }
+
+void RaiseScreen() {
+    Screen* screen = TheScreen();
+    if (screen == nullptr || QGuiApplication::platformName() == QLatin1String("offscreen")) {
+        return;
+    }
+    screen->setWindowState((screen->windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+    screen->show();
+    screen->raise();
+    screen->activateWindow();
+}
 
 void DestroyAllWindows() {
     // Top-level windows take their children and owned windows with them.

@@ -25,9 +25,8 @@ bool EndsWithNoCase(std::string_view s, std::string_view suffix) {
 }
 
 bool EqualNoCase(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return Lower(x) == Lower(y);
-           });
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return Lower(x) == Lower(y); });
 }
 
 std::string_view Trim(std::string_view s) {
@@ -115,7 +114,8 @@ void ParseM3u(std::string_view text, std::vector<Entry>& entries) {
             if (line.size() >= kInfo.size() && EqualNoCase(line.substr(0, kInfo.size()), kInfo)) {
                 // "#EXTINF:SECONDS,TITLE"; the title may hold commas of its own.
                 const std::size_t comma = line.find(',');
-                title = comma == std::string_view::npos ? std::string() : std::string(Trim(line.substr(comma + 1)));
+                title = comma == std::string_view::npos ? std::string()
+                                                        : std::string(Trim(line.substr(comma + 1)));
             }
             continue;
         }
@@ -189,7 +189,8 @@ bool ParsePls(std::string_view text, std::vector<Entry>& entries, std::string& e
 
 std::string OneLine(std::string_view s) {
     std::string out(s);
-    std::replace_if(out.begin(), out.end(), [](char c) { return c == '\n' || c == '\r'; }, ' ');
+    std::replace_if(
+        out.begin(), out.end(), [](char c) { return c == '\n' || c == '\r'; }, ' ');
     return out;
 }
 

@@ -110,7 +110,8 @@ public:
                 Problem(file.string() + ": " + entry.location,
                         fs::is_directory(path, ec) ? "a folder, not a song" : "no such file");
             } else if (IsForeignPlaylistName(path.filename().string())) {
-                Problem(file.string() + ": " + entry.location, "a playlist inside a playlist is not followed");
+                Problem(file.string() + ": " + entry.location,
+                        "a playlist inside a playlist is not followed");
             } else {
                 Song(path, true, file.string() + ": " + entry.location);
             }
@@ -167,7 +168,9 @@ private:
         result_.songs.push_back(std::move(device));
     }
 
-    void Problem(const std::string& what, const std::string& why) { result_.problems.push_back(what + ": " + why); }
+    void Problem(const std::string& what, const std::string& why) {
+        result_.problems.push_back(what + ": " + why);
+    }
 
     const PlayableName& playable_;
     Gathered result_;

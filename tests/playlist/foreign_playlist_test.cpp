@@ -36,16 +36,28 @@ TEST(ForeignPlaylistParse, ReadsEachFormat) {
         std::vector<std::string> titles;
     };
     const std::vector<Case> cases = {
-        {"plain m3u, blank lines and comments", Format::M3u, "a.mp3\n\n# comment\n/x/b.ogg\n", {"a.mp3", "/x/b.ogg"}, {"", ""}},
-        {"extended m3u with titles holding commas, CR LF", Format::M3u,
-         "#EXTM3U\r\n#EXTINF:123,Artist - One, Two\r\nsub/a.mp3\r\n#EXTINF:5,Next\r\n#EXTVLCOPT:x\r\nb.wav\r\nc.mp3",
-         {"sub/a.mp3", "b.wav", "c.mp3"}, {"Artist - One, Two", "Next", ""}},
-        {"m3u8 with a byte-order mark", Format::M3u8, "\xEF\xBB\xBF#EXTM3U\n#EXTINF:1,Caf\xC3\xA9\ncaf\xC3\xA9.mp3\n",
-         {"caf\xC3\xA9.mp3"}, {"Caf\xC3\xA9"}},
+        {"plain m3u, blank lines and comments",
+         Format::M3u,
+         "a.mp3\n\n# comment\n/x/b.ogg\n",
+         {"a.mp3", "/x/b.ogg"},
+         {"", ""}},
+        {"extended m3u with titles holding commas, CR LF",
+         Format::M3u,
+         "#EXTM3U\r\n#EXTINF:123,Artist - One, "
+         "Two\r\nsub/a.mp3\r\n#EXTINF:5,Next\r\n#EXTVLCOPT:x\r\nb.wav\r\nc.mp3",
+         {"sub/a.mp3", "b.wav", "c.mp3"},
+         {"Artist - One, Two", "Next", ""}},
+        {"m3u8 with a byte-order mark",
+         Format::M3u8,
+         "\xEF\xBB\xBF#EXTM3U\n#EXTINF:1,Caf\xC3\xA9\ncaf\xC3\xA9.mp3\n",
+         {"caf\xC3\xA9.mp3"},
+         {"Caf\xC3\xA9"}},
         {"m3u in Windows-1252", Format::M3u, "caf\xE9.mp3\n", {"caf\xC3\xA9.mp3"}, {""}},
-        {"pls in its numbers' order, titles kept", Format::Pls,
+        {"pls in its numbers' order, titles kept",
+         Format::Pls,
          "[playlist]\nFile2=b.mp3\nTitle2=Bee\nfile1=a.mp3\nNumberOfEntries=2\nVersion=2\n",
-         {"a.mp3", "b.mp3"}, {"", "Bee"}},
+         {"a.mp3", "b.mp3"},
+         {"", "Bee"}},
         {"empty m3u", Format::M3u, "", {}, {}},
     };
     for (const Case& c : cases) {
@@ -147,13 +159,15 @@ TEST_F(SongGathering, M3uKeepsExactlyTheGoodEntries) {
     fs::create_directories(device_.Root() / "Lists");
     WriteText("Lists/mix.m3u", "#EXTM3U\n#EXTINF:1,A\n../Music/a.mp3\n" + absolute +
                                    "\nmissing.mp3\nhttp://example.com/stream.mp3\n" + outside_.string() +
-                                   "\n../Music/notes.txt\nfile://" + (device_.Root() / "Music/sub/c.wav").string() +
+                                   "\n../Music/notes.txt\nfile://" +
+                                   (device_.Root() / "Music/sub/c.wav").string() +
                                    "\n../Music/sub\n../Music/list.m3u\n");
     const foreign::Gathered g = Gather({"Lists/mix.m3u"});
-    EXPECT_EQ(g.songs, (std::vector<std::u16string>{u"\\Music\\a.mp3", u"\\Music\\b.ogg", u"\\Music\\sub\\c.wav"}));
+    EXPECT_EQ(g.songs,
+              (std::vector<std::u16string>{u"\\Music\\a.mp3", u"\\Music\\b.ogg", u"\\Music\\sub\\c.wav"}));
     ASSERT_EQ(g.problems.size(), 6u);
-    const char* why[] = {"no such file", "not a local file", "outside the device root", "not a kind",
-                         "a folder", "a playlist inside a playlist"};
+    const char* why[] = {"no such file", "not a local file", "outside the device root",
+                         "not a kind",   "a folder",         "a playlist inside a playlist"};
     for (std::size_t i = 0; i < 6; ++i) {
         EXPECT_NE(g.problems[i].find(why[i]), std::string::npos) << g.problems[i];
     }
@@ -172,7 +186,8 @@ TEST_F(SongGathering, NamedFilesAndUrisInOrder) {
     const foreign::Gathered g =
         Gather({"Music/b.ogg", uri, "Music/notes.txt", "nothing.mp3", "https://x/y.mp3", "file://other/x.mp3",
                 "file:///bad%zz.mp3", (device_.Root() / "Music/a.mp3").string()});
-    EXPECT_EQ(g.songs, (std::vector<std::u16string>{u"\\Music\\b.ogg", u"\\Music\\sub\\c.wav", u"\\Music\\a.mp3"}));
+    EXPECT_EQ(g.songs,
+              (std::vector<std::u16string>{u"\\Music\\b.ogg", u"\\Music\\sub\\c.wav", u"\\Music\\a.mp3"}));
     EXPECT_EQ(g.problems.size(), 5u);
 }
 
@@ -186,7 +201,8 @@ TEST_F(SongGathering, MalformedPlaylistGivesNothing) {
 
 TEST_F(SongGathering, PlsEntriesRelativeToTheirFolder) {
     fs::create_directories(device_.Root() / "Lists");
-    WriteText("Lists/x.pls", "[playlist]\nFile1=../Music/b.ogg\nFile2=file:///nonexistent/q.mp3\nNumberOfEntries=2\n");
+    WriteText("Lists/x.pls",
+              "[playlist]\nFile1=../Music/b.ogg\nFile2=file:///nonexistent/q.mp3\nNumberOfEntries=2\n");
     const foreign::Gathered g = foreign::GatherPlaylist(device_.Root() / "Lists/x.pls", Playable);
     EXPECT_EQ(g.songs, (std::vector<std::u16string>{u"\\Music\\b.ogg"}));
     EXPECT_EQ(g.problems.size(), 1u);

@@ -40,7 +40,8 @@ protected:
         auto contents = std::make_unique<PlaylistContents>();
         EXPECT_TRUE(ReadPlaylistContents(*contents, testsupport::TempDevice::Device(pl).c_str()));
         std::vector<std::u16string> out;
-        for (std::int32_t i = 0; i < contents->count; ++i) out.emplace_back(contents->entries[std::size_t(i)].path);
+        for (std::int32_t i = 0; i < contents->count; ++i)
+            out.emplace_back(contents->entries[std::size_t(i)].path);
         return out;
     }
     fs::path Host(const std::string& name) const { return device_.Root() / name; }
@@ -63,7 +64,8 @@ TEST_F(PlaylistExchange, M3uImportKeepsExactlyTheGoodEntries) {
 }
 
 TEST_F(PlaylistExchange, ExportThenImportRoundTrips) {
-    Write("Lists/in.pls", "[playlist]\nFile1=../Music/sub/c.wav\nFile2=../Music/a.mp3\nFile3=../Music/b.ogg\n");
+    Write("Lists/in.pls",
+          "[playlist]\nFile1=../Music/sub/c.wav\nFile2=../Music/a.mp3\nFile3=../Music/b.ogg\n");
     ASSERT_EQ(ImportPlaylist(Host("Lists/in.pls"), Host("first.pl"), err_), kStatusOk) << err_.str();
     ASSERT_EQ(ExportPlaylist(Host("first.pl"), Host("out.m3u8"), err_), kStatusOk) << err_.str();
     ASSERT_EQ(ImportPlaylist(Host("out.m3u8"), Host("second.pl"), err_), kStatusOk) << err_.str();
@@ -80,7 +82,8 @@ TEST_F(PlaylistExchange, MalformedOrOutsideWritesNothing) {
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "kept");
     // An output outside the device root has no device path to be written under.
     Write("ok.m3u", "Music/a.mp3\n");
-    EXPECT_EQ(ImportPlaylist(Host("ok.m3u"), device_.Root().parent_path() / "elsewhere.pl", err_), kStatusFailed);
+    EXPECT_EQ(ImportPlaylist(Host("ok.m3u"), device_.Root().parent_path() / "elsewhere.pl", err_),
+              kStatusFailed);
     EXPECT_FALSE(fs::exists(device_.Root().parent_path() / "elsewhere.pl"));
     EXPECT_EQ(ImportPlaylist(Host("missing.m3u"), Host("x.pl"), err_), kStatusMissing);
 }

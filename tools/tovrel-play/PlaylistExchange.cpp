@@ -20,8 +20,8 @@ bool DevicePathOf(const fs::path& host, std::u16string& device, std::ostream& er
     if (files::ToDevicePath(fs::absolute(host), device)) {
         return true;
     }
-    err << "tovrel-play: " << host.string() << " lies outside the device root " << files::DeviceRoot().string()
-        << " (--device-root DIR)\n";
+    err << "tovrel-play: " << host.string() << " lies outside the device root "
+        << files::DeviceRoot().string() << " (--device-root DIR)\n";
     return false;
 }
 

@@ -10,8 +10,10 @@
 #include "ToolStatus.h"
 
 // Reports on `err` and returns the tool's status. Both write their output whole or not at all.
-ToolStatus ExportPlaylist(const std::filesystem::path& playlist, const std::filesystem::path& out, std::ostream& err);
+ToolStatus ExportPlaylist(const std::filesystem::path& playlist, const std::filesystem::path& out,
+                          std::ostream& err);
 // Entries that are not local files, lie outside the device root or are missing are reported and
 // left out; a malformed file writes nothing. More than the 999 entries a playlist holds: the
 // first 999 are kept and the rest reported.
-ToolStatus ImportPlaylist(const std::filesystem::path& in, const std::filesystem::path& playlist, std::ostream& err);
+ToolStatus ImportPlaylist(const std::filesystem::path& in, const std::filesystem::path& playlist,
+                          std::ostream& err);

@@ -4,7 +4,8 @@
 
 namespace host {
 
-std::vector<std::string> AbsoluteLocations(const std::vector<std::string>& given, const std::filesystem::path& base) {
+std::vector<std::string> AbsoluteLocations(const std::vector<std::string>& given,
+                                           const std::filesystem::path& base) {
     std::vector<std::string> out;
     for (const std::string& location : given) {
         const std::size_t scheme = location.find("://");
@@ -18,7 +19,8 @@ std::vector<std::string> AbsoluteLocations(const std::vector<std::string>& given
     return out;
 }
 
-int OpenInItem(TodayItem& item, const std::vector<std::string>& locations, std::vector<std::string>* problems) {
+int OpenInItem(TodayItem& item, const std::vector<std::string>& locations,
+               std::vector<std::string>* problems) {
     const Automation& automation = item.GetAutomation();
     if (automation.open == nullptr || !IsWindow(item.Window())) {
         const std::string line = "the item " + item.Name() + " takes no songs from outside";
@@ -41,7 +43,8 @@ int OpenInItem(TodayItem& item, const std::vector<std::string>& locations, std::
             std::fprintf(stderr, "tovrel-today: %s\n", line);
         }
     };
-    return automation.open(item.Window(), pointers.data(), static_cast<int>(pointers.size()), report, problems);
+    return automation.open(item.Window(), pointers.data(), static_cast<int>(pointers.size()), report,
+                           problems);
 }
 
 }  // namespace host

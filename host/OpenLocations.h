@@ -13,7 +13,8 @@ namespace host {
 
 // Paths as a program is given them, made absolute against `base`; URIs ("scheme://...") and
 // absolute paths are kept as they are.
-std::vector<std::string> AbsoluteLocations(const std::vector<std::string>& given, const std::filesystem::path& base);
+std::vector<std::string> AbsoluteLocations(const std::vector<std::string>& given,
+                                           const std::filesystem::path& base);
 
 // Gives the locations to the item (TodayItemOpen); whatever it leaves out is written to
 // standard error, one line each, or into `problems` when given. Returns how many songs it

@@ -60,13 +60,15 @@ bool HandToRunningScreen(long holder, const std::vector<std::string>& locations)
         for (const std::string& location : locations) {
             given.push_back(QString::fromStdString(location));
         }
-        QDBusMessage open = QDBusMessage::createMethodCall(service, mpris::kObjectPath, mpris::kTodayInterface, "Open");
+        QDBusMessage open =
+            QDBusMessage::createMethodCall(service, mpris::kObjectPath, mpris::kTodayInterface, "Open");
         open << given;
         // Walking big folders takes the running screen a while.
         const QDBusMessage reply = bus.call(open, QDBus::Block, 120000);
         if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().size() != 2) {
-            std::fprintf(stderr, "tovrel-today: the screen already running (process %ld) did not take the songs: %s\n",
-                         holder, reply.errorMessage().toUtf8().constData());
+            std::fprintf(
+                stderr, "tovrel-today: the screen already running (process %ld) did not take the songs: %s\n",
+                holder, reply.errorMessage().toUtf8().constData());
             return false;
         }
         for (const QString& line : reply.arguments().at(1).toStringList()) {

@@ -19,7 +19,9 @@ public:
     explicit TodayAdaptor(Bridge& bridge) : QDBusAbstractAdaptor(&bridge), bridge_(bridge) {}
 
 public slots:
-    int Open(const QStringList& locations, QStringList& problems) { return bridge_.Open(locations, problems); }
+    int Open(const QStringList& locations, QStringList& problems) {
+        return bridge_.Open(locations, problems);
+    }
 
 private:
     Bridge& bridge_;

@@ -1,5 +1,7 @@
 #include "dialogs/FileBrowserFolder.h"
 
+#include <algorithm>
+
 #include "platform/controls.h"
 #include "platform/files.h"
 #include "platform/shell.h"
@@ -46,41 +48,59 @@ void FillFolderBox(HWND box, std::u16string_view folder, const std::vector<std::
     }
 }
 
-void FillFileList(HWND list, std::u16string_view folderPath, const std::vector<std::u16string>& files) {
+// The shell's small icon of a row, added to the image list; false when there is none.
+bool AddIcon(HIMAGELIST images, const std::u16string& path, bool folder) {
+    SHFILEINFOW info{};
+    // The folder read has just said what this is: the shell need not look again.
+    if (SHGetFileInfo(path.c_str(), folder ? FILE_ATTRIBUTE_DIRECTORY : FILE_ATTRIBUTE_NORMAL, &info,
+                      sizeof info, SHGFI_ICON | SHGFI_SMALLICON | SHGFI_USEFILEATTRIBUTES) == 0) {
+        return false;
+    }
+    const icons::UniqueIcon icon(info.hIcon);
+    return ImageList_AddIcon(images, icon.get()) >= 0;
+}
+
+void FillFileList(HWND list, std::u16string_view folderPath, const BrowserListing& listing) {
     SendMessageW(list, LVM_DELETEALLITEMS, 0, 0);
     icons::UniqueImageList images(ImageList_Create(16, 16, ILC_MASK, 3, 0));
-    std::vector<const std::u16string*> shown;
-    shown.reserve(files.size());
+    struct Row {
+        const std::u16string* name;
+        BrowserRowKind kind;
+    };
+    std::vector<Row> shown;
+    shown.reserve(listing.folders.size() + listing.files.size());
     std::u16string filePath(folderPath);
     if (!IsRoot(folderPath)) {
         filePath += u'\\';
     }
     const std::size_t prefix = filePath.size();
-    for (const std::u16string& name : files) {
-        filePath.resize(prefix);
-        filePath += name;
-        SHFILEINFOW info{};
-        // The folder read has just said this is a file: the shell need not look again.
-        if (SHGetFileInfo(filePath.c_str(), FILE_ATTRIBUTE_NORMAL, &info, sizeof info,
-                          SHGFI_ICON | SHGFI_SMALLICON | SHGFI_USEFILEATTRIBUTES) == 0) {
-            continue;
+    for (const auto* part : {&listing.folders, &listing.files}) {
+        const bool folders = part == &listing.folders;
+        for (const std::u16string& name : *part) {
+            filePath.resize(prefix);
+            filePath += name;
+            if (AddIcon(images.get(), filePath, folders)) {
+                shown.push_back({&name, folders ? kBrowserFolderRow : kBrowserFileRow});
+            }
         }
-        const icons::UniqueIcon icon(info.hIcon);
-        if (ImageList_AddIcon(images.get(), icon.get()) < 0) {
-            continue;
-        }
-        shown.push_back(&name);
     }
     SendMessageW(list, LVM_SETIMAGELIST, LVSIL_SMALL, reinterpret_cast<LPARAM>(images.get()));
     fileImages = std::move(images);
     for (std::size_t i = 0; i < shown.size(); ++i) {
         LVITEMW item{};
-        item.mask = LVIF_TEXT | LVIF_IMAGE;
+        item.mask = LVIF_TEXT | LVIF_IMAGE | LVIF_PARAM;
         item.iItem = static_cast<int>(i);
-        item.pszText = const_cast<LPWSTR>(shown[i]->c_str());
+        item.pszText = const_cast<LPWSTR>(shown[i].name->c_str());
         item.iImage = static_cast<int>(i);
+        item.lParam = shown[i].kind;
         SendMessageW(list, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item));
     }
+}
+
+void SortNoCase(std::vector<std::u16string>& names) {
+    std::stable_sort(names.begin(), names.end(), [](const std::u16string& a, const std::u16string& b) {
+        return text::CompareNoCase(a, b) < 0;
+    });
 }
 
 }  // namespace
@@ -113,6 +133,15 @@ std::u16string BrowserFilePath(const BrowserState& state, std::u16string_view fi
     return full;
 }
 
+bool IsForeignPlaylistFileName(std::u16string_view name) {
+    for (const char16_t* pattern : {u"*.m3u", u"*.m3u8", u"*.pls"}) {
+        if (files::MatchPattern(pattern, name)) {
+            return true;
+        }
+    }
+    return false;
+}
+
 bool IsPlayableFileName(std::u16string_view name) {
     for (const char16_t* pattern : {u"*.mp3", u"*.ogg", u"*.oga", u"*.wav"}) {
         if (files::MatchPattern(pattern, name)) {
@@ -136,16 +165,18 @@ BrowserListing ReadBrowserFolder(std::u16string_view path, std::u16string_view f
     }
     do {
         const std::u16string_view name(data.cFileName);
-        if (name.empty() || name.size() > room) {
+        if (name.empty() || name.size() > room || name.front() == u'.') {
             continue;
         }
         if ((data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
             listing.folders.emplace_back(name);
-        } else if (IsPlayableFileName(name)) {
+        } else if (IsPlayableFileName(name) || IsForeignPlaylistFileName(name)) {
             listing.files.emplace_back(name);
         }
     } while (FindNextFileW(find, &data));
     FindClose(find);
+    SortNoCase(listing.folders);
+    SortNoCase(listing.files);
     return listing;
 }
 
@@ -156,7 +187,7 @@ void FillPass(const BrowserListing& listing, std::u16string_view path, std::u16s
     if (foldersPass) {
         FillFolderBox(folderBox, folder, listing.folders);
     } else {
-        FillFileList(fileList, BrowserFolderPath(path, folder), listing.files);
+        FillFileList(fileList, BrowserFolderPath(path, folder), listing);
     }
     // The folder's own entry is always the first of the box.
     SendMessageW(folderBox, CB_SETCURSEL, 0, 0);
@@ -200,15 +231,19 @@ FolderChoice ChooseFolder(BrowserState& state, int index, std::u16string_view ch
     if (index < firstSubfolder) {
         return FolderChoice::ResetSelection;
     }
-    if (state.browserDepth >= kBrowserHistorySize - 1 || choice.empty()) {
+    return EnterSubfolder(state, choice);
+}
+
+FolderChoice EnterSubfolder(BrowserState& state, std::u16string_view name) {
+    if (state.browserDepth >= kBrowserHistorySize - 1 || name.empty()) {
         return FolderChoice::Nothing;
     }
     const std::u16string parent = BrowserFolderPath(state.browserPath, state.browserFolder);
-    if (BrowserFolderPath(parent, choice).size() > kMaxPathLength) {
+    if (BrowserFolderPath(parent, name).size() > kMaxPathLength) {
         return FolderChoice::Nothing;
     }
     text::Copy(state.browserPath, kTextBufferSize, parent);
-    text::Copy(state.browserFolder, kTextBufferSize, choice);
+    text::Copy(state.browserFolder, kTextBufferSize, name);
     ++state.browserDepth;
     BrowserPlace& place = state.browserHistory[static_cast<std::size_t>(state.browserDepth)];
     text::Copy(place.path, kTextBufferSize, state.browserPath);

@@ -47,19 +47,30 @@ std::u16string BrowserFilePath(const BrowserState& state, std::u16string_view fi
 // True for the names the player plays: *.mp3, *.ogg, *.oga, *.wav, without regard to case.
 bool IsPlayableFileName(std::u16string_view name);
 
-// What one folder holds for the browser, in the file system's order: its subfolders and its
-// playable files. Entries whose full path would not fit a 259-character path are left out (an
-// entry cut to fit would name another file). A folder that cannot be read gives nothing.
+// True for the playlists of other players the browser lists beside the songs (*.m3u, *.m3u8,
+// *.pls, without regard to case).
+bool IsForeignPlaylistFileName(std::u16string_view name);
+
+// What one folder holds for the browser, each part sorted without regard to case: its
+// subfolders, and its playable files and playlists of other players. Entries whose names start
+// with a dot are hidden files and are left out, as are entries whose full path would not fit a
+// 259-character path (an entry cut to fit would name another file). A folder that cannot be
+// read gives nothing.
 struct BrowserListing {
     std::vector<std::u16string> folders;
     std::vector<std::u16string> files;
 };
 BrowserListing ReadBrowserFolder(std::u16string_view path, std::u16string_view folder);
 
+// The file list's rows: a subfolder (a tap opens it) or a file (a tap adds it). Kept in each
+// row's lParam; the subfolders come first.
+enum BrowserRowKind : LPARAM { kBrowserFileRow = 0, kBrowserFolderRow = 1 };
+
 // One listing pass over the folder (path, folder). The folder pass fills the folder box: the
 // shown folder's name, "One Level Up" and the rule (at the root "My Device" and the rule), then
-// the subfolders. The file pass fills the file list with the playable files and a new image
-// list of their shell icons. Both passes select the folder's own entry in the folder box.
+// the subfolders. The file pass fills the file list with the subfolders, then the playable
+// files and playlists, and a new image list of their shell icons. Both passes select the
+// folder's own entry in the folder box.
 void ListFolder(std::u16string_view path, std::u16string_view folder, HWND folderBox, HWND fileList,
                 bool foldersPass);
 // Both passes for the browser's shown folder.
@@ -71,3 +82,5 @@ void ListBrowserFolder(const BrowserState& state, HWND folderBox, HWND fileList)
 // Changed: the caller lists the new folder.
 enum class FolderChoice { Nothing, Changed, ResetSelection };
 FolderChoice ChooseFolder(BrowserState& state, int index, std::u16string_view choice);
+// Enters the subfolder `name` of the shown folder (a tap on its row), not below level 49.
+FolderChoice EnterSubfolder(BrowserState& state, std::u16string_view name);

@@ -11,8 +11,9 @@ namespace {
 
 const DialogItemTemplate kBrowserItems[] = {
     {WC_COMBOBOXW, u"", IDC_BROWSER_FOLDERS, CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, 0, 20, 137, 66, 0},
-    {WC_LISTVIEWW, u"", IDC_BROWSER_LIST,
-     LVS_SMALLICON | LVS_SORTASCENDING | LVS_SHOWSELALWAYS | WS_BORDER | WS_TABSTOP, 0, 31, 136, 123, 0},
+    // Not sorted by the control: the browser lists the subfolders above the files, each sorted.
+    {WC_LISTVIEWW, u"", IDC_BROWSER_LIST, LVS_SMALLICON | LVS_SHOWSELALWAYS | WS_BORDER | WS_TABSTOP, 0, 31,
+     136, 123, 0},
 };
 
 const DialogTemplate kBrowserDialog = {

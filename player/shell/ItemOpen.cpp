@@ -19,10 +19,9 @@ int OpenSongs(const std::vector<std::string>& locations, TodayItemReport report,
         }
     };
     std::error_code ec;
-    const foreign::Gathered gathered = foreign::GatherSongs(locations, std::filesystem::current_path(ec),
-                                                            [](std::u16string_view name) {
-                                                                return IsPlayableFileName(name);
-                                                            });
+    const foreign::Gathered gathered =
+        foreign::GatherSongs(locations, std::filesystem::current_path(ec),
+                             [](std::u16string_view name) { return IsPlayableFileName(name); });
     for (const std::string& line : gathered.problems) {
         say(line);
     }
@@ -56,8 +55,8 @@ extern "C" __attribute__((visibility("default"))) int TodayItemOpen(HWND item, c
     if (item == nullptr) {
         item = appState.itemWindow;
     }
-    if (item == nullptr || item != appState.itemWindow || !IsWindow(item) || !appState.itemStarted || count < 0 ||
-        (count > 0 && locations == nullptr)) {
+    if (item == nullptr || item != appState.itemWindow || !IsWindow(item) || !appState.itemStarted ||
+        count < 0 || (count > 0 && locations == nullptr)) {
         return -1;
     }
     std::vector<std::string> list;

@@ -19,7 +19,7 @@ INT_PTR QuietProc(HWND, UINT, WPARAM, LPARAM) { return FALSE; }
 
 const DialogItemTemplate kItems[] = {
     {WC_COMBOBOXW, nullptr, kBox, CBS_DROPDOWNLIST | WS_VSCROLL, 0, 20, 137, 66, 0},
-    {WC_LISTVIEWW, nullptr, kList, LVS_SMALLICON | LVS_SORTASCENDING | LVS_SHOWSELALWAYS, 0, 31, 136, 123, 0},
+    {WC_LISTVIEWW, nullptr, kList, LVS_SMALLICON | LVS_SHOWSELALWAYS, 0, 31, 136, 123, 0},
 };
 const DialogTemplate kTemplate = {u"Dialog", WS_POPUP | WS_VISIBLE, 0, 0, 140, 156, u"System", 8, kItems, 2,
                                   0};
@@ -151,7 +151,10 @@ TEST_F(BrowserListingTest, FolderBoxAndFileListAtTheRootAndBelow) {
     WriteFile(u"\\Storage Card\\Music\\Рок\\Гроза.mp3");
     WriteFile(u"\\Storage Card\\Music\\Рок\\b two.ogg");
     WriteFile(u"\\Storage Card\\Music\\Рок\\c.WAV");
-    WriteFile(u"\\Storage Card\\Music\\Рок\\.MP3");
+    WriteFile(u"\\Storage Card\\Music\\Рок\\.MP3");  // hidden, as a name starting with a dot is
+    WriteFile(u"\\Storage Card\\Music\\Рок\\.cache\\y.mp3");
+    WriteFile(u"\\Storage Card\\Music\\Рок\\mix.M3U");
+    WriteFile(u"\\Storage Card\\Music\\Рок\\radio.pls");
     WriteFile(u"\\Storage Card\\Music\\Рок\\A.oga");
     WriteFile(u"\\Storage Card\\Music\\Рок\\notes.txt");
     WriteFile(u"\\Storage Card\\Music\\Рок\\Live.mp3\\inside.mp3");  // a folder named like a song
@@ -160,24 +163,33 @@ TEST_F(BrowserListingTest, FolderBoxAndFileListAtTheRootAndBelow) {
     EXPECT_EQ(BoxTexts(box_),
               (std::vector<std::u16string>{u"My Device", u"------------", u"Player", u"Storage Card"}));
     EXPECT_EQ(BoxSelection(box_), 0);
-    EXPECT_EQ(ListTexts(list_), std::vector<std::u16string>{u"root.mp3"});
+    // The subfolders first, then the files, each sorted without regard to case.
+    EXPECT_EQ(ListTexts(list_), (std::vector<std::u16string>{u"Player", u"Storage Card", u"root.mp3"}));
 
     Enter(u"Storage Card");
     EXPECT_EQ(BoxTexts(box_),
               (std::vector<std::u16string>{u"Storage Card", u"One Level Up", u"------------", u"Music"}));
     EXPECT_EQ(BoxSelection(box_), 0);
-    EXPECT_TRUE(ListTexts(list_).empty());
+    EXPECT_EQ(ListTexts(list_), std::vector<std::u16string>{u"Music"});
 
     Enter(u"Music");
     Enter(u"Рок");
     EXPECT_EQ(BoxTexts(box_),
               (std::vector<std::u16string>{u"Рок", u"One Level Up", u"------------", u"Live.mp3", u"音楽"}));
     EXPECT_EQ(ListTexts(list_),
-              (std::vector<std::u16string>{u".MP3", u"A.oga", u"b two.ogg", u"c.WAV", u"Гроза.mp3"}));
+              (std::vector<std::u16string>{u"Live.mp3", u"音楽", u"A.oga", u"b two.ogg", u"c.WAV", u"mix.M3U",
+                                           u"radio.pls", u"Гроза.mp3"}));
     EXPECT_EQ(SelectedCount(list_), 0);
-    // One icon per item, of the file's kind.
+    // One icon per item, of the file's kind; the rows say which are folders.
     auto images = reinterpret_cast<HIMAGELIST>(SendMessageW(list_, LVM_GETIMAGELIST, LVSIL_SMALL, 0));
-    EXPECT_EQ(ImageList_GetImageCount(images), 5);
+    EXPECT_EQ(ImageList_GetImageCount(images), 8);
+    for (int row = 0; row < 8; ++row) {
+        LVITEMW item{};
+        item.mask = LVIF_PARAM;
+        item.iItem = row;
+        SendMessageW(list_, LVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&item));
+        EXPECT_EQ(item.lParam, row < 2 ? kBrowserFolderRow : kBrowserFileRow) << row;
+    }
 }
 
 TEST_F(BrowserListingTest, EveryFileOfALargeFolderIsListed) {

@@ -5,8 +5,10 @@
 
 #include "ManagerHost.h"
 #include "TestSkin.h"
+#include "lists/PlaylistText.h"
 #include "platform/automation.h"
 #include "platform/text.h"
+#include "platform/today.h"
 #include "platform/ui.h"
 #include "playlist/PlaylistFile.h"
 
@@ -215,6 +217,54 @@ TEST_F(BrowserDialogTest, ATapOpensAFolderRowAndAddsAPlaylistsGoodEntries) {
     Command(kSelectAll);
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text, u"3 File(s) added to playlist successfully.");
+}
+
+// Songs given from outside (the home screen's command line, a drop, the bus) follow the
+// browser's rules: its limit and its message when the playlist is full, one save; the first
+// becomes current and plays, and the open manager shows them.
+TEST_F(BrowserDialogTest, SongsFromOutsideFillThePlaylistAsTheBrowserDoesAndTheFirstPlays) {
+    // Room for two more songs; the manager's choice of the playlist reads it again.
+    auto full = std::make_unique<PlaylistContents>();
+    for (; full->count < 997; ++full->count) {
+        text::Copy(full->entries[static_cast<std::size_t>(full->count)].path, kTextBufferSize, kMorning);
+    }
+    ASSERT_TRUE(WritePlaylistContentsTo(*full, u"\\player\\playlists\\default.pl"));
+    OpenManager();
+    Pick(1003, "default.pl");
+    const auto open = reinterpret_cast<TodayItemOpenFunction>(host->Export(kTodayItemOpenName));
+    ASSERT_NE(open, nullptr);
+    const auto rock = host->root() / "Storage Card" / "Music" / "Рок";
+    const std::string a = (rock / "melody.ogg").string();
+    const std::string b = "file://" + (rock / "Bell Tones.wav").string();
+    const std::string c = (rock / "Утро.mp3").string();
+    const std::string bad = (rock / "notes.txt").string();
+    const char* locations[] = {a.c_str(), bad.c_str(), b.c_str(), c.c_str()};
+    std::vector<std::string> reported;
+    boxes.clear();
+    const int added = open(
+        host->item(), locations, 4,
+        [](void* into, const char* line) { static_cast<std::vector<std::string>*>(into)->push_back(line); },
+        &reported);
+    EXPECT_EQ(added, 2);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text,
+              u"2 of 3 File(s) added to playlist. The playlist is full: it holds at most 999 songs.");
+    ASSERT_EQ(reported.size(), 2u);
+    EXPECT_NE(reported[0].find("notes.txt: not a kind of file the player plays"), std::string::npos)
+        << reported[0];
+    auto reread = std::make_unique<Playlist>();
+    ASSERT_TRUE(ReadPlaylist(*reread, u"\\player\\playlists\\default.pl"));
+    ASSERT_EQ(reread->count, 999);
+    EXPECT_EQ(reread->current, 997);
+    EXPECT_EQ(std::u16string(reread->entries[997].path), kRock + u"melody.ogg");
+    EXPECT_EQ(std::u16string(reread->entries[998].path), kRock + u"Bell Tones.wav");
+    EXPECT_EQ(Playing(), kRock + u"melody.ogg");
+    EXPECT_NE(Control(1002).find("sel=997 "), std::string::npos) << Control(1002).substr(0, 80);
+    // Nothing playable: nothing changes, nothing is saved.
+    const std::string before = ReadPlayerFile("playlists/default.pl");
+    const char* none[] = {bad.c_str()};
+    EXPECT_EQ(open(host->item(), none, 1, nullptr, nullptr), 0);
+    EXPECT_EQ(ReadPlayerFile("playlists/default.pl"), before);
 }
 
 class SkinDialogTest : public ItemDialogsTest {

@@ -17,7 +17,7 @@ struct HostOptions {
     std::vector<ItemSpec> items;  // from --item; empty: the config file, else the player
     int screenWidth = 240;
     int screenHeight = 320;
-    int scale = 2;
+    int scale = 0;  // 0: the largest that fits the desktop's available height
     bool headless = false;
     std::optional<std::filesystem::path> script;
     std::optional<std::string> audio;

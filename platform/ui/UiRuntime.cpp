@@ -4,7 +4,9 @@
 #include <QGuiApplication>
 #include <QIcon>
 #include <QPixmap>
+#include <QScreen>
 #include <QTimer>
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -31,6 +33,24 @@ std::vector<QEventLoop*> g_runForLoops;
 
 enum CursorId : std::uintptr_t { kArrow = 1, kWait = 2 };
 
+// Room for the desktop's window frame and title above the screen.
+constexpr int kFrameAllowance = 48;
+
+// The largest whole factor, 1 to 4, at which the screen and a window frame fit the height the
+// desktop leaves to windows (its panels taken off). The factor must be known before the
+// application object that shows the window exists, so a first one only looks at the desktop.
+int FittingScale(int height) {
+    static int argc = 1;
+    static char name[] = "tovrel";
+    static char* argv[] = {name, nullptr};
+    QGuiApplication probe(argc, argv);
+    const QScreen* desktop = QGuiApplication::primaryScreen();
+    if (desktop == nullptr || height <= 0) {
+        return 1;
+    }
+    return std::clamp((desktop->availableGeometry().height() - kFrameAllowance) / height, 1, 4);
+}
+
 }  // namespace
 
 void Initialize(const ScreenOptions& options) {
@@ -38,9 +58,13 @@ void Initialize(const ScreenOptions& options) {
         return;
     }
     g_initialized = true;
-    if (QCoreApplication::instance() == nullptr && options.scale > 1) {
+    int scale = options.scale;
+    if (QCoreApplication::instance() == nullptr && scale <= 0) {
+        scale = options.onScreen ? FittingScale(options.height) : 1;
+    }
+    if (QCoreApplication::instance() == nullptr && scale > 1) {
         // The whole screen is drawn at device resolution and shown enlarged.
-        const std::string factor = std::to_string(options.scale);
+        const std::string factor = std::to_string(scale);
         setenv("QT_SCALE_FACTOR", factor.c_str(), 1);
     }
     gfx::internal::EnsureGuiApplication(options.onScreen);
@@ -56,7 +80,7 @@ void Initialize(const ScreenOptions& options) {
         QCoreApplication::setApplicationName(QString::fromUtf8(options.desktopName));
         QGuiApplication::setDesktopFileName(QString::fromUtf8(options.desktopName));
     }
-    auto* screen = new Screen(options.width, options.height, options.scale);
+    auto* screen = new Screen(options.width, options.height, scale);
     screen->setWindowTitle(QString::fromUtf8(options.windowTitle));
     if (options.iconPath != nullptr) {
         // Loaded now: an icon that only names its file offers the desktop no sizes.

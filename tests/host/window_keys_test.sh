@@ -61,6 +61,9 @@ done
 for _ in $(seq 200); do [ "$(get CanPlay)" = "(<true>,)" ] && break; sleep 0.05; done
 [ "$(get CanPlay)" = "(<true>,)" ] || fail "the player never started up"
 
+# The default factor is the largest whole one that fits the 800-pixel desktop: 2.
+xdotool getwindowgeometry "$window" | grep -q "Geometry: 480x640" ||
+  fail "the window is not 480x640 on an 800x800 desktop: $(xdotool getwindowgeometry "$window")"
 # The window's class is what the desktop entry names, and it carries the player's icon.
 want=$(sed -n 's/^StartupWMClass=//p' "$src/data/desktop/tovrel-today.desktop")
 xprop -id "$window" WM_CLASS | grep -q "\"$want\"" || fail "WM_CLASS $(xprop -id "$window" WM_CLASS) lacks \"$want\""

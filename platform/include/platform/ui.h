@@ -288,7 +288,8 @@ struct ScreenOptions {
     int width = 240;
     int height = 320;
     // Shown at this many screen pixels per device pixel (a window on a desktop); screenshots
-    // stay at device resolution. Takes effect only when Initialize creates the QApplication.
+    // stay at device resolution. 0: the largest factor (1 to 4) at which the window fits the
+    // desktop's available height. Takes effect only when Initialize creates the QApplication.
     int scale = 1;
     // Title shown on the desktop window around the screen.
     const char* windowTitle = "Tovrel";

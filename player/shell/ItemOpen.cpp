@@ -28,9 +28,11 @@ int OpenSongs(const std::vector<std::string>& locations, TodayItemReport report,
     if (gathered.songs.empty()) {
         return 0;
     }
-    // The songs go in while nothing plays, so that the manager's refresh does not restart the
-    // old entry before the first new one starts.
-    StopPlayback();
+    // Stopped first when something goes in: the stop records the old entry's resume point, and
+    // the manager's refresh would otherwise restart the old entry. A full playlist keeps playing.
+    if (settings.playlist.count < kMaxPlaylistEntries) {
+        StopPlayback();
+    }
     const AddedFiles result = AddFilesToPlaylist(settings.playlist, gathered.songs, AppendedCurrent::First);
     if (result.refused > 0 || result.gone > 0) {
         const std::u16string message = AddedFilesMessage(result);
@@ -39,7 +41,7 @@ int OpenSongs(const std::vector<std::string>& locations, TodayItemReport report,
             MessageBoxW(appState.itemWindow, message.c_str(), u"Tovrel Player", MB_OK);
         }
     }
-    if (appState.playlistDialog != nullptr && IsWindow(appState.playlistDialog)) {
+    if (result.added > 0 && appState.playlistDialog != nullptr && IsWindow(appState.playlistDialog)) {
         RefreshPlaylistView(appState.playlistDialog);
     }
     if (result.added > 0) {

@@ -1,8 +1,10 @@
 // Start-up of the UI thread, running it, metrics, system colours and cursors.
 #include <QApplication>
+#include <QCloseEvent>
 #include <QCursor>
 #include <QGuiApplication>
 #include <QIcon>
+#include <QPalette>
 #include <QPixmap>
 #include <QScreen>
 #include <QTimer>
@@ -51,6 +53,34 @@ int FittingScale(int height) {
     return std::clamp((desktop->availableGeometry().height() - kFrameAllowance) / height, 1, 4);
 }
 
+// The desktop window around the screen. It may be resized: the screen keeps its size, centred
+// on black. Closing it ends the program as the device's power-off would (WM_QUIT).
+class ScreenFrame : public QWidget {
+public:
+    explicit ScreenFrame(Screen* screen) : screen_(screen) {
+        QPalette black = palette();
+        black.setColor(QPalette::Window, Qt::black);
+        setPalette(black);
+        setAutoFillBackground(true);
+        screen->setParent(this);
+        setFocusProxy(screen);
+        setMinimumSize(screen->size());
+        resize(screen->size());
+    }
+
+protected:
+    void resizeEvent(QResizeEvent*) override {
+        screen_->move((width() - screen_->width()) / 2, (height() - screen_->height()) / 2);
+    }
+    void closeEvent(QCloseEvent* event) override {
+        event->ignore();
+        PostQuitMessage(0);
+    }
+
+private:
+    Screen* screen_;
+};
+
 }  // namespace
 
 void Initialize(const ScreenOptions& options) {
@@ -81,12 +111,15 @@ void Initialize(const ScreenOptions& options) {
         QGuiApplication::setDesktopFileName(QString::fromUtf8(options.desktopName));
     }
     auto* screen = new Screen(options.width, options.height, scale);
-    screen->setWindowTitle(QString::fromUtf8(options.windowTitle));
+    // Headless, the screen is the window itself: nothing resizes it.
+    QWidget* window = options.onScreen ? static_cast<QWidget*>(new ScreenFrame(screen)) : screen;
+    window->setWindowTitle(QString::fromUtf8(options.windowTitle));
     if (options.iconPath != nullptr) {
         // Loaded now: an icon that only names its file offers the desktop no sizes.
-        screen->setWindowIcon(QIcon(QPixmap(QString::fromUtf8(options.iconPath))));
+        window->setWindowIcon(QIcon(QPixmap(QString::fromUtf8(options.iconPath))));
     }
     screen->show();
+    window->show();
     g_cursor = reinterpret_cast<HCURSOR>(kArrow);
 }
 
@@ -97,10 +130,11 @@ void RaiseScreen() {
     if (screen == nullptr || QGuiApplication::platformName() == QLatin1String("offscreen")) {
         return;
     }
-    screen->setWindowState((screen->windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
-    screen->show();
-    screen->raise();
-    screen->activateWindow();
+    QWidget* window = screen->window();
+    window->setWindowState((window->windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+    window->show();
+    window->raise();
+    window->activateWindow();
 }
 
 void DestroyAllWindows() {

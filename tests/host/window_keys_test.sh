@@ -2,7 +2,7 @@
 # The player's keys in a real window: an X server of the test's own (Xvfb) and a session bus
 # of its own; the window focused and keys pressed through XTest as a user types them; the
 # player's state read back over MPRIS. Space toggles playback, Left/Right seek, Up/Down turn
-# the volume, N/P step, the media play key toggles, S stops. Also the window's
+# the volume, N/P step, the media play key toggles, S stops. Then the window resized. Also the window's
 # class (the desktop entry's StartupWMClass) and icon. Usage: window_keys_test.sh BIN_DIR SOURCE_DIR
 set -euo pipefail
 bin=$(cd "$1" && pwd)
@@ -101,5 +101,14 @@ press XF86AudioPlay
 await Paused
 press s
 await Stopped
+# The window may be resized: the screen keeps its size, centred on black, and takes clicks
+# there (the skin's play button, device (54, 119), shown at twice the size).
+xdotool windowsize --sync "$window" 700 800
+sleep 0.3
+pixel() { import -window "$window" -crop "1x1+$1+$2" +repage -depth 8 txt:- | tail -n1 | grep -o '#[0-9A-F]\{6\}'; }
+[ "$(pixel 5 5)" = "#000000" ] || fail "no black around the resized screen: $(pixel 5 5)"
+[ "$(pixel $((110 + 10)) $((80 + 10)))" = "#10348C" ] || fail "the title bar is not centred: $(pixel 120 90)"
+xdotool mousemove --window "$window" $((110 + 108)) $((80 + 238)) click 1
+await Playing
 kill -0 "$host_pid" 2>/dev/null || fail "the host ended"
 echo "window_keys_test: ok"

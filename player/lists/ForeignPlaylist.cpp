@@ -90,15 +90,17 @@ std::string Cp1252ToUtf8(std::string_view s) {
     return text::Utf16ToUtf8(wide);
 }
 
+// Lines end in LF, CR LF or a lone CR (as older Mac players wrote them).
 std::vector<std::string_view> Lines(std::string_view text) {
     std::vector<std::string_view> lines;
     while (!text.empty()) {
-        const std::size_t end = text.find('\n');
+        const std::size_t end = text.find_first_of("\r\n");
         lines.push_back(Trim(text.substr(0, end)));
         if (end == std::string_view::npos) {
             break;
         }
-        text.remove_prefix(end + 1);
+        const bool crlf = text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n';
+        text.remove_prefix(end + (crlf ? 2 : 1));
     }
     return lines;
 }

@@ -29,9 +29,9 @@ constexpr std::size_t kMaxFileBytes = 4 * 1024 * 1024;
 
 // Parses the bytes of a file of the given format. M3U text that is not valid UTF-8 is read as
 // Windows-1252 (what older players wrote); M3U8 must be UTF-8. A leading byte-order mark is
-// skipped; lines may end in CR LF. False, with `error` set and `entries` empty, when the bytes
-// are not such a playlist (a NUL byte, invalid UTF-8 in M3U8, a PLS without its "[playlist]"
-// section or with an entry number out of range).
+// skipped; lines may end in LF, CR LF or a lone CR. False, with `error` set and `entries` empty, when the
+// bytes are not such a playlist (a NUL byte, invalid UTF-8 in M3U8, a PLS without its "[playlist]" section or
+// with an entry number out of range).
 bool Parse(std::string_view bytes, Format format, std::vector<Entry>& entries, std::string& error);
 
 // Reads and parses a file (its format from its name).

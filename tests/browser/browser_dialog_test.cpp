@@ -233,6 +233,10 @@ TEST_F(BrowserDialogTest, SongsFromOutsideFillThePlaylistAsTheBrowserDoesAndTheF
     Pick(1003, "default.pl");
     const auto open = reinterpret_cast<TodayItemOpenFunction>(host->Export(kTodayItemOpenName));
     ASSERT_NE(open, nullptr);
+    // A sound device of this test's own (an earlier test in the process may have left its
+    // capture folder behind as the output).
+    std::filesystem::create_directories(host->root() / "captures");
+    host->CapturePerTrack(host->root() / "captures");
     const auto rock = host->root() / "Storage Card" / "Music" / "Рок";
     const std::string a = (rock / "melody.ogg").string();
     const std::string b = "file://" + (rock / "Bell Tones.wav").string();
@@ -246,7 +250,7 @@ TEST_F(BrowserDialogTest, SongsFromOutsideFillThePlaylistAsTheBrowserDoesAndTheF
         [](void* into, const char* line) { static_cast<std::vector<std::string>*>(into)->push_back(line); },
         &reported);
     EXPECT_EQ(added, 2);
-    ASSERT_EQ(boxes.size(), 1u);
+    ASSERT_EQ(boxes.size(), 1u) << text::Utf16ToUtf8(boxes.back().text);
     EXPECT_EQ(boxes[0].text,
               u"2 of 3 File(s) added to playlist. The playlist is full: it holds at most 999 songs.");
     ASSERT_EQ(reported.size(), 2u);

@@ -7,6 +7,8 @@
 #include <QDBusReply>
 #include <QStringList>
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <memory>
 
@@ -63,12 +65,27 @@ bool HandToRunningScreen(long holder, const std::vector<std::string>& locations)
         QDBusMessage open =
             QDBusMessage::createMethodCall(service, mpris::kObjectPath, mpris::kTodayInterface, "Open");
         open << given;
-        // Walking big folders takes the running screen a while.
-        const QDBusMessage reply = bus.call(open, QDBus::Block, 120000);
-        if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().size() != 2) {
+        QDBusMessage reply;
+        // A screen that has just started takes songs once its player has (-1 until then).
+        for (int tries = 0; tries < 50; ++tries) {
+            // Walking big folders takes the running screen a while.
+            reply = bus.call(open, QDBus::Block, 120000);
+            if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().size() != 2 ||
+                reply.arguments().at(0).toInt() >= 0) {
+                break;
+            }
+            usleep(200 * 1000);
+        }
+        if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().size() != 2 ||
+            reply.arguments().at(0).toInt() < 0) {
             std::fprintf(
                 stderr, "tovrel-today: the screen already running (process %ld) did not take the songs: %s\n",
-                holder, reply.errorMessage().toUtf8().constData());
+                holder,
+                (reply.type() == QDBusMessage::ReplyMessage
+                     ? QString("its player takes none, or has not started")
+                     : reply.errorMessage())
+                    .toUtf8()
+                    .constData());
             return false;
         }
         for (const QString& line : reply.arguments().at(1).toStringList()) {

@@ -2,6 +2,8 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCursor>
+#include <QGraphicsScene>
+#include <QGraphicsView>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QPalette>
@@ -33,44 +35,47 @@ HCURSOR g_cursor = nullptr;
 // The RunFor loops running on the UI thread, innermost last.
 std::vector<QEventLoop*> g_runForLoops;
 
+// The desktop window around the screen, when there is one.
+QWidget* g_frame = nullptr;
+
 enum CursorId : std::uintptr_t { kArrow = 1, kWait = 2 };
 
 // Room for the desktop's window frame and title above the screen.
 constexpr int kFrameAllowance = 48;
 
-// The largest whole factor, 1 to 4, at which the screen and a window frame fit the height the
-// desktop leaves to windows (its panels taken off). The factor must be known before the
-// application object that shows the window exists, so a first one only looks at the desktop.
-int FittingScale(int height) {
-    static int argc = 1;
-    static char name[] = "tovrel";
-    static char* argv[] = {name, nullptr};
-    QGuiApplication probe(argc, argv);
-    const QScreen* desktop = QGuiApplication::primaryScreen();
-    if (desktop == nullptr || height <= 0) {
+// The largest whole factor, at least 1, at which a screen of this size fits the room.
+int FittingScale(QSize screen, QSize room) {
+    if (screen.isEmpty()) {
         return 1;
     }
-    return std::clamp((desktop->availableGeometry().height() - kFrameAllowance) / height, 1, 4);
+    return std::max(std::min(room.width() / screen.width(), room.height() / screen.height()), 1);
 }
 
-// The desktop window around the screen. It may be resized: the screen keeps its size, centred
-// on black. Closing it ends the program as the device's power-off would (WM_QUIT).
-class ScreenFrame : public QWidget {
+// The desktop window around the screen: the screen at device size in a scene, shown at the
+// largest whole factor that fits the window (at least 1), centred on black. The window may be
+// resized; it starts at the given factor. Closing it ends the program as the device's
+// power-off would (WM_QUIT).
+class ScreenFrame : public QGraphicsView {
 public:
-    explicit ScreenFrame(Screen* screen) : screen_(screen) {
-        QPalette black = palette();
-        black.setColor(QPalette::Window, Qt::black);
-        setPalette(black);
-        setAutoFillBackground(true);
-        screen->setParent(this);
-        setFocusProxy(screen);
+    ScreenFrame(Screen* screen, int scale) : screen_(screen) {
+        setScene(new QGraphicsScene(this));
+        scene()->addWidget(screen);
+        setFrameShape(QFrame::NoFrame);
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setBackgroundBrush(Qt::black);
+        setAlignment(Qt::AlignCenter);
+        // The device's pixels as whole blocks, as the device shows them enlarged.
+        setRenderHint(QPainter::SmoothPixmapTransform, false);
         setMinimumSize(screen->size());
-        resize(screen->size());
+        resize(screen->size() * scale);
+        Fit();
     }
 
 protected:
-    void resizeEvent(QResizeEvent*) override {
-        screen_->move((width() - screen_->width()) / 2, (height() - screen_->height()) / 2);
+    void resizeEvent(QResizeEvent* event) override {
+        QGraphicsView::resizeEvent(event);
+        Fit();
     }
     void closeEvent(QCloseEvent* event) override {
         event->ignore();
@@ -78,6 +83,13 @@ protected:
     }
 
 private:
+    void Fit() {
+        const int factor = FittingScale(screen_->size(), size());
+        setTransform(QTransform::fromScale(factor, factor));
+        setSceneRect(QRectF(QPointF(0, 0), QSizeF(screen_->size())));
+        centerOn(screen_->width() / 2.0, screen_->height() / 2.0);
+    }
+
     Screen* screen_;
 };
 
@@ -88,15 +100,6 @@ void Initialize(const ScreenOptions& options) {
         return;
     }
     g_initialized = true;
-    int scale = options.scale;
-    if (QCoreApplication::instance() == nullptr && scale <= 0) {
-        scale = options.onScreen ? FittingScale(options.height) : 1;
-    }
-    if (QCoreApplication::instance() == nullptr && scale > 1) {
-        // The whole screen is drawn at device resolution and shown enlarged.
-        const std::string factor = std::to_string(scale);
-        setenv("QT_SCALE_FACTOR", factor.c_str(), 1);
-    }
     gfx::internal::EnsureGuiApplication(options.onScreen);
     QApplication::setQuitOnLastWindowClosed(false);
     // Lives as long as the process, as the application object does: posting threads keep
@@ -110,9 +113,22 @@ void Initialize(const ScreenOptions& options) {
         QCoreApplication::setApplicationName(QString::fromUtf8(options.desktopName));
         QGuiApplication::setDesktopFileName(QString::fromUtf8(options.desktopName));
     }
-    auto* screen = new Screen(options.width, options.height, scale);
-    // Headless, the screen is the window itself: nothing resizes it.
-    QWidget* window = options.onScreen ? static_cast<QWidget*>(new ScreenFrame(screen)) : screen;
+    auto* screen = new Screen(options.width, options.height, std::max(options.scale, 1));
+    // Headless, the screen is the window itself, at device size.
+    QWidget* window = screen;
+    if (options.onScreen) {
+        int scale = options.scale;
+        if (scale <= 0) {
+            const QScreen* desktop = QGuiApplication::primaryScreen();
+            const QSize room = desktop != nullptr
+                                   ? desktop->availableGeometry().size() - QSize(0, kFrameAllowance)
+                                   : screen->size();
+            // As --scale allows: 1 to 4, with room for the window's frame and title.
+            scale = std::min(FittingScale(screen->size(), room), 4);
+        }
+        window = new ScreenFrame(screen, scale);
+        g_frame = window;
+    }
     window->setWindowTitle(QString::fromUtf8(options.windowTitle));
     if (options.iconPath != nullptr) {
         // Loaded now: an icon that only names its file offers the desktop no sizes.
@@ -130,7 +146,7 @@ void RaiseScreen() {
     if (screen == nullptr || QGuiApplication::platformName() == QLatin1String("offscreen")) {
         return;
     }
-    QWidget* window = screen->window();
+    QWidget* window = g_frame != nullptr ? g_frame : screen->window();
     window->setWindowState((window->windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
     window->show();
     window->raise();

@@ -101,14 +101,23 @@ press XF86AudioPlay
 await Paused
 press s
 await Stopped
-# The window may be resized: the screen keeps its size, centred on black, and takes clicks
-# there (the skin's play button, device (54, 119), shown at twice the size).
+# The window may be resized: the screen is shown at the largest whole factor that fits,
+# centred on black, and takes clicks there (the skin's play button, device (54, 119)).
 xdotool windowsize --sync "$window" 700 800
 sleep 0.3
 pixel() { import -window "$window" -crop "1x1+$1+$2" +repage -depth 8 txt:- | tail -n1 | grep -o '#[0-9A-F]\{6\}'; }
 [ "$(pixel 5 5)" = "#000000" ] || fail "no black around the resized screen: $(pixel 5 5)"
 [ "$(pixel $((110 + 10)) $((80 + 10)))" = "#10348C" ] || fail "the title bar is not centred: $(pixel 120 90)"
 xdotool mousemove --window "$window" $((110 + 108)) $((80 + 238)) click 1
+await Playing
+# Made large enough for three times the size, it shows the screen at three times the size.
+xdotool windowsize --sync "$window" 800 1000
+sleep 0.3
+[ "$(pixel 30 10)" = "#000000" ] || fail "no black around the screen at three times: $(pixel 30 10)"
+[ "$(pixel $((40 + 10)) $((20 + 10)))" = "#10348C" ] || fail "the title bar is not at (40, 20): $(pixel 50 30)"
+press space
+await Paused
+xdotool mousemove --window "$window" $((40 + 54 * 3)) $((20 + 119 * 3)) click 1
 await Playing
 kill -0 "$host_pid" 2>/dev/null || fail "the host ended"
 echo "window_keys_test: ok"

@@ -287,9 +287,10 @@ struct DroppedFiles {
 struct ScreenOptions {
     int width = 240;
     int height = 320;
-    // Shown at this many screen pixels per device pixel (a window on a desktop); screenshots
-    // stay at device resolution. 0: the largest factor (1 to 4) at which the window fits the
-    // desktop's available height. Takes effect only when Initialize creates the QApplication.
+    // Shown at first at this many screen pixels per device pixel (a window on a desktop; a
+    // resize then picks the largest whole factor that fits); screenshots stay at device
+    // resolution. 0: the largest factor (1 to 4) at which the window fits the desktop's
+    // available height.
     int scale = 1;
     // Title shown on the desktop window around the screen.
     const char* windowTitle = "Tovrel";

@@ -40,6 +40,7 @@ Automation FindAutomation(void* library, std::string& problem) {
                   "; it is not automated";
         return {};
     }
+    Find(library, kTodayItemOpenName, found.open);
     return found;
 }
 

@@ -14,6 +14,8 @@ struct Automation {
     TodayItemSetListenerFunction setListener = nullptr;
     TodayItemSeekFunction seek = nullptr;
     TodayItemSetVolumeFunction setVolume = nullptr;
+    // Optional: an item without it cannot be given songs from outside.
+    TodayItemOpenFunction open = nullptr;
 
     bool Available() const { return press != nullptr; }
 };

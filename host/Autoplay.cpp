@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "OpenLocations.h"
 #include "platform/text.h"
 #include "platform/ui.h"
 
@@ -91,12 +92,32 @@ int RunAutoplay(TodayScreen& screen, ItemEvents* events, const AutoplayOptions& 
 
     // The screen's refresh queries start the item; it can be pressed once its skin is shown.
     const Clock::time_point waitFrom = Clock::now();
-    while (!automation.press(window, "play")) {
+    if (!options.open.empty() && automation.open == nullptr) {
+        OpenInItem(*item, options.open);  // says that it takes none
+        return 1;
+    }
+    bool nothingOpened = false;
+    const auto start = [&] {
+        if (options.open.empty()) {
+            return automation.press(window, "play") != FALSE;
+        }
+        // -1 until the item has started; then the songs are appended and the first plays.
+        if (automation.open(window, nullptr, 0, nullptr, nullptr) < 0) {
+            return false;
+        }
+        nothingOpened = OpenInItem(*item, options.open) <= 0;
+        return true;
+    };
+    while (!start()) {
         if (MsSince(waitFrom) > 15000) {
             std::fprintf(stderr, "tovrel-today: the item never showed a play control\n");
             return 1;
         }
         ui::RunFor(10);
+    }
+    if (nothingOpened) {
+        std::fprintf(stderr, "tovrel-today: none of the files given can be played\n");
+        return 1;
     }
     std::printf("tovrel-today: skin shown after %ld ms, play pressed\n", MsSince(g_started));
     std::fflush(stdout);

@@ -17,6 +17,9 @@ namespace host {
 struct AutoplayOptions {
     std::filesystem::path shotsDir;  // empty: a new folder under the system's temporary folder
     int shotEveryMs = 3000;          // 0: only the one at the end
+    // Songs from the command line (absolute paths or URIs): appended and played from the first
+    // of them instead of pressing play.
+    std::vector<std::string> open;
 };
 
 // Removes "--shots DIR" and "--shot-every MS" from the arguments (they belong to the autoplay)

@@ -22,6 +22,8 @@ public:
     // made.
     bool Acquire(const std::filesystem::path& folder, std::string& error);
     bool Held() const { return fd_ >= 0; }
+    // The process that holds the lock of `folder`, as it wrote itself down; 0 when unknown.
+    static long Holder(const std::filesystem::path& folder);
 
     static constexpr const char* kFileName = ".tovrel-today.lock";
 

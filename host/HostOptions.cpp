@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <fstream>
 
+#include "ScreenKeys.h"
+
 namespace host {
 namespace {
 
@@ -49,16 +51,23 @@ bool ParseItem(const std::string& text, ItemSpec& item) {
 }  // namespace
 
 std::string UsageText() {
-    return "usage: tovrel-today [options]\n"
+    return "usage: tovrel-today [options] [FILE|FOLDER|URI]...\n"
+           "  FILE, FOLDER, URI    songs appended to the player's current playlist, the first played:\n"
+           "                       MP3, Ogg Vorbis and WAV files, folders (every depth), file:// URIs,\n"
+           "                       M3U, M3U8 and PLS playlists. A screen already running on the\n"
+           "                       player folder takes them and comes to the front\n"
            "  --item NAME=PATH     show the item library PATH as NAME (repeatable; replaces the config "
            "file)\n"
            "  --screen WxH         device screen size in pixels (default 240x320)\n"
-           "  --scale N            window pixels per device pixel (default 2)\n"
+           "  --scale N            window pixels per device pixel, 1 to 4 (default: the largest at\n"
+           "                       which the window fits the desktop's available height)\n"
            "  --headless           no window: Qt's offscreen platform, message boxes on standard error\n"
-           "  --script FILE        headless script, one command a line: tap/down/move/up X Y, key NAME,\n"
-           "                       wait MS, shot FILE.png, quit; dialogs by control id: command ID,\n"
-           "                       pick ID TEXT, pickrow ID N, type ID TEXT, dialogs (prints the open\n"
-           "                       dialogs and their controls)\n"
+           "  --script FILE        headless script, one command a line: tap/down/move/up X Y, key NAME\n"
+           "                       (up, down, left, right, enter, escape, tab, space, media-play,\n"
+           "                       media-next, media-prev, media-stop, a character, text:WORD),\n"
+           "                       drop X Y PATH, wait MS, shot FILE.png, quit; dialogs by control id:\n"
+           "                       command ID, pick ID TEXT, pickrow ID N, type ID TEXT, dialogs (prints\n"
+           "                       the open dialogs and their controls)\n"
            "  --audio BACKEND      sound backend: auto, alsa, null, fast, file:PATH, none\n"
            "  --player-dir DIR     the player folder (default $XDG_DATA_HOME/TovrelPlayer)\n"
            "  --device-root DIR    the folder the device's \\ maps to (default the home folder)\n"
@@ -67,12 +76,22 @@ std::string UsageText() {
            "  --shots DIR          headless without a script: press play, play the playlist once through,\n"
            "                       save a screenshot every few seconds into DIR, then exit\n"
            "  --shot-every MS      the interval of those screenshots (default 3000; 0: only the last)\n"
-           "  --version            print the version and exit\n";
+           "  --version            print the version and exit\n" +
+           std::string(PlayerKeysText());
 }
 
 std::string ParseOptions(const std::vector<std::string>& args, HostOptions& options) {
+    bool onlyFiles = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
+        if (onlyFiles || arg.empty() || arg[0] != '-') {
+            options.open.push_back(arg);
+            continue;
+        }
+        if (arg == "--") {
+            onlyFiles = true;
+            continue;
+        }
         auto value = [&](std::string& out) {
             if (i + 1 >= args.size()) {
                 return false;

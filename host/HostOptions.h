@@ -17,7 +17,7 @@ struct HostOptions {
     std::vector<ItemSpec> items;  // from --item; empty: the config file, else the player
     int screenWidth = 240;
     int screenHeight = 320;
-    int scale = 2;
+    int scale = 0;  // 0: the largest that fits the desktop's available height
     bool headless = false;
     std::optional<std::filesystem::path> script;
     std::optional<std::string> audio;
@@ -26,6 +26,8 @@ struct HostOptions {
     std::optional<std::filesystem::path> dataDir;
     std::optional<std::filesystem::path> configFile;
     bool help = false;
+    // FILE, FOLDER or URI arguments, as given: songs for the player's current playlist.
+    std::vector<std::string> open;
 };
 
 // Parses the arguments after the program name. Returns an error text, or empty on success.

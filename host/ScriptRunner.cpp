@@ -46,6 +46,15 @@ bool ParseScript(const std::string& text, const std::string& fileName, std::vect
             if (!point()) {
                 return fail(verb + " needs X Y");
             }
+        } else if (verb == "drop") {
+            command.kind = ScriptCommand::Kind::Drop;
+            std::getline(words >> command.x >> command.y >> std::ws, command.argument);
+            if (!words.eof() && words.fail()) {
+                return fail("drop needs X Y PATH");
+            }
+            if (command.argument.empty() || command.x < 0 || command.y < 0) {
+                return fail("drop needs X Y PATH");
+            }
         } else if (verb == "key") {
             command.kind = ScriptCommand::Kind::Key;
             if (!(words >> command.argument)) {
@@ -206,6 +215,21 @@ int RunScript(const std::vector<ScriptCommand>& commands, const std::filesystem:
                                  c.argument.c_str());
                 }
                 break;
+            case ScriptCommand::Kind::Drop: {
+                // Relative paths are taken from the script's folder, as a file manager gives
+                // whole paths.
+                std::string location = c.argument;
+                if (location.find("://") == std::string::npos &&
+                    !std::filesystem::path(location).is_absolute()) {
+                    location = (baseDir / location).string();
+                }
+                if (!ui::DropFiles(c.x, c.y, {location})) {
+                    std::fprintf(stderr, "tovrel-today: script line %d: nothing at %d %d takes files\n",
+                                 c.line, c.x, c.y);
+                    status = 1;
+                }
+                break;
+            }
             case ScriptCommand::Kind::Wait:
                 ui::RunFor(c.x);
                 break;

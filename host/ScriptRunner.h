@@ -1,8 +1,11 @@
 // Headless scripts: one command a line, in screen coordinates.
 //   tap X Y | down X Y | move X Y | up X Y    stylus
 //   key NAME                                  up, down, left, right, enter, escape, tab, space,
-//                                             backspace, f1 (the left soft key: the menu), a
-//                                             character, or text:WORD
+//                                             backspace, f1 (the left soft key: the menu), the
+//                                             media keys (media-play, ...), a character, or
+//                                             text:WORD
+//   drop X Y PATH                             PATH (a file, folder or URI; the rest of the
+//                                             line) dropped at X Y, as from a file manager
 //   wait MS                                   let the screen run
 //   shot FILE.png                             screenshot at device resolution
 //   quit                                      stop (also at the end of the script)
@@ -43,7 +46,8 @@ struct ScriptCommand {
         PickRow,
         Type,
         Dialogs,
-        Answer
+        Answer,
+        Drop
     };
     Kind kind;
     int x = 0;

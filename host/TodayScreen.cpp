@@ -3,6 +3,8 @@
 #include <ctime>
 #include <vector>
 
+#include "OpenLocations.h"
+#include "ScreenKeys.h"
 #include "platform/text.h"
 #include "platform/wave.h"
 
@@ -67,8 +69,9 @@ TodayScreen::TodayScreen() {
     const int height = work.bottom - work.top;
     const auto pixels = WatermarkPixels(width, height);
     watermark_.reset(CreateBitmap(width, height, 1, 32, pixels.data()));
-    window_ = CreateWindowExW(0, kClassName, u"Today", WS_VISIBLE | WS_CLIPCHILDREN, work.left, work.top,
-                              width, height, nullptr, nullptr, nullptr, this);
+    // Files dropped anywhere on the screen go to its player (OnDrop).
+    window_ = CreateWindowExW(WS_EX_ACCEPTFILES, kClassName, u"Today", WS_VISIBLE | WS_CLIPCHILDREN,
+                              work.left, work.top, width, height, nullptr, nullptr, nullptr, this);
 }
 
 TodayScreen::~TodayScreen() { Close(); }
@@ -328,7 +331,16 @@ LRESULT TodayScreen::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
             return 0;
         }
         case WM_KEYDOWN:
+            // The player's keys come first; the rest move the keyboard selection.
+            if (TodayItem* player = FirstAutomated(); player != nullptr && HandlePlayerKey(*player, wParam)) {
+                return 0;
+            }
             Navigate(wParam);
+            return 0;
+        case WM_DROPFILES:
+            if (TodayItem* player = FirstAutomated(); player != nullptr && wParam != 0) {
+                OpenInItem(*player, reinterpret_cast<const ui::DroppedFiles*>(wParam)->locations);
+            }
             return 0;
         case WM_LBUTTONDOWN:
             // A tap on the date line or the empty screen takes the selection back.

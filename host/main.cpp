@@ -12,6 +12,7 @@
 #include "Autoplay.h"
 #include "FolderLock.h"
 #include "HostOptions.h"
+#include "OpenLocations.h"
 #include "PlayerFolder.h"
 #include "ScriptRunner.h"
 #include "TodayScreen.h"
@@ -52,6 +53,21 @@ fs::path DefaultPlugin(const fs::path& exeDir) {
         return installed;
     }
     return exeDir.parent_path() / "lib" / "libTovrelPlayer.so";
+}
+
+// The player's icon: installed beside the data (share/icons), or made in the build tree.
+fs::path WindowIcon(const fs::path& exeDir, const fs::path& dataDir) {
+    for (const fs::path& icons : {dataDir / ".." / "icons", exeDir.parent_path() / "icons"}) {
+        // Large enough for a task bar; X servers refuse a window property as big as 256 x 256.
+        for (const char* size : {"64x64", "48x48", "128x128"}) {
+            const fs::path file = icons / "hicolor" / size / "apps" / "tovrel-player.png";
+            std::error_code ec;
+            if (fs::exists(file, ec)) {
+                return file.lexically_normal();
+            }
+        }
+    }
+    return {};
 }
 
 int Fail(const std::string& message) {
@@ -130,9 +146,15 @@ int main(int argc, char** argv) {
         return Fail(folderProblem);
     }
     // Two screens on one folder would both play and overwrite each other's playlists.
+    // Songs named on the command line, absolute so that a running screen can be given them.
+    const std::vector<std::string> locations = host::AbsoluteLocations(options.open, fs::current_path(ec));
     host::FolderLock folderLock;
     std::string lockProblem;
     if (!folderLock.Acquire(folder.hostPath, lockProblem)) {
+        // The screen running on this folder takes the songs and comes to the front.
+        if (host::HandToRunningScreen(host::FolderLock::Holder(folder.hostPath), locations)) {
+            return 0;
+        }
         return Fail(lockProblem);
     }
 
@@ -167,6 +189,10 @@ int main(int argc, char** argv) {
     screen.height = options.screenHeight;
     screen.scale = options.headless ? 1 : options.scale;
     screen.windowTitle = "Tovrel Today";
+    // As the desktop entry names the program and its icon.
+    const std::string icon = WindowIcon(exeDir, dataDir).string();
+    screen.iconPath = icon.empty() ? nullptr : icon.c_str();
+    screen.desktopName = "tovrel-today";
     ui::Initialize(screen);
     if (!options.headless) {
         ui::InstallMessageBoxPresenter();
@@ -205,6 +231,13 @@ int main(int argc, char** argv) {
         }
         ReportUnseeded(folder.unseeded);
         today.Start();
+        const bool autoplaying = options.headless && !options.script;
+        if (!locations.empty() && !autoplaying) {
+            if (host::TodayItem* automated = today.FirstAutomated()) {
+                host::OpenInItem(*automated, locations);
+            }
+        }
+        autoplay.open = autoplaying ? locations : std::vector<std::string>{};
         if (options.headless && options.script) {
             status = host::RunScript(script, fs::current_path());
         } else if (options.headless) {

@@ -8,7 +8,9 @@
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 "$here/scripts/setup.sh"
-"$here/scripts/build.sh" build
+# Only what runs: the screen, the plug-in and the icon (the data is the source's own folder).
+# The tests, benchmarks and fuzz replays come with scripts/test.sh.
+TOVREL_TARGETS="tovrel-today TovrelPlayer tovrel_icons" "$here/scripts/build.sh" build
 bin="$here/build/bin"
 args=()
 if [ -z "${TOVREL_AUDIO:-}" ]; then args+=(--audio auto); fi

@@ -14,7 +14,7 @@ packages=(
   # fixture and benchmark tools, sanitizer and fuzzer runtimes
   lame vorbis-tools flac opus-tools sox clang libclang-rt-14-dev clang-format-14
   # a real window in the tests: an X server of their own, XTest clicks, window grabs
-  xvfb xdotool imagemagick
+  xvfb xdotool imagemagick x11-utils
   # GSM 6.10 WAV decoding; ID3v2 fixture writers
   libgsm1-dev id3v2 eyed3 python3-mutagen
   # the desktop: the entry's checker, a session bus of the tests' own and its client

@@ -1,5 +1,6 @@
 #include "Mpris.h"
 
+#include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusError>
@@ -12,6 +13,7 @@
 #include "MprisBridge.h"
 #include "PlayerAdaptor.h"
 #include "RootAdaptor.h"
+#include "TodayAdaptor.h"
 
 namespace host {
 namespace {
@@ -23,11 +25,12 @@ public:
         // Owned by the bridge (Qt parents).
         new mpris::RootAdaptor(bridge_.get());
         new mpris::PlayerAdaptor(*bridge_);
+        new mpris::TodayAdaptor(*bridge_);
     }
 
     ~MprisService() override {
         connection_.unregisterObject(mpris::kObjectPath);
-        connection_.unregisterService(mpris::kServiceName);
+        connection_.unregisterService(service_);
     }
 
     bool Register(std::string& error) {
@@ -35,10 +38,16 @@ public:
             error = "cannot offer " + std::string(mpris::kObjectPath) + " on the session bus";
             return false;
         }
-        if (!connection_.registerService(mpris::kServiceName)) {
-            error = std::string(mpris::kServiceName) + " is taken on the session bus (another player?)";
-            connection_.unregisterObject(mpris::kObjectPath);
-            return false;
+        // A second screen (on another player folder) takes the name MPRIS gives further
+        // instances; a second start finds either by the process that holds the folder.
+        service_ = mpris::kServiceName;
+        if (!connection_.registerService(service_)) {
+            service_ = mpris::InstanceServiceName(static_cast<long>(QCoreApplication::applicationPid()));
+            if (!connection_.registerService(service_)) {
+                error = service_.toStdString() + " is taken on the session bus";
+                connection_.unregisterObject(mpris::kObjectPath);
+                return false;
+            }
         }
         return true;
     }
@@ -48,6 +57,7 @@ public:
 
 private:
     QDBusConnection connection_;
+    QString service_;
     std::unique_ptr<mpris::Bridge> bridge_;
 };
 

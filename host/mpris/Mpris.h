@@ -10,6 +10,8 @@
 #pragma once
 
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace host {
 
@@ -26,5 +28,12 @@ public:
     // The screen's refresh tick: signals what changed since the last look.
     virtual void Poll() = 0;
 };
+
+// A second start on a player folder in use: gives the songs (absolute paths or URIs; none:
+// nothing is added) to the screen of process `holder` over the session bus, asks it to raise
+// its window, and writes what it left out to standard error. False, with nothing said, when
+// there is no session bus or that screen offers no service on it (the caller gives its message).
+// Call before the UI starts (it makes a Qt core application of its own for the call).
+bool HandToRunningScreen(long holder, const std::vector<std::string>& locations);
 
 }  // namespace host

@@ -6,6 +6,7 @@
 #include <QTimer>
 #include <QUrl>
 
+#include "../OpenLocations.h"
 #include "platform/files.h"
 
 namespace host::mpris {
@@ -44,6 +45,20 @@ void Bridge::SetVolume(int level) {
         item_.GetAutomation().setVolume(item_.Window(), level);
     }
     SignalChanges();
+}
+
+int Bridge::Open(const QStringList& locations, QStringList& problems) {
+    std::vector<std::string> given;
+    for (const QString& location : locations) {
+        given.push_back(location.toStdString());
+    }
+    std::vector<std::string> left;
+    const int added = OpenInItem(item_, given, &left);
+    for (const std::string& line : left) {
+        problems.push_back(QString::fromStdString(line));
+    }
+    SignalChanges();
+    return added;
 }
 
 QString Bridge::PlaybackStatus(const TodayItemStatus& status) const {

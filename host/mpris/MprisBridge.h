@@ -5,6 +5,7 @@
 #include <QDBusConnection>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QVariantMap>
 
 #include "../TodayItem.h"
@@ -16,6 +17,10 @@ inline constexpr const char* kObjectPath = "/org/mpris/MediaPlayer2";
 inline constexpr const char* kRootInterface = "org.mpris.MediaPlayer2";
 inline constexpr const char* kPlayerInterface = "org.mpris.MediaPlayer2.Player";
 inline constexpr const char* kNoTrack = "/org/mpris/MediaPlayer2/TrackList/NoTrack";
+// The name a screen takes when kServiceName is another's.
+inline QString InstanceServiceName(long pid) { return QString("%1.instance%2").arg(kServiceName).arg(pid); }
+// The screen's own interface at kObjectPath: songs handed over by a second start.
+inline constexpr const char* kTodayInterface = "org.tovrel.Today";
 
 // The object registered at kObjectPath; the two adaptors are its children.
 class Bridge : public QObject {
@@ -29,6 +34,9 @@ public:
     // As a drag of the position control; then signals Seeked.
     void SeekTo(int ms);
     void SetVolume(int level);
+    // Songs for the item's current playlist (absolute paths or URIs), the first played; returns
+    // how many were appended (-1: the item takes none) and what was left out, in `problems`.
+    int Open(const QStringList& locations, QStringList& problems);
 
     QString PlaybackStatus(const TodayItemStatus& status) const;
     QVariantMap Metadata(const TodayItemStatus& status) const;

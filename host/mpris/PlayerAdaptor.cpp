@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <limits>
 
 namespace host::mpris {
@@ -32,6 +33,14 @@ bool PlayerAdaptor::CanPause() const { return bridge_.Status().playState == 1; }
 bool PlayerAdaptor::CanSeek() const {
     const TodayItemStatus now = bridge_.Status();
     return now.playState != 0 && now.durationMs > 0;
+}
+
+void PlayerAdaptor::OpenUri(const QString& uri) {
+    QStringList problems;
+    bridge_.Open({uri}, problems);
+    for (const QString& line : problems) {
+        std::fprintf(stderr, "tovrel-today: %s\n", line.toUtf8().constData());
+    }
 }
 
 void PlayerAdaptor::Next() { bridge_.Press("next"); }

@@ -55,7 +55,9 @@ public slots:
     void Play();
     void Seek(qlonglong offsetUs);
     void SetPosition(const QDBusObjectPath& trackId, qlonglong positionUs);
-    void OpenUri(const QString&) {}  // no URI schemes are supported
+    // file:// URIs of songs, folders and playlists: appended, the first played. Others are
+    // left out (written to the screen's standard error).
+    void OpenUri(const QString& uri);
 
 signals:
     void Seeked(qlonglong positionUs);

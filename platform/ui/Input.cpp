@@ -1,7 +1,9 @@
 // Input as the user gives it (stylus in screen coordinates, keys by name) and what the user
 // sees (screenshots), for the headless host and the tests.
 #include <QApplication>
+#include <QDropEvent>
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPointer>
 
@@ -134,10 +136,21 @@ bool PressKey(const char* name) {
     static const struct {
         const char* name;
         int key;
-    } kKeys[] = {{"up", Qt::Key_Up},         {"down", Qt::Key_Down},    {"left", Qt::Key_Left},
-                 {"right", Qt::Key_Right},   {"enter", Qt::Key_Return}, {"return", Qt::Key_Return},
-                 {"escape", Qt::Key_Escape}, {"tab", Qt::Key_Tab},      {"backspace", Qt::Key_Backspace},
-                 {"space", Qt::Key_Space},   {"f1", Qt::Key_F1}};
+    } kKeys[] = {{"up", Qt::Key_Up},
+                 {"down", Qt::Key_Down},
+                 {"left", Qt::Key_Left},
+                 {"right", Qt::Key_Right},
+                 {"enter", Qt::Key_Return},
+                 {"return", Qt::Key_Return},
+                 {"escape", Qt::Key_Escape},
+                 {"tab", Qt::Key_Tab},
+                 {"backspace", Qt::Key_Backspace},
+                 {"space", Qt::Key_Space},
+                 {"f1", Qt::Key_F1},
+                 {"media-play", Qt::Key_MediaTogglePlayPause},
+                 {"media-next", Qt::Key_MediaNext},
+                 {"media-prev", Qt::Key_MediaPrevious},
+                 {"media-stop", Qt::Key_MediaStop}};
     for (const auto& k : kKeys) {
         if (key.compare(QLatin1String(k.name), Qt::CaseInsensitive) == 0) {
             SendKey(k.key, k.key == Qt::Key_Return  ? QStringLiteral("\r")
@@ -156,6 +169,35 @@ bool PressKey(const char* name) {
         return true;
     }
     return false;
+}
+
+bool DropFiles(int x, int y, const std::vector<std::string>& locations) {
+    Initialize();
+    QPoint global;
+    QWidget* target = WidgetAt(QPoint(x, y), global);
+    while (target != nullptr && !target->acceptDrops()) {
+        target = target->parentWidget();
+    }
+    if (target == nullptr) {
+        return false;
+    }
+    QList<QUrl> urls;
+    for (const std::string& location : locations) {
+        const QString text = QString::fromStdString(location);
+        urls.push_back(text.startsWith(QLatin1Char('/')) ? QUrl::fromLocalFile(text) : QUrl(text));
+    }
+    QMimeData data;
+    data.setUrls(urls);
+    const QPointF local = target->mapFromGlobal(QPointF(global));
+    // The drag's end as Qt delivers it: the enter that must be accepted, then the drop.
+    QDragEnterEvent enter(local.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &enter);
+    if (!enter.isAccepted()) {
+        return false;
+    }
+    QDropEvent drop(local, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &drop);
+    return drop.isAccepted();
 }
 
 bool SaveScreenshot(const char* pngPath) {

@@ -79,14 +79,14 @@ public:
         if (rows_ > 0) emit dataChanged(index(0, 0), index(rows_ - 1, 0), {Qt::DecorationRole});
     }
 
-    // One cell from the parent: its text (up to MAX_PATH units) and/or its image.
-    bool Ask(int row, int column, std::u16string* text, int* image) const {
+    // One cell from the parent: its text (up to MAX_PATH units), its image and/or the row's lParam.
+    bool Ask(int row, int column, std::u16string* text, int* image, LPARAM* param = nullptr) const {
         WindowPart* part = PartOf(list_);
         if (part == nullptr || row < 0 || row >= rows_) return false;
         char16_t buffer[MAX_PATH] = {};
         NMLVDISPINFOW info{};
         info.hdr.code = LVN_GETDISPINFOW;
-        info.item.mask = (text ? LVIF_TEXT : 0) | (image ? LVIF_IMAGE : 0);
+        info.item.mask = (text ? LVIF_TEXT : 0) | (image ? LVIF_IMAGE : 0) | (param ? LVIF_PARAM : 0);
         info.item.iItem = row;
         info.item.iSubItem = column;
         info.item.pszText = buffer;
@@ -100,6 +100,7 @@ public:
                                     : std::u16string(shown);
         }
         if (image) *image = info.item.iImage;
+        if (param) *param = info.item.lParam;
         return true;
     }
 
@@ -227,12 +228,13 @@ private:
         const bool wantsText =
             (item->mask & LVIF_TEXT) != 0 && item->pszText != nullptr && item->cchTextMax > 0;
         const bool wantsImage = (item->mask & LVIF_IMAGE) != 0;
-        if (wantsText || wantsImage) {
+        const bool wantsParam = (item->mask & LVIF_PARAM) != 0;
+        if (wantsParam) item->lParam = 0;
+        if (wantsText || wantsImage || wantsParam) {
             model_->Ask(item->iItem, item->iSubItem, wantsText ? &text : nullptr,
-                        wantsImage ? &item->iImage : nullptr);
+                        wantsImage ? &item->iImage : nullptr, wantsParam ? &item->lParam : nullptr);
         }
         if (wantsText) text::Copy(item->pszText, static_cast<std::size_t>(item->cchTextMax), text);
-        if ((item->mask & LVIF_PARAM) != 0) item->lParam = 0;
         if ((item->mask & LVIF_STATE) != 0) item->state = State(item->iItem) & item->stateMask;
         return TRUE;
     }

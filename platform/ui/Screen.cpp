@@ -3,12 +3,15 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDateTime>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTimer>
 #include <vector>
 
 #include "platform/text.h"
+#include "ui/SurfaceWidget.h"
 #include "ui/WindowPart.h"
 
 namespace ui {
@@ -262,6 +265,7 @@ Screen::Screen(int width, int height, int scale) {
     strip.setColor(QPalette::Window, kStripColor);
     menuStrip_->setPalette(strip);
     Layout();
+    setAcceptDrops(true);
     g_screen = this;
 }
 
@@ -398,6 +402,38 @@ QImage Screen::Grab() {
 void Screen::closeEvent(QCloseEvent* event) {
     event->ignore();
     PostQuitMessage(0);
+}
+
+namespace {
+
+HWND FileTaker() {
+    for (HWND top : TopLevelWindows()) {
+        const WindowPart* part = PartOf(top);
+        if (part != nullptr && (part->exStyle & WS_EX_ACCEPTFILES) != 0 && part->widget != nullptr) {
+            return top;
+        }
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+void Screen::dragEnterEvent(QDragEnterEvent* event) {
+    if (event->mimeData() != nullptr && event->mimeData()->hasUrls() && FileTaker() != nullptr) {
+        event->acceptProposedAction();
+    }
+}
+
+void Screen::dropEvent(QDropEvent* event) {
+    HWND taker = FileTaker();
+    if (taker == nullptr || event->mimeData() == nullptr) {
+        return;
+    }
+    const DroppedFiles dropped = DroppedFrom(*event->mimeData());
+    const QPoint at = PartOf(taker)->widget->mapFrom(this, event->position().toPoint());
+    event->acceptProposedAction();
+    SendMessageW(taker, WM_DROPFILES, reinterpret_cast<WPARAM>(&dropped),
+                 MAKELPARAM(static_cast<WORD>(at.x()), static_cast<WORD>(at.y())));
 }
 
 Screen* TheScreen() { return g_screen; }

@@ -46,6 +46,10 @@ public:
 protected:
     // Closing the desktop window ends the program as the device's power-off would: WM_QUIT.
     void closeEvent(QCloseEvent* event) override;
+    // Files dropped where no window takes them (on a dialog, the title bar) go to the top-level
+    // window that takes files (WS_EX_ACCEPTFILES), if one does.
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     void Layout();

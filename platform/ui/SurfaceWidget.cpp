@@ -1,6 +1,9 @@
 #include "ui/SurfaceWidget.h"
 
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -16,6 +19,10 @@ SurfaceWidget::SurfaceWidget(HWND window, QWidget* parent) : QWidget(parent), wi
     setAttribute(Qt::WA_NoSystemBackground);
     // As on the device, a tap does not move the keyboard focus into a child window; top-level
     // windows take it, and SetFocus gives it to any window.
+    // A window that takes files takes them from the desktop's drags; a child that does not
+    // leaves them to its parent (Qt looks up the parents for one that accepts).
+    const WindowPart* own = PartOf(window);
+    setAcceptDrops(own != nullptr && (own->exStyle & WS_EX_ACCEPTFILES) != 0);
     setFocusPolicy(parent != nullptr && PartOf(window) != nullptr && PartOf(window)->IsChild()
                        ? Qt::NoFocus
                        : Qt::ClickFocus);
@@ -96,6 +103,32 @@ void SurfaceWidget::keyReleaseEvent(QKeyEvent* event) {
     }
 }
 
+void SurfaceWidget::dragEnterEvent(QDragEnterEvent* event) {
+    if (event->mimeData() != nullptr && event->mimeData()->hasUrls()) {
+        event->acceptProposedAction();
+    }
+}
+
+void SurfaceWidget::dropEvent(QDropEvent* event) {
+    if (event->mimeData() == nullptr || !event->mimeData()->hasUrls()) {
+        return;
+    }
+    const DroppedFiles dropped = DroppedFrom(*event->mimeData());
+    event->acceptProposedAction();
+    const QPoint at = event->position().toPoint();
+    SendMessageW(window_, WM_DROPFILES, reinterpret_cast<WPARAM>(&dropped),
+                 MAKELPARAM(static_cast<WORD>(at.x()), static_cast<WORD>(at.y())));
+}
+
+DroppedFiles DroppedFrom(const QMimeData& data) {
+    DroppedFiles dropped;
+    for (const QUrl& url : data.urls()) {
+        dropped.locations.push_back(url.isLocalFile() ? url.toLocalFile().toStdString()
+                                                      : url.toString(QUrl::FullyEncoded).toStdString());
+    }
+    return dropped;
+}
+
 WPARAM VirtualKeyOf(int qtKey) {
     switch (qtKey) {
         case Qt::Key_Return:
@@ -111,6 +144,18 @@ WPARAM VirtualKeyOf(int qtKey) {
             return VK_RIGHT;
         case Qt::Key_Down:
             return VK_DOWN;
+        case Qt::Key_Space:
+            return VK_SPACE;
+        case Qt::Key_MediaPlay:
+        case Qt::Key_MediaPause:
+        case Qt::Key_MediaTogglePlayPause:
+            return VK_MEDIA_PLAY_PAUSE;
+        case Qt::Key_MediaNext:
+            return VK_MEDIA_NEXT_TRACK;
+        case Qt::Key_MediaPrevious:
+            return VK_MEDIA_PREV_TRACK;
+        case Qt::Key_MediaStop:
+            return VK_MEDIA_STOP;
         default:
             if (qtKey >= Qt::Key_A && qtKey <= Qt::Key_Z) {
                 return static_cast<WPARAM>('A' + (qtKey - Qt::Key_A));

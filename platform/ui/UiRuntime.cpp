@@ -1,7 +1,16 @@
 // Start-up of the UI thread, running it, metrics, system colours and cursors.
 #include <QApplication>
+#include <QCloseEvent>
 #include <QCursor>
+#include <QGraphicsScene>
+#include <QGraphicsView>
+#include <QGuiApplication>
+#include <QIcon>
+#include <QPalette>
+#include <QPixmap>
+#include <QScreen>
 #include <QTimer>
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -27,7 +36,63 @@ HCURSOR g_cursor = nullptr;
 // The RunFor loops running on the UI thread, innermost last.
 std::vector<QEventLoop*> g_runForLoops;
 
+// The desktop window around the screen, when there is one.
+QWidget* g_frame = nullptr;
+
 enum CursorId : std::uintptr_t { kArrow = 1, kWait = 2 };
+
+// Room for the desktop's window frame and title above the screen.
+constexpr int kFrameAllowance = 48;
+
+// The largest whole factor, at least 1, at which a screen of this size fits the room.
+int FittingScale(QSize screen, QSize room) {
+    if (screen.isEmpty()) {
+        return 1;
+    }
+    return std::max(std::min(room.width() / screen.width(), room.height() / screen.height()), 1);
+}
+
+// The desktop window around the screen: the screen at device size in a scene, shown at the
+// largest whole factor that fits the window (at least 1), centred on black. The window may be
+// resized; it starts at the given factor. Closing it ends the program as the device's
+// power-off would (WM_QUIT).
+class ScreenFrame : public QGraphicsView {
+public:
+    ScreenFrame(Screen* screen, int scale) : screen_(screen) {
+        setScene(new QGraphicsScene(this));
+        scene()->addWidget(screen);
+        setFrameShape(QFrame::NoFrame);
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setBackgroundBrush(Qt::black);
+        setAlignment(Qt::AlignCenter);
+        // The device's pixels as whole blocks, as the device shows them enlarged.
+        setRenderHint(QPainter::SmoothPixmapTransform, false);
+        setMinimumSize(screen->size());
+        resize(screen->size() * scale);
+        Fit();
+    }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override {
+        QGraphicsView::resizeEvent(event);
+        Fit();
+    }
+    void closeEvent(QCloseEvent* event) override {
+        event->ignore();
+        PostQuitMessage(0);
+    }
+
+private:
+    void Fit() {
+        const int factor = FittingScale(screen_->size(), size());
+        setTransform(QTransform::fromScale(factor, factor));
+        setSceneRect(QRectF(QPointF(0, 0), QSizeF(screen_->size())));
+        centerOn(screen_->width() / 2.0, screen_->height() / 2.0);
+    }
+
+    Screen* screen_;
+};
 
 }  // namespace
 
@@ -36,11 +101,6 @@ void Initialize(const ScreenOptions& options) {
         return;
     }
     g_initialized = true;
-    if (QCoreApplication::instance() == nullptr && options.scale > 1) {
-        // The whole screen is drawn at device resolution and shown enlarged.
-        const std::string factor = std::to_string(options.scale);
-        setenv("QT_SCALE_FACTOR", factor.c_str(), 1);
-    }
     gfx::internal::EnsureGuiApplication(options.onScreen);
     QApplication::setQuitOnLastWindowClosed(false);
     // Lives as long as the process, as the application object does: posting threads keep
@@ -50,13 +110,50 @@ void Initialize(const ScreenOptions& options) {
     RegisterDialogClass();
     RegisterMenuBarClass();
     InstallDialogManager();
-    auto* screen = new Screen(options.width, options.height, options.scale);
-    screen->setWindowTitle(QString::fromUtf8(options.windowTitle));
+    if (options.desktopName != nullptr) {
+        // X11's window class and Wayland's application id, which desktops match with the entry.
+        QCoreApplication::setApplicationName(QString::fromUtf8(options.desktopName));
+        QGuiApplication::setDesktopFileName(QString::fromUtf8(options.desktopName));
+    }
+    auto* screen = new Screen(options.width, options.height, std::max(options.scale, 1));
+    // Headless, the screen is the window itself, at device size.
+    QWidget* window = screen;
+    if (options.onScreen) {
+        int scale = options.scale;
+        if (scale <= 0) {
+            const QScreen* desktop = QGuiApplication::primaryScreen();
+            const QSize room = desktop != nullptr
+                                   ? desktop->availableGeometry().size() - QSize(0, kFrameAllowance)
+                                   : screen->size();
+            // As --scale allows: 1 to 4, with room for the window's frame and title.
+            scale = std::min(FittingScale(screen->size(), room), 4);
+        }
+        window = new ScreenFrame(screen, scale);
+        g_frame = window;
+    }
+    window->setWindowTitle(QString::fromUtf8(options.windowTitle));
+    if (options.iconPath != nullptr) {
+        // Loaded now: an icon that only names its file offers the desktop no sizes.
+        window->setWindowIcon(QIcon(QPixmap(QString::fromUtf8(options.iconPath))));
+    }
     screen->show();
+    window->show();
     g_cursor = reinterpret_cast<HCURSOR>(kArrow);
 }
 
 bool IsInitialized() { return g_initialized; }
+
+void RaiseScreen() {
+    Screen* screen = TheScreen();
+    if (screen == nullptr || QGuiApplication::platformName() == QLatin1String("offscreen")) {
+        return;
+    }
+    QWidget* window = g_frame != nullptr ? g_frame : screen->window();
+    window->setWindowState((window->windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+    window->show();
+    window->raise();
+    window->activateWindow();
+}
 
 void DestroyAllWindows() {
     // Top-level windows take their children and owned windows with them.

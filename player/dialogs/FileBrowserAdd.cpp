@@ -12,7 +12,8 @@ bool IsFile(const std::u16string& path) {
 
 }  // namespace
 
-AddedFiles AddFilesToPlaylist(Playlist& playlist, const std::vector<std::u16string>& paths) {
+AddedFiles AddFilesToPlaylist(Playlist& playlist, const std::vector<std::u16string>& paths,
+                              AppendedCurrent current) {
     AddedFiles result;
     result.chosen = static_cast<int>(paths.size());
     std::vector<std::u16string> present;
@@ -24,7 +25,7 @@ AddedFiles AddFilesToPlaylist(Playlist& playlist, const std::vector<std::u16stri
             ++result.gone;
         }
     }
-    result.added = AppendEntries(playlist, present, result.written);
+    result.added = AppendEntries(playlist, present, result.written, current);
     result.refused = static_cast<int>(present.size()) - result.added;
     return result;
 }

@@ -16,8 +16,9 @@ struct AddedFiles {
 };
 
 // Appends the files (device paths, in order) that still exist, as many as the playlist holds,
-// the last one becoming current, and saves the playlist once.
-AddedFiles AddFilesToPlaylist(Playlist& playlist, const std::vector<std::u16string>& paths);
+// the last one (or the first, as `current` says) becoming current, and saves the playlist once.
+AddedFiles AddFilesToPlaylist(Playlist& playlist, const std::vector<std::u16string>& paths,
+                              AppendedCurrent current = AppendedCurrent::Last);
 
 // The browser's message about an addition: "N File(s) added to playlist successfully." when
 // every chosen file was added; otherwise how many of them were, and why the others were not.

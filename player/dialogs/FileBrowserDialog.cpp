@@ -7,8 +7,11 @@
 #include "dialogs/Dialogs.h"
 #include "dialogs/FileBrowserAdd.h"
 #include "dialogs/FileBrowserFolder.h"
+#include "lists/SongGathering.h"
+#include "platform/files.h"
 #include "platform/menubar.h"
 #include "platform/msgbox.h"
+#include "platform/text.h"
 #include "resources/BrowserTemplates.h"
 #include "resources/Resources.h"
 #include "shell/PlayerShell.h"
@@ -107,16 +110,76 @@ void OnFolderChosen(HWND dialog) {
     }
 }
 
+namespace {
+
+LPARAM ItemKind(HWND list, int index) {
+    LVITEMW item{};
+    item.mask = LVIF_PARAM;
+    item.iItem = index;
+    SendMessageW(list, LVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&item));
+    return item.lParam;
+}
+
+// A playlist of another player tapped: its songs are added as a tap on each would add them;
+// the message also says how many of its entries were left out (missing, not local, outside
+// the device, of no kind the player plays).
+void AddPlaylistSongs(HWND dialog, const std::u16string& devicePath) {
+    const foreign::Gathered gathered = foreign::GatherPlaylist(
+        files::ToHostPath(devicePath), [](std::u16string_view name) { return IsPlayableFileName(name); });
+    const AddedFiles result = AddFilesToPlaylist(Shell().Settings().playlist, gathered.songs);
+    if (Shell().State().playlistDialog != nullptr && result.added > 0) {
+        RefreshPlaylistView(Shell().State().playlistDialog);
+    }
+    std::u16string message = AddedFilesMessage(result);
+    if (result.chosen == 0) {
+        message = u"0 File(s) added to playlist.";
+    }
+    if (!gathered.problems.empty() && result.written) {
+        message +=
+            u" " + text::FormatInt(static_cast<long long>(gathered.problems.size())) +
+            u" entries of the playlist were left out (missing, not local files, outside the device or not "
+            u"songs).";
+    }
+    if (!message.empty()) {
+        MessageBoxW(dialog, message.c_str(), u"Tovrel Player", MB_OK);
+    }
+}
+
+}  // namespace
+
 void AddSelectedFiles() {
     HWND dialog = LiveDialog(Shell().State().browserDialog);
     if (dialog == nullptr) {
         return;
     }
     HWND list = FileList(dialog);
-    std::vector<std::u16string> paths;
+    std::vector<int> selected;
     for (LRESULT i = SendMessageW(list, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED); i >= 0;
          i = SendMessageW(list, LVM_GETNEXTITEM, static_cast<WPARAM>(i), LVNI_SELECTED)) {
-        paths.push_back(BrowserFilePath(browserState, ItemText(list, static_cast<int>(i))));
+        selected.push_back(static_cast<int>(i));
+    }
+    // A tap on one row: a folder opens, a playlist adds its songs.
+    if (selected.size() == 1) {
+        const std::u16string name = ItemText(list, selected.front());
+        if (ItemKind(list, selected.front()) == kBrowserFolderRow) {
+            if (EnterSubfolder(browserState, name) == FolderChoice::Changed) {
+                ListShownFolder(dialog);
+            }
+            return;
+        }
+        if (IsForeignPlaylistFileName(name)) {
+            AddPlaylistSongs(dialog, BrowserFilePath(browserState, name));
+            ListShownFolder(dialog);
+            return;
+        }
+    }
+    // Songs only: "Select All" selects the folders and playlists too.
+    std::vector<std::u16string> paths;
+    for (const int i : selected) {
+        const std::u16string name = ItemText(list, i);
+        if (ItemKind(list, i) == kBrowserFileRow && !IsForeignPlaylistFileName(name)) {
+            paths.push_back(BrowserFilePath(browserState, name));
+        }
     }
     const AddedFiles result = AddFilesToPlaylist(Shell().Settings().playlist, paths);
     if (HWND manager = LiveDialog(Shell().State().playlistDialog)) {

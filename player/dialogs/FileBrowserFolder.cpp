@@ -1,5 +1,7 @@
 #include "dialogs/FileBrowserFolder.h"
 
+#include <algorithm>
+
 #include "platform/controls.h"
 #include "platform/files.h"
 #include "platform/shell.h"
@@ -12,17 +14,23 @@ namespace {
 // Whole device paths fit the playlist's and the file layer's 259 characters.
 constexpr std::size_t kMaxPathLength = kTextBufferSize - 1;
 
-// The file list's rows: the shown folder's playable files, in the order shown. The list holds
-// no items of its own and asks for a row's name and icon as it shows it (owner data), so a
-// folder of 20,000 songs makes no 20,000 items or icons.
-std::vector<std::u16string> shownFiles;
+// The file list's rows: the shown folder's subfolders, then its songs and playlists, in the
+// order shown. The list holds no items of its own and asks for a row's name, icon and kind as it
+// shows it (owner data), so a folder of 20,000 songs makes no 20,000 items or icons.
+struct BrowserRow {
+    std::u16string name;
+    BrowserRowKind kind;
+};
+std::vector<BrowserRow> shownRows;
 
-// A file's icon: its kind's image in the shell's small image list, found from its name alone.
-HIMAGELIST KindIcon(std::u16string_view name, int& image) {
+// A row's icon: its kind's image in the shell's small image list, found from its name alone (the
+// folder read has just said what it is: the shell need not look again).
+HIMAGELIST KindIcon(std::u16string_view name, bool folder, int& image) {
     const std::u16string path(name);
     SHFILEINFOW info{};
-    const auto list = SHGetFileInfo(path.c_str(), FILE_ATTRIBUTE_NORMAL, &info, sizeof info,
-                                    SHGFI_SYSICONINDEX | SHGFI_SMALLICON | SHGFI_USEFILEATTRIBUTES);
+    const auto list =
+        SHGetFileInfo(path.c_str(), folder ? FILE_ATTRIBUTE_DIRECTORY : FILE_ATTRIBUTE_NORMAL, &info,
+                      sizeof info, SHGFI_SYSICONINDEX | SHGFI_SMALLICON | SHGFI_USEFILEATTRIBUTES);
     image = info.iIcon;
     return reinterpret_cast<HIMAGELIST>(list);
 }
@@ -57,24 +65,29 @@ void FillFolderBox(HWND box, std::u16string_view folder, const std::vector<std::
     }
 }
 
-void FillFileList(HWND list, const std::vector<std::u16string>& files) {
+void FillFileList(HWND list, const BrowserListing& listing) {
     SendMessageW(list, LVM_DELETEALLITEMS, 0, 0);
-    shownFiles = files;
+    shownRows.clear();
+    shownRows.reserve(listing.folders.size() + listing.files.size());
+    for (const std::u16string& name : listing.folders) shownRows.push_back({name, kBrowserFolderRow});
+    for (const std::u16string& name : listing.files) shownRows.push_back({name, kBrowserFileRow});
     int image = 0;
-    SendMessageW(list, LVM_SETIMAGELIST, LVSIL_SMALL, reinterpret_cast<LPARAM>(KindIcon(u"a.mp3", image)));
-    SendMessageW(list, LVM_SETITEMCOUNT, shownFiles.size(), 0);
+    SendMessageW(list, LVM_SETIMAGELIST, LVSIL_SMALL,
+                 reinterpret_cast<LPARAM>(KindIcon(u"a.mp3", false, image)));
+    SendMessageW(list, LVM_SETITEMCOUNT, shownRows.size(), 0);
 }
 
 }  // namespace
 
 void AnswerFileRow(NMLVDISPINFOW& info) {
     LVITEMW& item = info.item;
-    if (item.iItem < 0 || static_cast<std::size_t>(item.iItem) >= shownFiles.size()) return;
-    const std::u16string& name = shownFiles[static_cast<std::size_t>(item.iItem)];
+    if (item.iItem < 0 || static_cast<std::size_t>(item.iItem) >= shownRows.size()) return;
+    const BrowserRow& row = shownRows[static_cast<std::size_t>(item.iItem)];
     if ((item.mask & LVIF_TEXT) != 0 && item.pszText != nullptr && item.cchTextMax > 0) {
-        text::Copy(item.pszText, static_cast<std::size_t>(item.cchTextMax), name);
+        text::Copy(item.pszText, static_cast<std::size_t>(item.cchTextMax), row.name);
     }
-    if ((item.mask & LVIF_IMAGE) != 0) KindIcon(name, item.iImage);
+    if ((item.mask & LVIF_IMAGE) != 0) KindIcon(row.name, row.kind == kBrowserFolderRow, item.iImage);
+    if ((item.mask & LVIF_PARAM) != 0) item.lParam = row.kind;
 }
 
 void ResetBrowser(BrowserState& state) {
@@ -105,6 +118,15 @@ std::u16string BrowserFilePath(const BrowserState& state, std::u16string_view fi
     return full;
 }
 
+bool IsForeignPlaylistFileName(std::u16string_view name) {
+    for (const char16_t* pattern : {u"*.m3u", u"*.m3u8", u"*.pls"}) {
+        if (files::MatchPattern(pattern, name)) {
+            return true;
+        }
+    }
+    return false;
+}
+
 bool IsPlayableFileName(std::u16string_view name) {
     for (const char16_t* pattern : {u"*.mp3", u"*.ogg", u"*.oga", u"*.opus", u"*.flac", u"*.wav"}) {
         if (files::MatchPattern(pattern, name)) {
@@ -124,12 +146,13 @@ BrowserListing ReadBrowserFolder(std::u16string_view path, std::u16string_view f
     std::vector<files::FolderEntry> entries;
     files::ListFolderEntries(pattern, entries);
     for (files::FolderEntry& entry : entries) {
-        if (entry.name.empty() || entry.name.size() > room) {
+        // Names starting with a dot are hidden on a desktop: not listed.
+        if (entry.name.empty() || entry.name.size() > room || entry.name.front() == u'.') {
             continue;
         }
         if (entry.isFolder) {
             listing.folders.push_back(std::move(entry.name));
-        } else if (IsPlayableFileName(entry.name)) {
+        } else if (IsPlayableFileName(entry.name) || IsForeignPlaylistFileName(entry.name)) {
             listing.files.push_back(std::move(entry.name));
         }
     }
@@ -143,7 +166,7 @@ void FillPass(const BrowserListing& listing, std::u16string_view folder, HWND fo
     if (foldersPass) {
         FillFolderBox(folderBox, folder, listing.folders);
     } else {
-        FillFileList(fileList, listing.files);
+        FillFileList(fileList, listing);
     }
     // The folder's own entry is always the first of the box.
     SendMessageW(folderBox, CB_SETCURSEL, 0, 0);
@@ -187,15 +210,19 @@ FolderChoice ChooseFolder(BrowserState& state, int index, std::u16string_view ch
     if (index < firstSubfolder) {
         return FolderChoice::ResetSelection;
     }
-    if (state.browserDepth >= kBrowserHistorySize - 1 || choice.empty()) {
+    return EnterSubfolder(state, choice);
+}
+
+FolderChoice EnterSubfolder(BrowserState& state, std::u16string_view name) {
+    if (state.browserDepth >= kBrowserHistorySize - 1 || name.empty()) {
         return FolderChoice::Nothing;
     }
     const std::u16string parent = BrowserFolderPath(state.browserPath, state.browserFolder);
-    if (BrowserFolderPath(parent, choice).size() > kMaxPathLength) {
+    if (BrowserFolderPath(parent, name).size() > kMaxPathLength) {
         return FolderChoice::Nothing;
     }
     text::Copy(state.browserPath, kTextBufferSize, parent);
-    text::Copy(state.browserFolder, kTextBufferSize, choice);
+    text::Copy(state.browserFolder, kTextBufferSize, name);
     ++state.browserDepth;
     BrowserPlace& place = state.browserHistory[static_cast<std::size_t>(state.browserDepth)];
     text::Copy(place.path, kTextBufferSize, state.browserPath);

@@ -48,24 +48,35 @@ std::u16string BrowserFilePath(const BrowserState& state, std::u16string_view fi
 // True for the names the player plays: *.mp3, *.ogg, *.oga, *.wav, without regard to case.
 bool IsPlayableFileName(std::u16string_view name);
 
-// What one folder holds for the browser, in the file system's order: its subfolders and its
-// playable files. Entries whose full path would not fit a 259-character path are left out (an
-// entry cut to fit would name another file). A folder that cannot be read gives nothing.
+// True for the playlists of other players the browser lists beside the songs (*.m3u, *.m3u8,
+// *.pls, without regard to case).
+bool IsForeignPlaylistFileName(std::u16string_view name);
+
+// What one folder holds for the browser, each part sorted without regard to case: its
+// subfolders, and its playable files and playlists of other players. Entries whose names start
+// with a dot are hidden files and are left out, as are entries whose full path would not fit a
+// 259-character path (an entry cut to fit would name another file). A folder that cannot be
+// read gives nothing.
 struct BrowserListing {
     std::vector<std::u16string> folders;
     std::vector<std::u16string> files;
 };
 BrowserListing ReadBrowserFolder(std::u16string_view path, std::u16string_view folder);
 
+// The file list's rows: a subfolder (a tap opens it) or a file (a tap adds it), given as each
+// row's lParam; the subfolders come first.
+enum BrowserRowKind : LPARAM { kBrowserFileRow = 0, kBrowserFolderRow = 1 };
+
 // One listing pass over the folder (path, folder). The folder pass fills the folder box: the
 // shown folder's name, "One Level Up" and the rule (at the root "My Device" and the rule), then
-// the subfolders. The file pass gives the file list (an owner-data list) the playable files,
-// which it asks for by row (AnswerFileRow), and the shell's small image list. Both passes select the folder's
-// own entry in the folder box.
+// the subfolders. The file pass gives the file list (an owner-data list) the subfolders, then
+// the playable files and playlists, which it asks for by row (AnswerFileRow), and the shell's
+// small image list. Both passes select the folder's own entry in the folder box.
 void ListFolder(std::u16string_view path, std::u16string_view folder, HWND folderBox, HWND fileList,
                 bool foldersPass);
-// The file list's answer for one of its rows (LVN_GETDISPINFOW): the file's name and its kind's
-// icon in the shell's small image list, which the file pass gives the list.
+// The file list's answer for one of its rows (LVN_GETDISPINFOW): the name, its kind's icon in
+// the shell's small image list (which the file pass gives the list) and, as its lParam, the
+// row's BrowserRowKind.
 void AnswerFileRow(NMLVDISPINFOW& info);
 // Both passes for the browser's shown folder.
 void ListBrowserFolder(const BrowserState& state, HWND folderBox, HWND fileList);
@@ -76,3 +87,5 @@ void ListBrowserFolder(const BrowserState& state, HWND folderBox, HWND fileList)
 // Changed: the caller lists the new folder.
 enum class FolderChoice { Nothing, Changed, ResetSelection };
 FolderChoice ChooseFolder(BrowserState& state, int index, std::u16string_view choice);
+// Enters the subfolder `name` of the shown folder (a tap on its row), not below level 49.
+FolderChoice EnterSubfolder(BrowserState& state, std::u16string_view name);

@@ -41,7 +41,11 @@ bool RemoveCurrent(Playlist& playlist);
 // Appends an entry with only its path set (title and folder come with the next read) and makes
 // it current, then writes. False without any change when the playlist is full.
 bool AppendEntry(Playlist& playlist, const WCHAR* path);
+// Which appended entry becomes current: the last (as appending one by one leaves it), or the
+// first (a batch the user is about to hear from its start).
+enum class AppendedCurrent { Last, First };
 // Appends the paths in order as AppendEntry does, as many as fit, and writes the file once at
-// the end (the same bytes as appending them one by one). Returns how many were appended;
-// `written` is the write's result (true when nothing was appended and nothing written).
-int AppendEntries(Playlist& playlist, const std::vector<std::u16string>& paths, bool& written);
+// the end (with Last, the same bytes as appending them one by one). Returns how many were
+// appended; `written` is the write's result (true when nothing was appended and nothing written).
+int AppendEntries(Playlist& playlist, const std::vector<std::u16string>& paths, bool& written,
+                  AppendedCurrent current = AppendedCurrent::Last);

@@ -110,11 +110,16 @@ bool AppendEntry(Playlist& playlist, const WCHAR* path) {
     return AppendInMemory(playlist, path) && WritePlaylist(playlist);
 }
 
-int AppendEntries(Playlist& playlist, const std::vector<std::u16string>& paths, bool& written) {
+int AppendEntries(Playlist& playlist, const std::vector<std::u16string>& paths, bool& written,
+                  AppendedCurrent current) {
+    const std::int32_t first = playlist.count;
     int appended = 0;
     for (const std::u16string& path : paths) {
         if (!AppendInMemory(playlist, path.c_str())) break;
         ++appended;
+    }
+    if (appended > 0 && current == AppendedCurrent::First) {
+        playlist.current = first;
     }
     written = appended == 0 || WritePlaylist(playlist);
     return appended;

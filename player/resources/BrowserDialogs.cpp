@@ -11,6 +11,8 @@ namespace {
 
 const DialogItemTemplate kBrowserItems[] = {
     {WC_COMBOBOXW, u"", IDC_BROWSER_FOLDERS, CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, 0, 20, 137, 66, 0},
+    // Not sorted by the control: the browser lists the subfolders above the files, each sorted;
+    // the rows are the browser's own, asked for as they are shown.
     {WC_LISTVIEWW, u"", IDC_BROWSER_LIST,
      LVS_SMALLICON | LVS_OWNERDATA | LVS_SHOWSELALWAYS | WS_BORDER | WS_TABSTOP, 0, 31, 136, 123, 0},
 };

@@ -36,7 +36,7 @@ bool ControlByName(const char* name, SkinElementId& id) {
         SkinElementId id;
     } kControls[] = {
         {"play", PlayButton},         {"stop", StopButton}, {"pause", PauseButton},
-        {"previous", PreviousButton}, {"next", NextButton},
+        {"previous", PreviousButton}, {"next", NextButton}, {"playlist", PlaylistButton},
     };
     for (const auto& c : kControls) {
         if (name != nullptr && std::strcmp(name, c.name) == 0) {

@@ -9,8 +9,10 @@
 #include "ManagerHost.h"
 #include "MessageBoxHook.h"
 #include "TestSkin.h"
+#include "lists/PlaylistText.h"
 #include "platform/automation.h"
 #include "platform/text.h"
+#include "platform/today.h"
 #include "platform/ui.h"
 #include "playlist/PlaylistFile.h"
 
@@ -69,7 +71,7 @@ TEST_F(BrowserDialogTest, WalksDownAndUpTapsAFileSelectsAllAndPlaysWhatItAdded) 
     EXPECT_EQ(Control(kFolders),
               "  1006 combobox sel=\"My Device\" items=\"My Device\",\"------------\",\"player\","
               "\"Storage Card\"");
-    EXPECT_EQ(Control(kFiles), "  1007 listview sel=-1 columns=\"Col1\" rows=");
+    EXPECT_EQ(Control(kFiles), "  1007 listview sel=-1 columns=\"Col1\" rows=\"player\";\"Storage Card\"");
     Pick(kFolders, "Storage Card");
     Pick(kFolders, "Music");
     EXPECT_EQ(Control(kFolders),
@@ -84,8 +86,9 @@ TEST_F(BrowserDialogTest, WalksDownAndUpTapsAFileSelectsAllAndPlaysWhatItAdded) 
     Pick(kFolders, "Рок");
     EXPECT_EQ(Control(kFolders),
               "  1006 combobox sel=\"Рок\" items=\"Рок\",\"One Level Up\",\"------------\",\"Live\"");
+    // The subfolder first; a file whose name starts with a dot is hidden.
     EXPECT_EQ(Control(kFiles),
-              "  1007 listview sel=-1 columns=\"Col1\" rows=\".MP3\";\"Bell Tones.wav\";"
+              "  1007 listview sel=-1 columns=\"Col1\" rows=\"Live\";\"Bell Tones.wav\";"
               "\"melody.ogg\";\"Утро.mp3\"");
 
     // A tap adds the file at once: it becomes current, the manager shows it, nothing stays selected.
@@ -102,7 +105,7 @@ TEST_F(BrowserDialogTest, WalksDownAndUpTapsAFileSelectsAllAndPlaysWhatItAdded) 
     boxes.clear();
     Command(kSelectAll);
     ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].text, u"4 File(s) added to playlist successfully.");
+    EXPECT_EQ(boxes[0].text, u"3 File(s) added to playlist successfully.");
     EXPECT_EQ(Control(kFiles).rfind("  1007 listview sel=-1 ", 0), 0u);
 
     const std::vector<std::u16string> paths = {kMorning,
@@ -110,7 +113,6 @@ TEST_F(BrowserDialogTest, WalksDownAndUpTapsAFileSelectsAllAndPlaysWhatItAdded) 
                                                kBells,
                                                kGone,
                                                kRock + u"Утро.mp3",
-                                               kRock + u".MP3",
                                                kRock + u"Bell Tones.wav",
                                                kRock + u"melody.ogg",
                                                kRock + u"Утро.mp3"};
@@ -118,18 +120,18 @@ TEST_F(BrowserDialogTest, WalksDownAndUpTapsAFileSelectsAllAndPlaysWhatItAdded) 
     for (const auto& p : paths) {
         text::Copy(expected->entries[expected->count++].path, kTextBufferSize, p);
     }
-    expected->current = 8;
+    expected->current = 7;
     const std::string bytes = ReadPlayerFile("playlists/default.pl");
     EXPECT_EQ(bytes, PlaylistFileBytes(*expected));
     // Names above U+00FF are kept as marked UTF-8 lines; the ASCII ones as before.
     EXPECT_NE(bytes.find("\xEF\xBB\xBF" + text::Utf16ToUtf8(kRock + u"Утро.mp3")), std::string::npos);
-    EXPECT_EQ(bytes.substr(0, 4), dialogtest::LineForm({u"8", kMorning}).substr(0, 4));
+    EXPECT_EQ(bytes.substr(0, 4), dialogtest::LineForm({u"7", kMorning}).substr(0, 4));
 
     // Read again from the file (as after a restart), every added song is available.
     auto reread = std::make_unique<Playlist>();
     ASSERT_TRUE(ReadPlaylist(*reread, u"\\player\\playlists\\default.pl"));
-    ASSERT_EQ(reread->count, 9);
-    for (int i = 4; i < 9; ++i) {
+    ASSERT_EQ(reread->count, 8);
+    for (int i = 4; i < 8; ++i) {
         EXPECT_EQ(std::u16string(reread->entries[i].folder), kRock) << i;
     }
 
@@ -170,7 +172,7 @@ TEST_F(BrowserDialogTest, AFileRemovedAfterTheListingIsNotAdded) {
     EXPECT_EQ(ReadPlayerFile("playlists/default.pl"), before);
     // The list shows the folder as it is now.
     EXPECT_EQ(Control(kFiles),
-              "  1007 listview sel=-1 columns=\"Col1\" rows=\".MP3\";\"Bell Tones.wav\";"
+              "  1007 listview sel=-1 columns=\"Col1\" rows=\"Live\";\"Bell Tones.wav\";"
               "\"Утро.mp3\"");
     // The whole folder goes: the browser shows the fixed entries and can still go up.
     std::filesystem::remove_all(host->root() / "Storage Card" / "Music");
@@ -183,6 +185,94 @@ TEST_F(BrowserDialogTest, AFileRemovedAfterTheListingIsNotAdded) {
     EXPECT_EQ(
         Control(kFolders),
         "  1006 combobox sel=\"Storage Card\" items=\"Storage Card\",\"One Level Up\",\"------------\"");
+}
+
+TEST_F(BrowserDialogTest, ATapOpensAFolderRowAndAddsAPlaylistsGoodEntries) {
+    const auto rock = host->root() / "Storage Card" / "Music" / "Рок";
+    std::ofstream(rock / "mix.m3u")
+        << "#EXTM3U\n#EXTINF:3,Bells\nBell Tones.wav\nmissing.mp3\nhttp://example.com/a.mp3\n"
+        << "../../../player/audio/Little Melody.ogg\n";
+    OpenManager();
+    Command(kAddSongs);
+    const std::string before = ReadPlayerFile("playlists/default.pl");
+    boxes.clear();
+    PickRow(kFiles, 1);  // the folder "Storage Card": opened, nothing added
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_EQ(Control(kFolders).rfind("  1006 combobox sel=\"Storage Card\" ", 0), 0u) << Control(kFolders);
+    PickRow(kFiles, 0);  // Music
+    PickRow(kFiles, 0);  // Рок
+    EXPECT_EQ(Control(kFiles),
+              "  1007 listview sel=-1 columns=\"Col1\" rows=\"Live\";\"Bell Tones.wav\";"
+              "\"melody.ogg\";\"mix.m3u\";\"Утро.mp3\"");
+    EXPECT_EQ(ReadPlayerFile("playlists/default.pl"), before);
+    PickRow(kFiles, 3);  // the playlist: its two good entries, in its order, saved once
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(
+        boxes[0].text,
+        u"2 File(s) added to playlist successfully. 2 entries of the playlist were left out (missing, not "
+        u"local files, outside the device or not songs).");
+    auto reread = std::make_unique<Playlist>();
+    ASSERT_TRUE(ReadPlaylist(*reread, u"\\player\\playlists\\default.pl"));
+    ASSERT_EQ(reread->count, 6);
+    EXPECT_EQ(std::u16string(reread->entries[4].path), kRock + u"Bell Tones.wav");
+    EXPECT_EQ(std::u16string(reread->entries[5].path), kMelody);
+    // "Select All" adds the songs only: not the folder, not the playlist.
+    boxes.clear();
+    Command(kSelectAll);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, u"3 File(s) added to playlist successfully.");
+}
+
+// Songs given from outside (the home screen's command line, a drop, the bus) follow the
+// browser's rules: its limit and its message when the playlist is full, one save; the first
+// becomes current and plays, and the open manager shows them.
+TEST_F(BrowserDialogTest, SongsFromOutsideFillThePlaylistAsTheBrowserDoesAndTheFirstPlays) {
+    // Room for two more songs; the manager's choice of the playlist reads it again.
+    auto full = std::make_unique<PlaylistContents>();
+    for (; full->count < 997; ++full->count) {
+        text::Copy(full->entries[static_cast<std::size_t>(full->count)].path, kTextBufferSize, kMorning);
+    }
+    ASSERT_TRUE(WritePlaylistContentsTo(*full, u"\\player\\playlists\\default.pl"));
+    OpenManager();
+    Pick(1003, "default.pl");
+    const auto open = reinterpret_cast<TodayItemOpenFunction>(host->Export(kTodayItemOpenName));
+    ASSERT_NE(open, nullptr);
+    // A sound device of this test's own (an earlier test in the process may have left its
+    // capture folder behind as the output).
+    std::filesystem::create_directories(host->root() / "captures");
+    host->CapturePerTrack(host->root() / "captures");
+    const auto rock = host->root() / "Storage Card" / "Music" / "Рок";
+    const std::string a = (rock / "melody.ogg").string();
+    const std::string b = "file://" + (rock / "Bell Tones.wav").string();
+    const std::string c = (rock / "Утро.mp3").string();
+    const std::string bad = (rock / "notes.txt").string();
+    const char* locations[] = {a.c_str(), bad.c_str(), b.c_str(), c.c_str()};
+    std::vector<std::string> reported;
+    boxes.clear();
+    const int added = open(
+        host->item(), locations, 4,
+        [](void* into, const char* line) { static_cast<std::vector<std::string>*>(into)->push_back(line); },
+        &reported);
+    EXPECT_EQ(added, 2);
+    ASSERT_EQ(boxes.size(), 1u) << text::Utf16ToUtf8(boxes.back().text);
+    EXPECT_EQ(boxes[0].text,
+              u"2 of 3 File(s) added to playlist. The playlist is full: it holds at most 999 songs.");
+    ASSERT_EQ(reported.size(), 2u);
+    EXPECT_NE(reported[0].find("notes.txt: not a kind of file the player plays"), std::string::npos)
+        << reported[0];
+    auto reread = std::make_unique<Playlist>();
+    ASSERT_TRUE(ReadPlaylist(*reread, u"\\player\\playlists\\default.pl"));
+    ASSERT_EQ(reread->count, 999);
+    EXPECT_EQ(reread->current, 997);
+    EXPECT_EQ(std::u16string(reread->entries[997].path), kRock + u"melody.ogg");
+    EXPECT_EQ(std::u16string(reread->entries[998].path), kRock + u"Bell Tones.wav");
+    EXPECT_EQ(Playing(), kRock + u"melody.ogg");
+    EXPECT_NE(Control(1002).find("sel=997 "), std::string::npos) << Control(1002).substr(0, 80);
+    // Nothing playable: nothing changes, nothing is saved.
+    const std::string before = ReadPlayerFile("playlists/default.pl");
+    const char* none[] = {bad.c_str()};
+    EXPECT_EQ(open(host->item(), none, 1, nullptr, nullptr), 0);
+    EXPECT_EQ(ReadPlayerFile("playlists/default.pl"), before);
 }
 
 class SkinDialogTest : public ItemDialogsTest {

@@ -164,7 +164,10 @@ TEST_F(BrowserListingTest, FolderBoxAndFileListAtTheRootAndBelow) {
     WriteFile(u"\\Storage Card\\Music\\Рок\\Гроза.mp3");
     WriteFile(u"\\Storage Card\\Music\\Рок\\b two.ogg");
     WriteFile(u"\\Storage Card\\Music\\Рок\\c.WAV");
-    WriteFile(u"\\Storage Card\\Music\\Рок\\.MP3");
+    WriteFile(u"\\Storage Card\\Music\\Рок\\.MP3");  // hidden, as a name starting with a dot is
+    WriteFile(u"\\Storage Card\\Music\\Рок\\.cache\\y.mp3");
+    WriteFile(u"\\Storage Card\\Music\\Рок\\mix.M3U");
+    WriteFile(u"\\Storage Card\\Music\\Рок\\radio.pls");
     WriteFile(u"\\Storage Card\\Music\\Рок\\A.oga");
     WriteFile(u"\\Storage Card\\Music\\Рок\\d.flac");
     WriteFile(u"\\Storage Card\\Music\\Рок\\e.opus");
@@ -175,44 +178,49 @@ TEST_F(BrowserListingTest, FolderBoxAndFileListAtTheRootAndBelow) {
     EXPECT_EQ(BoxTexts(box_),
               (std::vector<std::u16string>{u"My Device", u"------------", u"Player", u"Storage Card"}));
     EXPECT_EQ(BoxSelection(box_), 0);
-    EXPECT_EQ(ListTexts(list_), std::vector<std::u16string>{u"root.mp3"});
+    // The subfolders first, then the files, each sorted without regard to case.
+    EXPECT_EQ(ListTexts(list_), (std::vector<std::u16string>{u"Player", u"Storage Card", u"root.mp3"}));
 
     Enter(u"Storage Card");
     EXPECT_EQ(BoxTexts(box_),
               (std::vector<std::u16string>{u"Storage Card", u"One Level Up", u"------------", u"Music"}));
     EXPECT_EQ(BoxSelection(box_), 0);
-    EXPECT_TRUE(ListTexts(list_).empty());
+    EXPECT_EQ(ListTexts(list_), std::vector<std::u16string>{u"Music"});
 
     Enter(u"Music");
     Enter(u"Рок");
     EXPECT_EQ(BoxTexts(box_),
               (std::vector<std::u16string>{u"Рок", u"One Level Up", u"------------", u"Live.mp3", u"音楽"}));
-    EXPECT_EQ(ListTexts(list_), (std::vector<std::u16string>{u".MP3", u"A.oga", u"b two.ogg", u"c.WAV",
-                                                             u"d.flac", u"e.opus", u"Гроза.mp3"}));
+    EXPECT_EQ(ListTexts(list_),
+              (std::vector<std::u16string>{u"Live.mp3", u"音楽", u"A.oga", u"b two.ogg", u"c.WAV", u"d.flac",
+                                           u"e.opus", u"mix.M3U", u"radio.pls", u"Гроза.mp3"}));
     EXPECT_EQ(SelectedCount(list_), 0);
-    // Each row shows its kind's icon of the shell's small image list.
+    // Each row shows its kind's icon of the shell's small image list, and says whether it is a
+    // folder.
     auto images = reinterpret_cast<HIMAGELIST>(SendMessageW(list_, LVM_GETIMAGELIST, LVSIL_SMALL, 0));
     std::vector<int> shown;
     for (const std::u16string& name : ListTexts(list_)) {
+        const int row = static_cast<int>(shown.size());
         LVITEMW item{};
-        item.mask = LVIF_IMAGE;
-        item.iItem = static_cast<int>(shown.size());
+        item.mask = LVIF_IMAGE | LVIF_PARAM;
+        item.iItem = row;
         ASSERT_TRUE(SendMessageW(list_, LVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&item)));
+        EXPECT_EQ(item.lParam, row < 2 ? kBrowserFolderRow : kBrowserFileRow) << row;
         SHFILEINFOW info{};
-        EXPECT_EQ(reinterpret_cast<HIMAGELIST>(
-                      SHGetFileInfo(name.c_str(), FILE_ATTRIBUTE_NORMAL, &info, sizeof info,
-                                    SHGFI_SYSICONINDEX | SHGFI_SMALLICON | SHGFI_USEFILEATTRIBUTES)),
+        EXPECT_EQ(reinterpret_cast<HIMAGELIST>(SHGetFileInfo(
+                      name.c_str(), row < 2 ? FILE_ATTRIBUTE_DIRECTORY : FILE_ATTRIBUTE_NORMAL, &info,
+                      sizeof info, SHGFI_SYSICONINDEX | SHGFI_SMALLICON | SHGFI_USEFILEATTRIBUTES)),
                   images);
         EXPECT_EQ(item.iImage, info.iIcon) << text::Utf16ToUtf8(name);
         shown.push_back(item.iImage);
     }
-    // .MP3 and Гроза.mp3 share an icon, and so do .oga and .ogg; MP3, Ogg, WAV, FLAC and Opus
-    // are kinds of their own.
-    ASSERT_EQ(shown.size(), 7u);
-    EXPECT_EQ(shown[0], shown[6]);
-    EXPECT_EQ(shown[1], shown[2]);
-    const std::set<int> kinds{shown[0], shown[2], shown[3], shown[4], shown[5]};
-    EXPECT_EQ(kinds.size(), 5u);
+    // The two folders share an icon, and so do .oga and .ogg; folders, MP3, Ogg, WAV, FLAC and
+    // Opus are kinds of their own.
+    ASSERT_EQ(shown.size(), 10u);
+    EXPECT_EQ(shown[0], shown[1]);
+    EXPECT_EQ(shown[2], shown[3]);
+    const std::set<int> kinds{shown[0], shown[2], shown[4], shown[5], shown[6], shown[9]};
+    EXPECT_EQ(kinds.size(), 6u);
 }
 
 TEST_F(BrowserListingTest, EveryFileOfALargeFolderIsListed) {

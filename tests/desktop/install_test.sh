@@ -32,7 +32,8 @@ done
 [ -z "$(find "$share/tovrel" -name '*.sh' -o -name README.md)" ] || fail "build helpers were installed"
 desktop-file-validate "$share/applications/tovrel-today.desktop" || fail "desktop-file-validate"
 grep -q '^Categories=AudioVideo;Audio;Player;$' "$share/applications/tovrel-today.desktop" || fail "Categories"
-grep -q '^Exec=tovrel-today$' "$share/applications/tovrel-today.desktop" || fail "Exec"
+grep -q '^Exec=tovrel-today %F$' "$share/applications/tovrel-today.desktop" || fail "Exec"
+grep -q '^MimeType=.*audio/mpeg;.*audio/x-mpegurl;.*audio/x-scpls;' "$share/applications/tovrel-today.desktop" || fail "MimeType"
 
 # A user of its own, and the source and build trees out of sight of the data lookup.
 home="$work/home"

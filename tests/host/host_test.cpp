@@ -346,3 +346,48 @@ TEST(Host, ASecondHostOnTheSamePlayerFolderIsRefused) {
 }
 
 }  // namespace
+
+namespace {
+
+// The manager's song list (1002) as the `dialogs` listing prints it.
+std::string ManagerRows(const std::string& output) {
+    const std::size_t at = output.rfind("1002 listview");
+    return at == std::string::npos ? std::string() : output.substr(at, output.find('\n', at) - at);
+}
+
+}  // namespace
+
+TEST(Host, KeysAndDropsReachThePlayerThroughItsAutomation) {
+    HostRun run;
+    std::filesystem::create_directories(run.Root() / "Drop" / "sub");
+    for (const char* song : {"Morning Chords.mp3", "Bell Tones.wav"}) {
+        std::filesystem::copy_file(std::string(TOVREL_SOURCE_DIR "/data/audio/") + song,
+                                   run.Root() / "Drop" / song);
+    }
+    std::filesystem::copy_file(TOVREL_SOURCE_DIR "/data/audio/Little Melody.ogg",
+                               run.Root() / "Drop" / "sub" / "Little Melody.ogg");
+    std::ofstream(run.Root() / "Drop" / ".hidden.mp3") << "x";
+    std::ofstream(run.Root() / "Drop" / "list.m3u") << "Bell Tones.wav\nhttp://example.com/x.mp3\n";
+    const std::vector<std::string> player = {"--item", "Tovrel Player=" TOVREL_PLAYER_LIBRARY, "--data-dir",
+                                             TOVREL_SOURCE_DIR "/data"};
+    // L opens the manager; a folder dropped on the screen (here on the open manager) is
+    // appended, walked in path order, and the manager's list shows it; so is a playlist's good
+    // entry. Escape is left to the dialog.
+    const std::string drop = "drop 120 150 " + (run.Root() / "Drop").string() + "\n";
+    ASSERT_EQ(
+        run.Run(player, "wait 1500\nkey l\nwait 200\ndialogs\n" + drop + "wait 200\ndialogs\ndrop 120 150 " +
+                            (run.Root() / "Drop" / "list.m3u").string() + "\nwait 200\ndialogs\nquit\n"),
+        0)
+        << run.Errors();
+    const std::string& out = run.Output();
+    const std::size_t first = out.find("dialog ");
+    ASSERT_NE(first, std::string::npos) << "L opened no dialog: " << out;
+    const std::string before = ManagerRows(out.substr(0, out.find("dialog ", first + 1)));
+    EXPECT_FALSE(Has(before, "Drop")) << before;
+    const std::string after = ManagerRows(out);
+    const std::string walked =
+        "\"Bell Tones\"|\"\\Drop\\\";\"Morning Chords\"|\"\\Drop\\\";\"Little Melody\"|\"\\Drop\\sub\\\"";
+    EXPECT_TRUE(Has(after, walked + ";\"Bell Tones\"|\"\\Drop\\\"")) << after;
+    EXPECT_FALSE(Has(after, "hidden")) << after;
+    EXPECT_TRUE(Has(run.Errors(), "http://example.com/x.mp3: not a local file")) << run.Errors();
+}

@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "HostOptions.h"
+#include "OpenLocations.h"
 #include "PlayerFolder.h"
 #include "ScriptRunner.h"
 #include "platform/files.h"
@@ -35,6 +36,20 @@ TEST(HostOptions, ParsesEveryOptionAndRefusesBadValues) {
         host::HostOptions other;
         EXPECT_NE(host::ParseOptions(args, other), "") << args[0];
     }
+}
+
+TEST(HostOptions, FilesFoldersAndUrisAreSongsToOpen) {
+    host::HostOptions o;
+    ASSERT_EQ(
+        host::ParseOptions({"a.mp3", "--headless", "Music", "--", "-odd.mp3", "file:///m/b%20c.ogg"}, o), "");
+    EXPECT_TRUE(o.headless);
+    EXPECT_EQ(o.open, (std::vector<std::string>{"a.mp3", "Music", "-odd.mp3", "file:///m/b%20c.ogg"}));
+    // Made absolute against the starting folder, so that a running screen can be given them.
+    EXPECT_EQ(host::AbsoluteLocations(o.open, "/home/u"),
+              (std::vector<std::string>{"/home/u/a.mp3", "/home/u/Music", "/home/u/-odd.mp3",
+                                        "file:///m/b%20c.ogg"}));
+    EXPECT_EQ(host::AbsoluteLocations({"/abs/x.wav", "../up.mp3", "a/b://c"}, "/home/u"),
+              (std::vector<std::string>{"/abs/x.wav", "/home/up.mp3", "/home/u/a/b:/c"}));
 }
 
 TEST(HostOptions, ConfigFileListsItemsAndReportsBadLines) {

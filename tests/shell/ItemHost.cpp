@@ -195,6 +195,8 @@ void ItemHost::Drag(int fromX, int fromY, int toX) {
 
 void ItemHost::Run(int milliseconds) { ui::RunFor(milliseconds); }
 
+void* ItemHost::Export(const char* name) const { return dlsym(library_, name); }
+
 TodayItemStatus ItemHost::Status() const {
     TodayItemStatus status{};
     if (status_ != nullptr) {

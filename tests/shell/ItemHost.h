@@ -70,6 +70,8 @@ public:
     void CapturePerTrack(const std::filesystem::path& folder);
 
     HWND item() const { return item_; }
+    // A function the plug-in exports (its own copy of the player, not the tests').
+    void* Export(const char* name) const;
     HWND screen() const { return screen_; }
     TODAYLISTITEM& record() { return record_; }
     const std::filesystem::path& root() const { return root_; }

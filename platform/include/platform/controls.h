@@ -114,7 +114,8 @@ using LVCOLUMN = LVCOLUMNW;
 
 // An owner-data list view asks its parent for what a row shows: WM_NOTIFY with LVN_GETDISPINFOW,
 // item.iItem and iSubItem naming the cell and item.mask what is wanted (LVIF_TEXT: copy into
-// pszText, at most cchTextMax units with the terminator; LVIF_IMAGE: set iImage). Asked only for
+// pszText, at most cchTextMax units with the terminator; LVIF_IMAGE: set iImage; LVIF_PARAM: set
+// lParam, the row's own value, which the list does not keep). Asked only for
 // rows on screen, and again whenever they are drawn: the parent must answer from its own data.
 constexpr int LVN_FIRST = -100;
 constexpr int LVN_GETDISPINFOW = LVN_FIRST - 77;

@@ -114,8 +114,8 @@ using TodayItemListener = void (*)(void* context, const TodayItemEvent* event);
 // The interface version the library implements.
 extern "C" int TodayItemAutomationVersion();
 // Presses a control of the item as a tap in its middle would: "play", "stop", "pause",
-// "previous", "next". False for an unknown name, a control the item does not show, or an
-// item that has not started yet.
+// "previous", "next", "playlist" (the item's list of songs). False for an unknown name, a control the item
+// does not show, or an item that has not started yet.
 extern "C" BOOL TodayItemPress(HWND item, const char* control);
 // Fills status; false when the window is not this library's item.
 extern "C" BOOL TodayItemGetStatus(HWND item, TodayItemStatus* status);
@@ -127,15 +127,29 @@ extern "C" BOOL TodayItemSeek(HWND item, int ms);
 // Sets the volume as turning the volume control to `level` (clamped to 0..100) would.
 extern "C" BOOL TodayItemSetVolume(HWND item, int level);
 
+// Optional in version 2 (looked up by name; an item without it cannot be given files): appends
+// songs to the item's current playlist as its own file browser adds them (its limit, its
+// message when the playlist is full, one save). Each location is an absolute host path or a
+// "file://" URI (UTF-8) of a file, a folder (walked) or an M3U, M3U8 or PLS playlist. The first
+// song appended becomes current and plays. Whatever is left out is reported, one line each
+// ("WHAT: why", UTF-8), to `report` during the call (null: not reported). Returns how many
+// songs were appended, or -1 when the window is not this library's item or it has not started.
+using TodayItemReport = void (*)(void* context, const char* line);
+extern "C" int TodayItemOpen(HWND item, const char* const* locations, int count, TodayItemReport report,
+                             void* context);
+
 using TodayItemAutomationVersionFunction = int (*)();
 using TodayItemPressFunction = BOOL (*)(HWND item, const char* control);
 using TodayItemGetStatusFunction = BOOL (*)(HWND item, TodayItemStatus* status);
 using TodayItemSetListenerFunction = BOOL (*)(HWND item, TodayItemListener listener, void* context);
 using TodayItemSeekFunction = BOOL (*)(HWND item, int ms);
 using TodayItemSetVolumeFunction = BOOL (*)(HWND item, int level);
+using TodayItemOpenFunction = int (*)(HWND item, const char* const* locations, int count,
+                                      TodayItemReport report, void* context);
 inline constexpr const char* kTodayItemAutomationVersionName = "TodayItemAutomationVersion";
 inline constexpr const char* kTodayItemPressName = "TodayItemPress";
 inline constexpr const char* kTodayItemGetStatusName = "TodayItemGetStatus";
 inline constexpr const char* kTodayItemSetListenerName = "TodayItemSetListener";
 inline constexpr const char* kTodayItemSeekName = "TodayItemSeek";
 inline constexpr const char* kTodayItemSetVolumeName = "TodayItemSetVolume";
+inline constexpr const char* kTodayItemOpenName = "TodayItemOpen";

@@ -14,6 +14,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "platform/gfx.h"
 #include "platform/messages.h"
@@ -50,6 +51,9 @@ constexpr UINT WM_MOUSEMOVE = 0x0200;
 constexpr UINT WM_LBUTTONDOWN = 0x0201;
 constexpr UINT WM_LBUTTONUP = 0x0202;
 constexpr UINT WM_LBUTTONDBLCLK = 0x0203;
+// Files dropped on a window with WS_EX_ACCEPTFILES, sent: wParam is a const DroppedFiles*,
+// valid during the call only; lParam the point (client coordinates, MAKELPARAM).
+constexpr UINT WM_DROPFILES = 0x0233;
 
 // WM_ACTIVATE's low word.
 constexpr WORD WA_INACTIVE = 0;
@@ -65,6 +69,12 @@ constexpr WPARAM VK_LEFT = 0x25;
 constexpr WPARAM VK_UP = 0x26;
 constexpr WPARAM VK_RIGHT = 0x27;
 constexpr WPARAM VK_DOWN = 0x28;
+// A desktop's keyboard: the space bar and the media keys, when the desktop passes them on.
+constexpr WPARAM VK_SPACE = 0x20;
+constexpr WPARAM VK_MEDIA_NEXT_TRACK = 0xB0;
+constexpr WPARAM VK_MEDIA_PREV_TRACK = 0xB1;
+constexpr WPARAM VK_MEDIA_STOP = 0xB2;
+constexpr WPARAM VK_MEDIA_PLAY_PAUSE = 0xB3;
 
 constexpr WORD LOWORD(std::uintptr_t v) { return static_cast<WORD>(v & 0xFFFF); }
 constexpr WORD HIWORD(std::uintptr_t v) { return static_cast<WORD>((v >> 16) & 0xFFFF); }
@@ -127,6 +137,8 @@ constexpr DWORD WS_VISIBLE = 0x10000000;
 constexpr DWORD WS_CHILD = 0x40000000;
 constexpr DWORD WS_POPUP = 0x80000000;
 constexpr DWORD WS_EX_TOPMOST = 0x00000008;
+// The window takes files dropped on it (or on a child of it that does not): WM_DROPFILES.
+constexpr DWORD WS_EX_ACCEPTFILES = 0x00000010;
 constexpr DWORD WS_EX_CLIENTEDGE = 0x00000200;
 constexpr int CW_USEDEFAULT = static_cast<int>(0x80000000);
 
@@ -266,11 +278,19 @@ namespace ui {
 // made: creates the QApplication if there is none, joins this thread's message queue to Qt's
 // event loop, and creates the device screen (width x height device pixels) with its title bar,
 // work area, soft input panel and menu-bar strip. Calling it again changes nothing.
+// What a drop brought: absolute host paths of local files and folders, and the addresses of
+// anything else (UTF-8), in the order the desktop gave them.
+struct DroppedFiles {
+    std::vector<std::string> locations;
+};
+
 struct ScreenOptions {
     int width = 240;
     int height = 320;
-    // Shown at this many screen pixels per device pixel (a window on a desktop); screenshots
-    // stay at device resolution. Takes effect only when Initialize creates the QApplication.
+    // Shown at first at this many screen pixels per device pixel (a window on a desktop; a
+    // resize then picks the largest whole factor that fits); screenshots stay at device
+    // resolution. 0: the largest factor (1 to 4) at which the window fits the desktop's
+    // available height.
     int scale = 1;
     // Title shown on the desktop window around the screen.
     const char* windowTitle = "Tovrel";
@@ -278,6 +298,10 @@ struct ScreenOptions {
     // Qt's offscreen platform, unless QT_QPA_PLATFORM names another. Takes effect only when
     // Initialize creates the QApplication.
     bool onScreen = false;
+    // The desktop window's icon (an image file), and the name the desktop knows the program by
+    // (its desktop entry's name without ".desktop"); null: none.
+    const char* iconPath = nullptr;
+    const char* desktopName = nullptr;
 };
 void Initialize(const ScreenOptions& options = {});
 bool IsInitialized();
@@ -297,6 +321,9 @@ void RunFor(int milliseconds);
 void EndRunFor();
 // Runs until WM_QUIT arrives (PostQuitMessage) and returns its exit code.
 int RunUntilQuit();
+// Brings the desktop window around the screen to the front (shown, not minimised, active), as
+// far as the desktop allows. Does nothing headless.
+void RaiseScreen();
 
 // The screen's contents at device resolution, as the user sees them (title bar, windows, menu
 // bar), as a PNG file (a name ending in ".bmp" gives a BMP file); false before Initialize or
@@ -314,9 +341,14 @@ void StylusMove(int x, int y);
 void StylusUp(int x, int y);
 void Tap(int x, int y);
 // Key names: up, down, left, right, enter, escape, tab, space, backspace, f1 (the left soft
-// key, which opens the active window's menu), a single character, or a word typed letter by
-// letter ("text:Rock"). Sent to the focused control, or to the active window.
+// key, which opens the active window's menu), the media keys (media-play, media-next,
+// media-prev, media-stop), a single character, or a word typed letter by letter ("text:Rock").
+// Sent to the focused control, or to the active window.
 bool PressKey(const char* name);
+// Drops the locations (absolute paths or URLs) at a screen point, as a drag from a file manager
+// ends there: the window under it, or the nearest parent that takes files, gets WM_DROPFILES.
+// False when no window there takes them.
+bool DropFiles(int x, int y, const std::vector<std::string>& locations);
 
 // The screen's work area (between title bar and menu-bar strip), in screen coordinates.
 RECT WorkArea();

@@ -1,0 +1,1 @@
+set(AREA_SOURCES ForeignPlaylist.cpp SongGathering.cpp)

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <optional>
+#include <mutex>
 #include <vector>
 
 #include "decoders/DownMix.h"
@@ -16,7 +16,14 @@
 struct OggDecoder::State {
     OggVorbis_File file{};
     OggComments comments{};
-    std::optional<std::vector<OggPageMark>> pages;  // made at the first seek
+    // Recorded at Open, read-only afterwards: any thread may read them beside a decode.
+    int fd = -1;
+    bool seekable = false;
+    int playableLinks = 0;  // the leading links of the first link's channels and rate
+    std::int64_t total = -1;
+    // Made at the first seek that needs it (not for position 0), on whichever thread asks first.
+    std::once_flag indexed;
+    std::vector<OggPageMark> pages;
 };
 
 OggDecoder::OggDecoder(std::unique_ptr<State> state) : state_(std::move(state)) {}
@@ -56,13 +63,32 @@ std::unique_ptr<OggDecoder> OggDecoder::Open(std::u16string_view devicePath, Ogg
     if (vorbis_comment* vc = ov_comment(&decoder->state_->file, -1)) {
         MapVorbisComments(vc->user_comments, vc->comments, decoder->state_->comments);
     }
+    State& s = *decoder->state_;
+    s.fd = fileno(f);
+    s.seekable = ov_seekable(&s.file) != 0;
+    if (s.seekable) {
+        // A link of another format would play at the wrong speed or through the wrong down-mix:
+        // the stream ends before it.
+        s.playableLinks = 1;
+        while (s.playableLinks < s.file.links && s.file.vi[s.playableLinks].channels == vi->channels &&
+               s.file.vi[s.playableLinks].rate == vi->rate) {
+            ++s.playableLinks;
+        }
+        s.total = 0;
+        for (int link = 0; link < s.playableLinks; ++link) s.total += s.file.pcmlengths[link * 2 + 1];
+    } else {
+        s.playableLinks = 1;
+        s.total = ov_pcm_total(&s.file, -1);
+    }
     return decoder;
 }
 
 OggResult OggDecoder::ReadPcm(void* buffer, int length, int* written) {
     *written = 0;
     if (length < OGG_MIN_READ) return OggBufferTooSmall;
-    long got = ov_read(&state_->file, static_cast<char*>(buffer), length, nullptr);
+    int link = 0;
+    long got = ov_read(&state_->file, static_cast<char*>(buffer), length, &link);
+    if (got > 0 && state_->seekable && link >= state_->playableLinks) return OggEndOfStream;
     if (got > 0) {
         *written = static_cast<int>(got);
         return OggOk;
@@ -75,34 +101,52 @@ OggResult OggDecoder::ReadPcm(void* buffer, int length, int* written) {
 // comes from our page index and Tremor's byte seek, which only takes pages it has just framed:
 // seek to the start of the page that Tremor's page seek would choose, then decode and drop that
 // page's samples, so that the next sample is the one after its granule, as with the page seek.
-bool OggDecoder::SeekSample(std::int64_t position) {
-    OggVorbis_File& vf = state_->file;
-    if (!ov_seekable(&vf) || vf.links < 1) return false;
-    const ogg_int64_t total = ov_pcm_total(&vf, -1);
-    if (position < 0 || total < 0 || position > total) return false;
+bool OggDecoder::Plan(std::int64_t position, Landing& landing) {
+    State& s = *state_;
+    const OggVorbis_File& vf = s.file;
+    if (!s.seekable || vf.links < 1 || s.total < 0 || position < 0 || position > s.total) return false;
 
     // The link holding position, and position as a granule inside it, counted as Tremor does.
-    int link = vf.links - 1;
-    ogg_int64_t linkStart = total;
+    int link = s.playableLinks - 1;
+    std::int64_t linkStart = s.total;
     for (; link >= 0; --link) {
         linkStart -= vf.pcmlengths[link * 2 + 1];
         if (position >= linkStart) break;
     }
     if (link < 0) return false;
-    const ogg_int64_t granuleBase = vf.pcmlengths[link * 2];
+    if (position == 0) {
+        // The start needs no index: from the first link's first page, headers included.
+        landing = {vf.offsets[0], -1, 0};
+        return true;
+    }
+    const std::int64_t granuleBase = vf.pcmlengths[link * 2];
     const std::int64_t target = position - linkStart + granuleBase;
 
-    if (!state_->pages) {
-        auto* f = static_cast<std::FILE*>(vf.datasource);
-        if (f == nullptr) return false;
-        state_->pages = IndexOggPages(fileno(f));
-    }
+    std::call_once(s.indexed, [&s] { s.pages = IndexOggPages(s.fd); });
     const OggPageMark page =
-        FindSeekPage(*state_->pages, vf.serialnos[link], vf.dataoffsets[link], vf.offsets[link + 1], target);
+        FindSeekPage(s.pages, vf.serialnos[link], vf.dataoffsets[link], vf.offsets[link + 1], target);
     // Before the first granule of the link: from the link's first page, headers included. A byte
     // seek to its first audio page loses that page when the file has not been read yet.
-    if (ov_raw_seek(&vf, page.granule < 0 ? vf.offsets[link] : page.offset) != 0) return false;
-    if (page.granule >= 0) SkipTo(page.granule - granuleBase + linkStart);
+    if (page.granule < 0) {
+        landing = {vf.offsets[link], -1, linkStart};
+    } else {
+        landing = {page.offset, page.granule, page.granule - granuleBase + linkStart};
+    }
+    return true;
+}
+
+bool OggDecoder::FindLanding(std::int64_t position, std::int64_t& landing) {
+    Landing plan{};
+    if (!Plan(position, plan)) return false;
+    landing = plan.sample;
+    return true;
+}
+
+bool OggDecoder::SeekSample(std::int64_t position) {
+    Landing plan{};
+    if (!Plan(position, plan)) return false;
+    if (ov_raw_seek(&state_->file, plan.byteOffset) != 0) return false;
+    if (plan.granule >= 0) SkipTo(plan.sample);
     return true;
 }
 
@@ -125,9 +169,9 @@ void OggDecoder::SkipTo(std::int64_t to) {
     }
 }
 
-std::int32_t OggDecoder::TellSample() { return static_cast<std::int32_t>(ov_pcm_tell(&state_->file)); }
+std::int64_t OggDecoder::TellSample() { return ov_pcm_tell(&state_->file); }
 
-std::int32_t OggDecoder::TotalSamples() { return static_cast<std::int32_t>(ov_pcm_total(&state_->file, -1)); }
+std::int64_t OggDecoder::TotalSamples() const { return state_->total; }
 
 std::int64_t OggDecoder::TellByte() { return ov_raw_tell(&state_->file); }
 

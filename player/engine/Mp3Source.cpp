@@ -63,7 +63,17 @@ void Mp3Source::Rewind() {
     file_.Seek(info_.audioStart, FILE_BEGIN);
 }
 
-bool Mp3Source::Seek(std::int32_t ms, std::uint32_t& frame) {
+bool Mp3Source::SeekTarget(std::int32_t ms, std::int64_t& frame) {
+    // The same search as the seek's, through a reader of its own: the playback thread's reader
+    // stays where it reads.
+    if (!seekProbe_.IsOpen() && !seekProbe_.Open(path_.c_str())) return false;
+    Mp3SeekTarget target{};
+    if (!FindMp3SeekTarget(seekProbe_, info_, ms, target)) return false;
+    frame = target.frame;
+    return true;
+}
+
+bool Mp3Source::Seek(std::int32_t ms, std::int64_t& frame) {
     Mp3SeekTarget target{};
     if (!FindMp3SeekTarget(file_, info_, ms, target)) return false;
     frame = target.frame;

@@ -22,8 +22,9 @@ public:
     const StreamFormat& Format() const override { return format_; }
     OutputFormat Output() const override;
     bool GetTrackInfo(TrackInfo& info) const override;
+    bool SeekTarget(std::int32_t ms, std::int64_t& frame) override;
     void Rewind() override;
-    bool Seek(std::int32_t ms, std::uint32_t& frame) override;
+    bool Seek(std::int32_t ms, std::int64_t& frame) override;
     bool StartRun(std::int32_t blockSize) override;
     void EndRun() override;
     FillStep Read(OutputBlock& block) override;
@@ -33,7 +34,8 @@ public:
 private:
     FillStep FinishDecode();
 
-    FileSource file_;
+    FileSource file_;       // the playback thread's during a run
+    FileSource seekProbe_;  // caller's thread only: SeekTarget's own reader, opened at its first use
     Mp3StreamInfo info_{};
     StreamFormat format_{};
     std::u16string path_;

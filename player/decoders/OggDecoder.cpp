@@ -173,6 +173,8 @@ std::int64_t OggDecoder::TellSample() { return ov_pcm_tell(&state_->file); }
 
 std::int64_t OggDecoder::TotalSamples() const { return state_->total; }
 
+std::size_t OggDecoder::IndexedPages() const { return state_->pages.size(); }
+
 std::int64_t OggDecoder::TellByte() { return ov_raw_tell(&state_->file); }
 
 bool OggDecoder::GetInfo(OggStreamInfo& info) {

@@ -8,6 +8,7 @@
 // never touch Tremor's decoding state.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string_view>
@@ -74,6 +75,8 @@ public:
     bool GetInfo(OggStreamInfo& info);
     // The byte offset of the next read in the file.
     std::int64_t TellByte();
+    // How many pages the seek index holds: 0 until a seek needed it. Same thread as SeekSample.
+    std::size_t IndexedPages() const;
     // The comments of the first link as read at Open.
     bool GetComments(OggComments& comments) const;
 

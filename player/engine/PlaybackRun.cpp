@@ -95,11 +95,21 @@ bool PlayerEngine::AcquireBlock() {
 }
 
 void PlayerEngine::SendBlock(DWORD bytes) {
-    block_->dwBufferLength = bytes;
-    block_->dwBytesRecorded = bytes;
-    Post(ENGINE_MSG_LEVELS, static_cast<WPARAM>(output_.LevelLeft()),
-         static_cast<LPARAM>(output_.LevelRight()));
-    output_.WriteBlock(block_);
+    {
+        // A block filled from before a seek the caller recorded is not written after the reset
+        // that seek made: it stays, emptied, for the commit at the next pass. Under seekLock_,
+        // so that no seek is recorded between the check and the write.
+        LockHold seek(seekLock_);
+        if (flushPending_.load()) {
+            fill_.free = blockSize_;
+            return;
+        }
+        block_->dwBufferLength = bytes;
+        block_->dwBytesRecorded = bytes;
+        Post(ENGINE_MSG_LEVELS, static_cast<WPARAM>(output_.LevelLeft()),
+             static_cast<LPARAM>(output_.LevelRight()));
+        output_.WriteBlock(block_);
+    }
     block_ = nullptr;
     fill_ = OutputBlock{};
     RestartIfReady();

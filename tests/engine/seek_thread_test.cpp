@@ -38,12 +38,27 @@ Bytes FreshFrom(const std::u16string& path, std::int32_t ms) {
 // taken for chance (the blocks played are far longer).
 bool IsSegmentsOf(const Bytes& got, const std::vector<Bytes>& tails, std::string& why) {
     constexpr std::size_t kChance = 64;
-    std::size_t at = 0;
+    // The previous segment may have taken a few bytes of this one by chance: up to kBack are
+    // given back when this one then matches.
+    constexpr std::size_t kBack = 16;
+    const auto matched = [&](const Bytes& tail, std::size_t from) {
+        const auto differ = std::mismatch(tail.begin(), tail.end(),
+                                          got.begin() + static_cast<std::ptrdiff_t>(from), got.end());
+        return static_cast<std::size_t>(differ.first - tail.begin());
+    };
+    std::size_t at = 0, previous = 0;
     for (const Bytes& tail : tails) {
-        const auto differ = std::mismatch(tail.begin(), tail.end(), got.begin() + static_cast<std::ptrdiff_t>(at),
-                                          got.end());
-        const auto n = static_cast<std::size_t>(differ.first - tail.begin());
-        if (n >= kChance || n == tail.size()) at += n;
+        std::size_t n = 0;
+        for (std::size_t back = 0; back <= std::min(kBack, previous); ++back) {
+            n = matched(tail, at - back);
+            if (n >= kChance || (n == tail.size() && n > 0)) {
+                at -= back;
+                break;
+            }
+            n = 0;
+        }
+        at += n;
+        if (n > 0) previous = n;
     }
     if (at != got.size()) {
         why = "byte " + std::to_string(at) + " of " + std::to_string(got.size()) +
@@ -108,8 +123,7 @@ TEST(SeekWhileConverting, AudioAfterEverySeekIsAFreshDecode) {
             tails.push_back(fresh[ms]);
         }
         std::string why;
-        EXPECT_TRUE(IsSegmentsOf(got.pcm, tails, why))
-            << why << " (" << targets.size() - 1 << " seeks)";
+        EXPECT_TRUE(IsSegmentsOf(got.pcm, tails, why)) << why << " (" << targets.size() - 1 << " seeks)";
     }
 }
 

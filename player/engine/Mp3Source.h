@@ -49,4 +49,7 @@ private:
     bool guardDecode_ = false;  // that loop runs over the last bytes with the guard behind them
     std::size_t pos_ = 0;
     std::size_t length_ = 0;
+    // Where the next read starts; reads stop at the end of the audio region (before an ID3v1
+    // tag, or padding that follows the audio).
+    std::int64_t readAt_ = 0;
 };

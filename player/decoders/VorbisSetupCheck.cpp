@@ -143,18 +143,19 @@ private:
 // hand-out lets wrap around unchecked: a book with one is read again with TreeFill.
 class KraftFill {
 public:
+    // The sum only grows, so whether it ever passed 1 shows at the end.
     bool Add(unsigned length) {
-        if (length == 32) needsTree_ = true;
         sum_ += std::uint64_t{1} << (32 - length);
-        return needsTree_ || sum_ <= kWhole;
+        lengths_ |= length;  // 32 is the only length with bit 5 set
+        return true;
     }
     bool Whole(std::uint32_t used) const { return used == 1 || sum_ == kWhole; }
-    bool NeedsTree() const { return needsTree_; }
+    bool NeedsTree() const { return (lengths_ & 32) != 0; }
 
 private:
     static constexpr std::uint64_t kWhole = std::uint64_t{1} << 32;
     std::uint64_t sum_ = 0;
-    bool needsTree_ = false;
+    unsigned lengths_ = 0;
 };
 
 // The code lengths of a book of `entries` entries, each used one handed to tree; used counts

@@ -73,15 +73,16 @@ double TremorSetup(std::vector<std::vector<unsigned char>>& packets) {
 bool CompareSetupChecks(const std::filesystem::path& folder) {
     constexpr int kRounds = 400;
     const std::string dir = folder.string();
-    std::printf("Vorbis setup header: CheckVorbisSetup against Tremor's parse of it (vorbis_synthesis_headerin),\n"
-                "sum of the best of %d rounds per song (ratio = check / Tremor, goal <= 0.5)\n",
-                kRounds);
+    std::printf(
+        "Vorbis setup header: CheckVorbisSetup against Tremor's parse of it (vorbis_synthesis_headerin),\n"
+        "sum of the best of %d rounds per song (ratio = check / Tremor, goal <= 0.5)\n",
+        kRounds);
     double tremor = 0, check = 0;
     for (const int quality : {0, 3, 6, 9}) {
         const std::string name = dir + "/setup-q" + std::to_string(quality);
-        const std::string command = "sox -q -n -r 44100 -c 2 -b 16 '" + name + ".wav' synth 2 sine 440 pinknoise &&" +
-                                    " oggenc -Q -q " + std::to_string(quality) + " -o '" + name + ".ogg' '" + name +
-                                    ".wav'";
+        const std::string command = "sox -q -n -r 44100 -c 2 -b 16 '" + name +
+                                    ".wav' synth 2 sine 440 pinknoise &&" + " oggenc -Q -q " +
+                                    std::to_string(quality) + " -o '" + name + ".ogg' '" + name + ".wav'";
         std::vector<std::vector<unsigned char>> packets;
         if (std::system(command.c_str()) != 0 || !ReadHeaders(name + ".ogg", packets)) return false;
         double bestTremor = 1e30, bestCheck = 1e30;

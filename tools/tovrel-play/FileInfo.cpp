@@ -115,7 +115,7 @@ bool PrintOgg(std::ostream& out, const std::u16string& devicePath, const std::st
     std::unique_ptr<OggDecoder> ogg = OggDecoder::Open(devicePath);
     OggStreamInfo info{};
     if (!ogg || !ogg->GetInfo(info) || info.rate <= 0 || ogg->TotalSamples() <= 0) return false;
-    const std::int32_t samples = ogg->TotalSamples();
+    const std::int64_t samples = ogg->TotalSamples();
     const std::uint32_t ms = DurationMs(samples, info.rate);
     out << shown << ": Ogg Vorbis\n";
     out << "  format:   Vorbis version " << info.version << ", " << info.rate << " Hz, "

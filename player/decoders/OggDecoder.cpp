@@ -1,8 +1,12 @@
 #include "decoders/OggDecoder.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <tremor/ivorbisfile.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <mutex>
@@ -13,7 +17,83 @@
 #include "decoders/OggPageIndex.h"
 #include "platform/files.h"
 
+namespace {
+
+// The file behind Tremor's reads: one pread per 64 KiB where stdio would read 4 KiB at a time
+// (opening a file reads its start and its last pages; playing reads straight on).
+class OggFileReader {
+public:
+    explicit OggFileReader(int fd) : fd_(fd) {}
+    ~OggFileReader() { Close(); }
+    OggFileReader(const OggFileReader&) = delete;
+    OggFileReader& operator=(const OggFileReader&) = delete;
+
+    int Fd() const { return fd_; }
+    std::int64_t Tell() const { return pos_; }
+    void Close() {
+        if (fd_ >= 0) ::close(fd_);
+        fd_ = -1;
+    }
+
+    static size_t ReadFunc(void* into, size_t size, size_t count, void* self) {
+        auto& r = *static_cast<OggFileReader*>(self);
+        if (size == 0) return 0;
+        const size_t want = size * count;
+        size_t done = 0;
+        while (done < want) {
+            if (r.pos_ >= r.bufferAt_ && r.pos_ < r.bufferAt_ + static_cast<std::int64_t>(r.held_)) {
+                const auto at = static_cast<size_t>(r.pos_ - r.bufferAt_);
+                const size_t n = std::min(want - done, r.held_ - at);
+                std::memcpy(static_cast<char*>(into) + done, r.buffer_.data() + at, n);
+                done += n;
+                r.pos_ += static_cast<std::int64_t>(n);
+                continue;
+            }
+            ssize_t got;
+            do {
+                got = ::pread(r.fd_, r.buffer_.data(), r.buffer_.size(), static_cast<off_t>(r.pos_));
+            } while (got < 0 && errno == EINTR);
+            if (got <= 0) break;
+            r.bufferAt_ = r.pos_;
+            r.held_ = static_cast<size_t>(got);
+        }
+        return done / size;
+    }
+    static int SeekFunc(void* self, ogg_int64_t offset, int whence) {
+        auto& r = *static_cast<OggFileReader*>(self);
+        std::int64_t base = 0;
+        if (whence == SEEK_CUR) {
+            base = r.pos_;
+        } else if (whence == SEEK_END) {
+            struct stat st {};
+            if (::fstat(r.fd_, &st) != 0) return -1;
+            base = st.st_size;
+        } else if (whence != SEEK_SET) {
+            return -1;
+        }
+        if (offset < -base) return -1;
+        r.pos_ = base + offset;
+        return 0;
+    }
+    static int CloseFunc(void* self) {
+        static_cast<OggFileReader*>(self)->Close();
+        return 0;
+    }
+    static long TellFunc(void* self) { return static_cast<long>(static_cast<OggFileReader*>(self)->pos_); }
+
+private:
+    int fd_;
+    std::int64_t pos_ = 0;
+    std::vector<char> buffer_ = std::vector<char>(64 * 1024);
+    std::int64_t bufferAt_ = 0;
+    size_t held_ = 0;
+};
+
+}  // namespace
+
 struct OggDecoder::State {
+    // Declared before file: destroyed after ov_clear, which closes it through CloseFunc.
+    std::unique_ptr<OggFileReader> reader;
     OggVorbis_File file{};
     OggComments comments{};
     // Recorded at Open, read-only afterwards: any thread may read them beside a decode.
@@ -29,7 +109,7 @@ struct OggDecoder::State {
 OggDecoder::OggDecoder(std::unique_ptr<State> state) : state_(std::move(state)) {}
 
 OggDecoder::~OggDecoder() {
-    // Also closes the FILE through the stdio close that ov_open installed.
+    // Also closes the file through the reader's close.
     ov_clear(&state_->file);
 }
 
@@ -38,15 +118,18 @@ std::unique_ptr<OggDecoder> OggDecoder::Open(std::u16string_view devicePath, Ogg
     if (problem == nullptr) problem = &unused;
     *problem = OggOpenProblem{};
     if (devicePath.empty()) return nullptr;
-    std::FILE* f = std::fopen(files::ToHostPath(devicePath).c_str(), "rb");
-    if (f == nullptr) return nullptr;
+    const int fd = ::open(files::ToHostPath(devicePath).c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return nullptr;
     auto state = std::make_unique<State>();
-    if (const int refused = ov_open(f, &state->file, nullptr, 0); refused < 0) {
+    state->reader = std::make_unique<OggFileReader>(fd);
+    const ov_callbacks callbacks = {&OggFileReader::ReadFunc, &OggFileReader::SeekFunc,
+                                    &OggFileReader::CloseFunc, &OggFileReader::TellFunc};
+    if (const int refused = ov_open_callbacks(state->reader.get(), &state->file, nullptr, 0, callbacks);
+        refused < 0) {
         problem->unsupported = refused == OV_EVERSION;
         problem->notVorbis = refused == OV_ENOTVORBIS;
-        problem->offset = std::ftell(f);
-        std::fclose(f);  // Tremor leaves the file open when it refuses it
-        return nullptr;
+        problem->offset = state->reader->Tell();
+        return nullptr;  // Tremor leaves the file open when it refuses it: the reader closes it
     }
     auto decoder = std::make_unique<OggDecoder>(std::move(state));
     vorbis_info* vi = ov_info(&decoder->state_->file, -1);
@@ -56,7 +139,7 @@ std::unique_ptr<OggDecoder> OggDecoder::Open(std::u16string_view devicePath, Ogg
         return nullptr;
     }
     // Tremor opens some streams it cannot decode: refused here, before the first read.
-    if (!LinkSetupsDecodable(decoder->state_->file)) {
+    if (!LinkSetupsDecodable(decoder->state_->file, decoder->state_->reader->Fd())) {
         problem->offset = decoder->TellByte();
         return nullptr;
     }
@@ -64,7 +147,7 @@ std::unique_ptr<OggDecoder> OggDecoder::Open(std::u16string_view devicePath, Ogg
         MapVorbisComments(vc->user_comments, vc->comments, decoder->state_->comments);
     }
     State& s = *decoder->state_;
-    s.fd = fileno(f);
+    s.fd = s.reader->Fd();
     s.seekable = ov_seekable(&s.file) != 0;
     if (s.seekable) {
         // A link of another format would play at the wrong speed or through the wrong down-mix:

@@ -32,11 +32,19 @@ for i in $(seq 1 "$count"); do
 done
 files=("$dir"/songs/*.ogg)
 
-# CPU seconds (user + system) of one command, its output dropped.
-cpu() {
-  /usr/bin/time -f "%U %S" -o "$dir/time" "$@" >/dev/null 2>&1 || true
-  awk '{ printf "%.3f\n", $1 + $2 }' "$dir/time"
-}
+# CPU seconds (user + system) of one command, its output dropped: perf's task clock where perf
+# runs (to the microsecond), else /usr/bin/time (to 10 ms).
+if perf stat -x, -e task-clock true >/dev/null 2>&1; then
+  cpu() {
+    perf stat -x, -e task-clock -o "$dir/time" "$@" >/dev/null 2>&1 || true
+    awk -F, '/task-clock/ { printf "%.4f\n", $1 / 1000 }' "$dir/time"
+  }
+else
+  cpu() {
+    /usr/bin/time -f "%U %S" -o "$dir/time" "$@" >/dev/null 2>&1 || true
+    awk '{ printf "%.3f\n", $1 + $2 }' "$dir/time"
+  }
+fi
 
 # Both once to warm the page cache.
 "$play" info "${files[@]}" >/dev/null 2>&1 || true

@@ -19,7 +19,7 @@
 
 namespace {
 
-// The file behind Tremor's reads: one pread per 64 KiB where stdio would read 4 KiB at a time
+// The file behind Tremor's reads: one pread per 16 KiB where stdio would read 4 KiB at a time
 // (opening a file reads its start and its last pages; playing reads straight on).
 class OggFileReader {
 public:
@@ -44,14 +44,14 @@ public:
             if (r.pos_ >= r.bufferAt_ && r.pos_ < r.bufferAt_ + static_cast<std::int64_t>(r.held_)) {
                 const auto at = static_cast<size_t>(r.pos_ - r.bufferAt_);
                 const size_t n = std::min(want - done, r.held_ - at);
-                std::memcpy(static_cast<char*>(into) + done, r.buffer_.data() + at, n);
+                std::memcpy(static_cast<char*>(into) + done, r.buffer_.get() + at, n);
                 done += n;
                 r.pos_ += static_cast<std::int64_t>(n);
                 continue;
             }
             ssize_t got;
             do {
-                got = ::pread(r.fd_, r.buffer_.data(), r.buffer_.size(), static_cast<off_t>(r.pos_));
+                got = ::pread(r.fd_, r.buffer_.get(), kBufferBytes, static_cast<off_t>(r.pos_));
             } while (got < 0 && errno == EINTR);
             if (got <= 0) break;
             r.bufferAt_ = r.pos_;
@@ -84,7 +84,9 @@ public:
 private:
     int fd_;
     std::int64_t pos_ = 0;
-    std::vector<char> buffer_ = std::vector<char>(64 * 1024);
+    static constexpr size_t kBufferBytes = 16 * 1024;
+    // Left uninitialised: every byte read out was written by a pread first.
+    std::unique_ptr<char[]> buffer_ = std::make_unique_for_overwrite<char[]>(kBufferBytes);
     std::int64_t bufferAt_ = 0;
     size_t held_ = 0;
 };

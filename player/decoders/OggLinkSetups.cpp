@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr long SETUP_READ = 16384;
+constexpr long SETUP_READ = 8192;
 
 // Owns libogg's framer and packet assembler for one read.
 class PacketReader {

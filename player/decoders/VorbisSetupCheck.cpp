@@ -26,19 +26,10 @@ public:
         return value;
     }
 
-    // Unused entries of a sparse book (their flag bits clear) up to the next used one or
-    // `limit`, taken at once: how many.
-    std::uint32_t SkipUnused(std::uint32_t limit) {
-        std::uint32_t skipped = 0;
-        while (skipped < limit && bits_ - at_ >= 32) {
-            const auto zeros = static_cast<std::uint32_t>(std::countr_zero(Peek(32)));
-            const std::uint32_t take = std::min(zeros, limit - skipped);
-            at_ += take;
-            skipped += take;
-            if (take < 32) break;
-        }
-        return skipped;
-    }
+    // The next 32 bits without taking them; Remaining() must be at least 32.
+    std::uint32_t Peek32() const { return Peek(32); }
+    // Takes count bits that Peek32 showed.
+    void Consume(unsigned count) { at_ += count; }
 
     // A sparse book's entry: a used flag and, when set, 5 bits of length - 1, read as one field
     // of 6 bits where the packet holds them. 0 for an unused entry (and at the packet's end).
@@ -175,12 +166,27 @@ VorbisSetupFault ReadLengths(PacketBits& bits, std::uint32_t entries, Tree& tree
                 }
                 used += 6;
             }
+        } else {
+            // From one 32-bit look: the run of unused entries (flag bits clear) before the next
+            // used one, and that one's flag and 5-bit length when they fit in the same look.
+            while (i < entries && bits.Remaining() >= 32) {
+                const std::uint32_t look = bits.Peek32();
+                const auto unused = static_cast<std::uint32_t>(std::countr_zero(look));
+                if (unused >= entries - i) {
+                    bits.Consume(entries - i);
+                    i = entries;
+                } else if (unused + 6 <= 32) {
+                    bits.Consume(unused + 6);
+                    i += unused + 1;
+                    ++used;
+                    if (!tree.Add(((look >> (unused + 1)) & 31) + 1)) return VorbisSetupFault::IncompleteTree;
+                } else {
+                    bits.Consume(unused);
+                    i += unused;
+                }
+            }
         }
         for (; i < entries && !bits.Failed(); ++i) {
-            if (sparse) {
-                i += bits.SkipUnused(entries - i);
-                if (i == entries) break;
-            }
             const unsigned length = sparse ? bits.ReadSparseLength() : bits.Read(5) + 1;
             if (bits.Failed()) break;
             if (length == 0) continue;

@@ -1,11 +1,15 @@
 #include "decoders/OggDecoder.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <tremor/ivorbisfile.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <optional>
+#include <mutex>
 #include <vector>
 
 #include "decoders/DownMix.h"
@@ -13,16 +17,101 @@
 #include "decoders/OggPageIndex.h"
 #include "platform/files.h"
 
+namespace {
+
+// The file behind Tremor's reads: one pread per 16 KiB where stdio would read 4 KiB at a time
+// (opening a file reads its start and its last pages; playing reads straight on).
+class OggFileReader {
+public:
+    explicit OggFileReader(int fd) : fd_(fd) {}
+    ~OggFileReader() { Close(); }
+    OggFileReader(const OggFileReader&) = delete;
+    OggFileReader& operator=(const OggFileReader&) = delete;
+
+    int Fd() const { return fd_; }
+    std::int64_t Tell() const { return pos_; }
+    void Close() {
+        if (fd_ >= 0) ::close(fd_);
+        fd_ = -1;
+    }
+
+    static size_t ReadFunc(void* into, size_t size, size_t count, void* self) {
+        auto& r = *static_cast<OggFileReader*>(self);
+        if (size == 0) return 0;
+        const size_t want = size * count;
+        size_t done = 0;
+        while (done < want) {
+            if (r.pos_ >= r.bufferAt_ && r.pos_ < r.bufferAt_ + static_cast<std::int64_t>(r.held_)) {
+                const auto at = static_cast<size_t>(r.pos_ - r.bufferAt_);
+                const size_t n = std::min(want - done, r.held_ - at);
+                std::memcpy(static_cast<char*>(into) + done, r.buffer_.get() + at, n);
+                done += n;
+                r.pos_ += static_cast<std::int64_t>(n);
+                continue;
+            }
+            ssize_t got;
+            do {
+                got = ::pread(r.fd_, r.buffer_.get(), kBufferBytes, static_cast<off_t>(r.pos_));
+            } while (got < 0 && errno == EINTR);
+            if (got <= 0) break;
+            r.bufferAt_ = r.pos_;
+            r.held_ = static_cast<size_t>(got);
+        }
+        return done / size;
+    }
+    static int SeekFunc(void* self, ogg_int64_t offset, int whence) {
+        auto& r = *static_cast<OggFileReader*>(self);
+        std::int64_t base = 0;
+        if (whence == SEEK_CUR) {
+            base = r.pos_;
+        } else if (whence == SEEK_END) {
+            struct stat st {};
+            if (::fstat(r.fd_, &st) != 0) return -1;
+            base = st.st_size;
+        } else if (whence != SEEK_SET) {
+            return -1;
+        }
+        if (offset < -base) return -1;
+        r.pos_ = base + offset;
+        return 0;
+    }
+    static int CloseFunc(void* self) {
+        static_cast<OggFileReader*>(self)->Close();
+        return 0;
+    }
+    static long TellFunc(void* self) { return static_cast<long>(static_cast<OggFileReader*>(self)->pos_); }
+
+private:
+    int fd_;
+    std::int64_t pos_ = 0;
+    static constexpr size_t kBufferBytes = 16 * 1024;
+    // Left uninitialised: every byte read out was written by a pread first.
+    std::unique_ptr<char[]> buffer_ = std::make_unique_for_overwrite<char[]>(kBufferBytes);
+    std::int64_t bufferAt_ = 0;
+    size_t held_ = 0;
+};
+
+}  // namespace
+
 struct OggDecoder::State {
+    // Declared before file: destroyed after ov_clear, which closes it through CloseFunc.
+    std::unique_ptr<OggFileReader> reader;
     OggVorbis_File file{};
     OggComments comments{};
-    std::optional<std::vector<OggPageMark>> pages;  // made at the first seek
+    // Recorded at Open, read-only afterwards: any thread may read them beside a decode.
+    int fd = -1;
+    bool seekable = false;
+    int playableLinks = 0;  // the leading links of the first link's channels and rate
+    std::int64_t total = -1;
+    // Made at the first seek that needs it (not for position 0), on whichever thread asks first.
+    std::once_flag indexed;
+    std::vector<OggPageMark> pages;
 };
 
 OggDecoder::OggDecoder(std::unique_ptr<State> state) : state_(std::move(state)) {}
 
 OggDecoder::~OggDecoder() {
-    // Also closes the FILE through the stdio close that ov_open installed.
+    // Also closes the file through the reader's close.
     ov_clear(&state_->file);
 }
 
@@ -31,15 +120,18 @@ std::unique_ptr<OggDecoder> OggDecoder::Open(std::u16string_view devicePath, Ogg
     if (problem == nullptr) problem = &unused;
     *problem = OggOpenProblem{};
     if (devicePath.empty()) return nullptr;
-    std::FILE* f = std::fopen(files::ToHostPath(devicePath).c_str(), "rb");
-    if (f == nullptr) return nullptr;
+    const int fd = ::open(files::ToHostPath(devicePath).c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return nullptr;
     auto state = std::make_unique<State>();
-    if (const int refused = ov_open(f, &state->file, nullptr, 0); refused < 0) {
+    state->reader = std::make_unique<OggFileReader>(fd);
+    const ov_callbacks callbacks = {&OggFileReader::ReadFunc, &OggFileReader::SeekFunc,
+                                    &OggFileReader::CloseFunc, &OggFileReader::TellFunc};
+    if (const int refused = ov_open_callbacks(state->reader.get(), &state->file, nullptr, 0, callbacks);
+        refused < 0) {
         problem->unsupported = refused == OV_EVERSION;
         problem->notVorbis = refused == OV_ENOTVORBIS;
-        problem->offset = std::ftell(f);
-        std::fclose(f);  // Tremor leaves the file open when it refuses it
-        return nullptr;
+        problem->offset = state->reader->Tell();
+        return nullptr;  // Tremor leaves the file open when it refuses it: the reader closes it
     }
     auto decoder = std::make_unique<OggDecoder>(std::move(state));
     vorbis_info* vi = ov_info(&decoder->state_->file, -1);
@@ -49,12 +141,29 @@ std::unique_ptr<OggDecoder> OggDecoder::Open(std::u16string_view devicePath, Ogg
         return nullptr;
     }
     // Tremor opens some streams it cannot decode: refused here, before the first read.
-    if (!LinkSetupsDecodable(decoder->state_->file)) {
+    if (!LinkSetupsDecodable(decoder->state_->file, decoder->state_->reader->Fd())) {
         problem->offset = decoder->TellByte();
         return nullptr;
     }
     if (vorbis_comment* vc = ov_comment(&decoder->state_->file, -1)) {
         MapVorbisComments(vc->user_comments, vc->comments, decoder->state_->comments);
+    }
+    State& s = *decoder->state_;
+    s.fd = s.reader->Fd();
+    s.seekable = ov_seekable(&s.file) != 0;
+    if (s.seekable) {
+        // A link of another format would play at the wrong speed or through the wrong down-mix:
+        // the stream ends before it.
+        s.playableLinks = 1;
+        while (s.playableLinks < s.file.links && s.file.vi[s.playableLinks].channels == vi->channels &&
+               s.file.vi[s.playableLinks].rate == vi->rate) {
+            ++s.playableLinks;
+        }
+        s.total = 0;
+        for (int link = 0; link < s.playableLinks; ++link) s.total += s.file.pcmlengths[link * 2 + 1];
+    } else {
+        s.playableLinks = 1;
+        s.total = ov_pcm_total(&s.file, -1);
     }
     return decoder;
 }
@@ -62,7 +171,9 @@ std::unique_ptr<OggDecoder> OggDecoder::Open(std::u16string_view devicePath, Ogg
 OggResult OggDecoder::ReadPcm(void* buffer, int length, int* written) {
     *written = 0;
     if (length < OGG_MIN_READ) return OggBufferTooSmall;
-    long got = ov_read(&state_->file, static_cast<char*>(buffer), length, nullptr);
+    int link = 0;
+    long got = ov_read(&state_->file, static_cast<char*>(buffer), length, &link);
+    if (got > 0 && state_->seekable && link >= state_->playableLinks) return OggEndOfStream;
     if (got > 0) {
         *written = static_cast<int>(got);
         return OggOk;
@@ -75,34 +186,52 @@ OggResult OggDecoder::ReadPcm(void* buffer, int length, int* written) {
 // comes from our page index and Tremor's byte seek, which only takes pages it has just framed:
 // seek to the start of the page that Tremor's page seek would choose, then decode and drop that
 // page's samples, so that the next sample is the one after its granule, as with the page seek.
-bool OggDecoder::SeekSample(std::int64_t position) {
-    OggVorbis_File& vf = state_->file;
-    if (!ov_seekable(&vf) || vf.links < 1) return false;
-    const ogg_int64_t total = ov_pcm_total(&vf, -1);
-    if (position < 0 || total < 0 || position > total) return false;
+bool OggDecoder::Plan(std::int64_t position, Landing& landing) {
+    State& s = *state_;
+    const OggVorbis_File& vf = s.file;
+    if (!s.seekable || vf.links < 1 || s.total < 0 || position < 0 || position > s.total) return false;
 
     // The link holding position, and position as a granule inside it, counted as Tremor does.
-    int link = vf.links - 1;
-    ogg_int64_t linkStart = total;
+    int link = s.playableLinks - 1;
+    std::int64_t linkStart = s.total;
     for (; link >= 0; --link) {
         linkStart -= vf.pcmlengths[link * 2 + 1];
         if (position >= linkStart) break;
     }
     if (link < 0) return false;
-    const ogg_int64_t granuleBase = vf.pcmlengths[link * 2];
+    if (position == 0) {
+        // The start needs no index: from the first link's first page, headers included.
+        landing = {vf.offsets[0], -1, 0};
+        return true;
+    }
+    const std::int64_t granuleBase = vf.pcmlengths[link * 2];
     const std::int64_t target = position - linkStart + granuleBase;
 
-    if (!state_->pages) {
-        auto* f = static_cast<std::FILE*>(vf.datasource);
-        if (f == nullptr) return false;
-        state_->pages = IndexOggPages(fileno(f));
-    }
+    std::call_once(s.indexed, [&s] { s.pages = IndexOggPages(s.fd); });
     const OggPageMark page =
-        FindSeekPage(*state_->pages, vf.serialnos[link], vf.dataoffsets[link], vf.offsets[link + 1], target);
+        FindSeekPage(s.pages, vf.serialnos[link], vf.dataoffsets[link], vf.offsets[link + 1], target);
     // Before the first granule of the link: from the link's first page, headers included. A byte
     // seek to its first audio page loses that page when the file has not been read yet.
-    if (ov_raw_seek(&vf, page.granule < 0 ? vf.offsets[link] : page.offset) != 0) return false;
-    if (page.granule >= 0) SkipTo(page.granule - granuleBase + linkStart);
+    if (page.granule < 0) {
+        landing = {vf.offsets[link], -1, linkStart};
+    } else {
+        landing = {page.offset, page.granule, page.granule - granuleBase + linkStart};
+    }
+    return true;
+}
+
+bool OggDecoder::FindLanding(std::int64_t position, std::int64_t& landing) {
+    Landing plan{};
+    if (!Plan(position, plan)) return false;
+    landing = plan.sample;
+    return true;
+}
+
+bool OggDecoder::SeekSample(std::int64_t position) {
+    Landing plan{};
+    if (!Plan(position, plan)) return false;
+    if (ov_raw_seek(&state_->file, plan.byteOffset) != 0) return false;
+    if (plan.granule >= 0) SkipTo(plan.sample);
     return true;
 }
 
@@ -125,9 +254,11 @@ void OggDecoder::SkipTo(std::int64_t to) {
     }
 }
 
-std::int32_t OggDecoder::TellSample() { return static_cast<std::int32_t>(ov_pcm_tell(&state_->file)); }
+std::int64_t OggDecoder::TellSample() { return ov_pcm_tell(&state_->file); }
 
-std::int32_t OggDecoder::TotalSamples() { return static_cast<std::int32_t>(ov_pcm_total(&state_->file, -1)); }
+std::int64_t OggDecoder::TotalSamples() const { return state_->total; }
+
+std::size_t OggDecoder::IndexedPages() const { return state_->pages.size(); }
 
 std::int64_t OggDecoder::TellByte() { return ov_raw_tell(&state_->file); }
 

@@ -1,13 +1,14 @@
 // Ogg Vorbis decoding over Tremor's file layer: 16-bit interleaved PCM on request, seeking by
 // sample (page-accurate), length, stream parameters and a fixed set of Vorbis comments.
 //
-// Threads: Open, TotalSamples, GetInfo and destruction run while no playback thread uses the
-// decoder. ReadPcm runs on the playback thread; SeekSample and TellSample on the caller's thread
-// of an engine seek. The engine's DecodeLock serialises those three; the decoder has no lock.
-// GetComments may run beside ReadPcm: it copies a record taken once at Open and never touches
-// Tremor's state.
+// Threads: Open, GetInfo and destruction run while no playback thread uses the decoder.
+// ReadPcm, SeekSample, TellSample and TellByte run on one thread at a time (the engine's playback
+// thread). TotalSamples, FindLanding and GetComments may run on another thread beside them: they
+// read only what Open recorded and the page index, which is built once under its own guard, and
+// never touch Tremor's decoding state.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string_view>
@@ -17,7 +18,7 @@
 enum OggResult : int {
     OggOk = 0,              // PCM written; its byte count is in written
     OggBufferTooSmall = 1,  // fewer than OGG_MIN_READ bytes offered; nothing read
-    OggEndOfStream = 2,     // nothing left until the next seek
+    OggEndOfStream = 2,     // nothing left until the next seek (or a link of another format)
     OggError = -2,          // no decoder, or Tremor reported an error (a hole included)
 };
 
@@ -55,18 +56,27 @@ public:
     OggDecoder& operator=(const OggDecoder&) = delete;
 
     // Signed 16-bit little-endian interleaved PCM into buffer; at most one packet per call, so
-    // fewer bytes than length are normal. written is set to 0 first.
+    // fewer bytes than length are normal. written is set to 0 first. A chained link whose
+    // channels or rate differ from the first link's is the end of the stream: what plays is
+    // only the leading links of one format.
     OggResult ReadPcm(void* buffer, int length, int* written);
     // Repositions to the start of the page holding position (per-channel sample index). False
     // for a negative position, one beyond the total, or a failed seek: the position is kept.
+    // Position 0 goes to the first link's start without reading the rest of the file.
     bool SeekSample(std::int64_t position);
-    // The index of the next sample ReadPcm returns, truncated to 32 bits.
-    std::int32_t TellSample();
-    // Length of the whole stream in samples, truncated to 32 bits; negative if not seekable.
-    std::int32_t TotalSamples();
+    // Where SeekSample(position) lands (the sample index its next read returns), found without
+    // moving the decoder. False where SeekSample would refuse position before its byte seek.
+    bool FindLanding(std::int64_t position, std::int64_t& landing);
+    // The index of the next sample ReadPcm returns.
+    std::int64_t TellSample();
+    // Length in samples of the leading links of the first link's format (what ReadPcm plays);
+    // negative if the file is not seekable.
+    std::int64_t TotalSamples() const;
     bool GetInfo(OggStreamInfo& info);
     // The byte offset of the next read in the file.
     std::int64_t TellByte();
+    // How many pages the seek index holds: 0 until a seek needed it. Same thread as SeekSample.
+    std::size_t IndexedPages() const;
     // The comments of the first link as read at Open.
     bool GetComments(OggComments& comments) const;
 
@@ -74,6 +84,12 @@ public:
     explicit OggDecoder(std::unique_ptr<State> state);
 
 private:
+    struct Landing {
+        std::int64_t byteOffset;  // where the byte seek goes
+        std::int64_t granule;     // the page's granule there, -1 for the link's start
+        std::int64_t sample;      // the sample index the next read returns after the seek
+    };
+    bool Plan(std::int64_t position, Landing& landing);
     void SkipTo(std::int64_t to);
 
     std::unique_ptr<State> state_;

@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr long SETUP_READ = 16384;
+constexpr long SETUP_READ = 8192;
 
 // Owns libogg's framer and packet assembler for one read.
 class PacketReader {
@@ -80,10 +80,8 @@ std::vector<std::uint8_t> ReadSetupPacket(int fd, std::int64_t begin, std::int64
 
 }  // namespace
 
-bool LinkSetupsDecodable(OggVorbis_File& file) {
-    auto* f = static_cast<std::FILE*>(file.datasource);
-    if (f == nullptr) return false;
-    const int fd = fileno(f);
+bool LinkSetupsDecodable(OggVorbis_File& file, int fd) {
+    if (fd < 0) return false;
     if (!file.seekable) {
         // Only the first link is known: from the start of the file.
         const std::vector<std::uint8_t> setup =

@@ -4,7 +4,7 @@
 
 #include <tremor/ivorbisfile.h>
 
-// Reads each link's setup header packet again from the file behind the opened stream (pread, so
-// Tremor's file position is left alone) and checks it. False when a link fails the check or its
+// Reads each link's setup header packet again from fd, the file behind the opened stream (pread,
+// so Tremor's file position is left alone), and checks it. False when a link fails the check or its
 // setup header cannot be read back.
-bool LinkSetupsDecodable(OggVorbis_File& file);
+bool LinkSetupsDecodable(OggVorbis_File& file, int fd);

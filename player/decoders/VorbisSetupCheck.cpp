@@ -7,10 +7,12 @@
 
 namespace {
 
-// Vorbis packs its fields from the least significant bit of each byte up.
+// Vorbis packs its fields from the least significant bit of each byte up: a field is the low
+// bits of the little-endian word at its first byte, shifted by its first bit.
 class PacketBits {
 public:
-    PacketBits(const std::uint8_t* data, std::size_t size) : data_(data), bits_(std::uint64_t{size} * 8) {}
+    PacketBits(const std::uint8_t* data, std::size_t size)
+        : data_(data), size_(size), bits_(std::uint64_t{size} * 8) {}
 
     // Up to 32 bits; 0 once the packet has run out (Failed tells).
     std::uint32_t Read(unsigned count) {
@@ -19,16 +21,30 @@ public:
             failed_ = true;
             return 0;
         }
-        std::uint64_t value = 0;
-        for (unsigned done = 0; done < count;) {
-            const unsigned shift = static_cast<unsigned>(at_ % 8);
-            const unsigned take = std::min(8 - shift, count - done);
-            const std::uint64_t piece = (data_[at_ / 8] >> shift) & ((1u << take) - 1);
-            value |= piece << done;
-            done += take;
-            at_ += take;
+        const std::uint32_t value = Peek(count);
+        at_ += count;
+        return value;
+    }
+
+    // The next 32 bits without taking them; Remaining() must be at least 32.
+    std::uint32_t Peek32() const { return Peek(32); }
+    // Takes count bits that Peek32 showed.
+    void Consume(unsigned count) { at_ += count; }
+
+    // A sparse book's entry: a used flag and, when set, 5 bits of length - 1, read as one field
+    // of 6 bits where the packet holds them. 0 for an unused entry (and at the packet's end).
+    unsigned ReadSparseLength() {
+        if (bits_ - at_ >= 6) {
+            const std::uint32_t v = Peek(6);
+            if ((v & 1) == 0) {
+                at_ += 1;
+                return 0;
+            }
+            at_ += 6;
+            return (v >> 1) + 1;
         }
-        return static_cast<std::uint32_t>(value);
+        if (Read(1) == 0) return 0;
+        return Read(5) + 1;
     }
 
     void Skip(std::uint64_t count) {
@@ -41,9 +57,30 @@ public:
     }
 
     bool Failed() const { return failed_; }
+    std::uint64_t Remaining() const { return bits_ - at_; }
 
 private:
+    // The next count bits (at most 32, all within the packet) without taking them.
+    std::uint32_t Peek(unsigned count) const {
+        const std::size_t first = static_cast<std::size_t>(at_ >> 3);
+        std::uint64_t word = 0;
+        if (first + 8 <= size_) {
+            std::memcpy(&word, data_ + first, 8);
+            if constexpr (std::endian::native == std::endian::big) word = ByteSwap(word);
+        } else {
+            for (std::size_t i = first; i < size_; ++i) word |= std::uint64_t{data_[i]} << (8 * (i - first));
+        }
+        return static_cast<std::uint32_t>((word >> (at_ & 7)) & ((std::uint64_t{1} << count) - 1));
+    }
+
+    static std::uint64_t ByteSwap(std::uint64_t v) {
+        std::uint64_t r = 0;
+        for (int i = 0; i < 8; ++i, v >>= 8) r = (r << 8) | (v & 0xFF);
+        return r;
+    }
+
     const std::uint8_t* data_;
+    std::size_t size_;
     std::uint64_t bits_;
     std::uint64_t at_ = 0;
     bool failed_ = false;
@@ -90,6 +127,90 @@ private:
     std::array<std::uint32_t, 33> next_{};
 };
 
+// The same verdict from the code lengths' Kraft sum, far cheaper: the codeword hand-out above
+// finds a free codeword for every entry exactly while the sum of 2^-length stays at most 1, and
+// leaves none over exactly when it is 1 (checked against it for every list of up to 8 lengths
+// of 1 to 5 bits and at random). It does not hold for 32-bit lengths, whose codewords the
+// hand-out lets wrap around unchecked: a book with one is read again with TreeFill.
+class KraftFill {
+public:
+    // The sum only grows, so whether it ever passed 1 shows at the end.
+    bool Add(unsigned length) {
+        sum_ += std::uint64_t{1} << (32 - length);
+        lengths_ |= length;  // 32 is the only length with bit 5 set
+        return true;
+    }
+    bool Whole(std::uint32_t used) const { return used == 1 || sum_ == kWhole; }
+    bool NeedsTree() const { return (lengths_ & 32) != 0; }
+
+private:
+    static constexpr std::uint64_t kWhole = std::uint64_t{1} << 32;
+    std::uint64_t sum_ = 0;
+    unsigned lengths_ = 0;
+};
+
+// The code lengths of a book of `entries` entries, each used one handed to tree; used counts
+// them. The fault when the lengths overfill the tree or break the format.
+template <typename Tree>
+VorbisSetupFault ReadLengths(PacketBits& bits, std::uint32_t entries, Tree& tree, std::uint32_t& used) {
+    used = 0;
+    if (bits.Read(1) == 0) {
+        const bool sparse = bits.Read(1) != 0;
+        std::uint32_t i = 0;
+        if (!sparse) {
+            // Six 5-bit lengths from one read while six entries remain and the packet holds them.
+            for (; entries - i >= 6 && bits.Remaining() >= 30; i += 6) {
+                std::uint32_t six = bits.Read(30);
+                for (int k = 0; k < 6; ++k, six >>= 5) {
+                    if (!tree.Add((six & 31) + 1)) return VorbisSetupFault::IncompleteTree;
+                }
+                used += 6;
+            }
+        } else {
+            // From one 32-bit look: the run of unused entries (flag bits clear) before the next
+            // used one, and that one's flag and 5-bit length when they fit in the same look.
+            while (i < entries && bits.Remaining() >= 32) {
+                const std::uint32_t look = bits.Peek32();
+                const auto unused = static_cast<std::uint32_t>(std::countr_zero(look));
+                if (unused >= entries - i) {
+                    bits.Consume(entries - i);
+                    i = entries;
+                } else if (unused + 6 <= 32) {
+                    bits.Consume(unused + 6);
+                    i += unused + 1;
+                    ++used;
+                    if (!tree.Add(((look >> (unused + 1)) & 31) + 1)) return VorbisSetupFault::IncompleteTree;
+                } else {
+                    bits.Consume(unused);
+                    i += unused;
+                }
+            }
+        }
+        for (; i < entries && !bits.Failed(); ++i) {
+            const unsigned length = sparse ? bits.ReadSparseLength() : bits.Read(5) + 1;
+            if (bits.Failed()) break;
+            if (length == 0) continue;
+            ++used;
+            if (!tree.Add(length)) return VorbisSetupFault::IncompleteTree;
+        }
+    } else {
+        unsigned length = bits.Read(5) + 1;
+        for (std::uint32_t i = 0; i < entries && !bits.Failed(); ++length) {
+            const std::uint32_t count = bits.Read(BitsFor(entries - i));
+            if (bits.Failed()) break;
+            if (length > 32 || count > entries - i) return VorbisSetupFault::Malformed;
+            for (std::uint32_t k = 0; k < count; ++k) {
+                if (!tree.Add(length)) return VorbisSetupFault::IncompleteTree;
+            }
+            i += count;
+            used += count;
+        }
+    }
+    if (bits.Failed()) return VorbisSetupFault::Truncated;
+    if (used > 0 && !tree.Whole(used)) return VorbisSetupFault::IncompleteTree;
+    return VorbisSetupFault::None;
+}
+
 // True when base^dim <= limit, without overflow.
 bool PowerAtMost(std::uint64_t base, std::uint32_t dim, std::uint64_t limit) {
     std::uint64_t acc = 1;
@@ -115,32 +236,16 @@ VorbisSetupFault ReadCodebook(PacketBits& bits, std::uint16_t& dim) {
         return bits.Failed() ? VorbisSetupFault::Truncated : VorbisSetupFault::Malformed;
     dim = static_cast<std::uint16_t>(bits.Read(16));
     const std::uint32_t entries = bits.Read(24);
-    TreeFill tree;
     std::uint32_t used = 0;
-    if (bits.Read(1) == 0) {
-        const bool sparse = bits.Read(1) != 0;
-        for (std::uint32_t i = 0; i < entries && !bits.Failed(); ++i) {
-            if (sparse && bits.Read(1) == 0) continue;
-            const unsigned length = bits.Read(5) + 1;
-            if (bits.Failed()) break;
-            ++used;
-            if (!tree.Add(length)) return VorbisSetupFault::IncompleteTree;
-        }
-    } else {
-        unsigned length = bits.Read(5) + 1;
-        for (std::uint32_t i = 0; i < entries && !bits.Failed(); ++length) {
-            const std::uint32_t count = bits.Read(BitsFor(entries - i));
-            if (bits.Failed()) break;
-            if (length > 32 || count > entries - i) return VorbisSetupFault::Malformed;
-            for (std::uint32_t k = 0; k < count; ++k) {
-                if (!tree.Add(length)) return VorbisSetupFault::IncompleteTree;
-            }
-            i += count;
-            used += count;
-        }
+    const PacketBits lengthsAt = bits;
+    KraftFill kraft;
+    VorbisSetupFault fault = ReadLengths(bits, entries, kraft, used);
+    if (kraft.NeedsTree()) {
+        bits = lengthsAt;
+        TreeFill tree;
+        fault = ReadLengths(bits, entries, tree, used);
     }
-    if (bits.Failed()) return VorbisSetupFault::Truncated;
-    if (used > 0 && !tree.Whole(used)) return VorbisSetupFault::IncompleteTree;
+    if (fault != VorbisSetupFault::None) return fault;
 
     const std::uint32_t lookup = bits.Read(4);
     if (lookup == 1 && dim == 0 && used > 0) return VorbisSetupFault::FlatVectorBook;

@@ -279,7 +279,7 @@ void WavDecoder::Release() {
     consumed_ = 0;
 }
 
-bool WavDecoder::Seek(FileSource& file, std::int32_t ms, std::uint32_t& frame) {
+std::int64_t WavDecoder::SeekBytes(std::int32_t ms, std::uint32_t& frame) const {
     const WAVEFORMATEX& src = Source();
     const double t = std::max(ms, 0);
     const double exact = t * src.nSamplesPerSec * 0.001;
@@ -291,6 +291,11 @@ bool WavDecoder::Seek(FileSource& file, std::int32_t ms, std::uint32_t& frame) {
         bytes = static_cast<std::int64_t>(double(src.nAvgBytesPerSec) * t * 0.001);
         bytes -= bytes % src.nBlockAlign;
     }
+    return bytes;
+}
+
+bool WavDecoder::Seek(FileSource& file, std::int32_t ms, std::uint32_t& frame) {
+    const std::int64_t bytes = SeekBytes(ms, frame);
     const std::int64_t offset = dataOffset_ + bytes;
     if (file.Seek(offset, FILE_BEGIN) != offset) return false;
     consumed_ = static_cast<std::uint32_t>(std::min<std::int64_t>(bytes, dataLength_));

@@ -3,8 +3,8 @@
 // loop itself (its WAV source) through the members here.
 //
 // Threads: Open and Release run on the engine caller's thread while no playback thread exists.
-// Seek (on the caller's thread) and the playback thread's reads both happen under the engine's
-// DecodeLock; consumed and the conversion stream belong to whoever holds it.
+// Seek and the reads run on the playback thread: consumed and the conversion stream are its.
+// TargetFrame reads only the formats Open recorded, so it may run beside them.
 #pragma once
 
 #include <cstdint>
@@ -73,12 +73,20 @@ public:
     std::uint32_t Remaining() const { return consumed_ < dataLength_ ? dataLength_ - consumed_ : 0; }
     void AddConsumed(std::uint32_t n) { consumed_ += n; }
 
-    // Positions the file for ms (not below 0) on a frame (PCM) or block-align boundary and sets
-    // consumed; frame is the target sample frame. False when the file seek fails. The caller
-    // commits (positionBase, flush, output reset) and holds DecodeLock.
+    // Positions the file for ms (not below 0) on a frame (PCM) or block-align boundary, sets
+    // consumed and resets the conversion stream; frame is the target sample frame. False when
+    // the file seek fails. The caller commits (positionBase, flush, output reset).
     bool Seek(FileSource& file, std::int32_t ms, std::uint32_t& frame);
+    // The sample frame Seek(ms) targets, without moving anything.
+    std::uint32_t TargetFrame(std::int32_t ms) const {
+        std::uint32_t frame = 0;
+        SeekBytes(ms, frame);
+        return frame;
+    }
 
 private:
+    // The data bytes before the seek's target, and its frame.
+    std::int64_t SeekBytes(std::int32_t ms, std::uint32_t& frame) const;
     struct Chunks;
     bool WalkChunks(FileSource& file, std::int64_t fileSize, Chunks& found);
     bool ScanChunks(FileSource& file, std::int64_t fileSize, Chunks& found);

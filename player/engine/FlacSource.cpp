@@ -16,8 +16,8 @@ std::int32_t BlockFrames(std::uint32_t rate) {
     return frames;
 }
 
-std::uint32_t ClampSamples(std::uint64_t samples) {
-    return static_cast<std::uint32_t>(std::min<std::uint64_t>(samples, UINT32_MAX));
+std::int64_t ClampSamples(std::uint64_t samples) {
+    return static_cast<std::int64_t>(std::min<std::uint64_t>(samples, INT64_MAX));
 }
 
 }  // namespace
@@ -80,7 +80,7 @@ bool FlacSource::GetTrackInfo(TrackInfo& info) const {
 
 void FlacSource::Rewind() { flac_.Seek(0); }
 
-bool FlacSource::Seek(std::int32_t ms, std::uint32_t& frame) {
+bool FlacSource::Seek(std::int32_t ms, std::int64_t& frame) {
     const std::uint64_t target = static_cast<std::uint64_t>(std::max(ms, 0)) * format_.sampleRate / 1000;
     if (!flac_.Seek(target)) return false;
     frame = ClampSamples(target);

@@ -20,7 +20,7 @@ public:
     OutputFormat Output() const override;
     bool GetTrackInfo(TrackInfo& info) const override;
     void Rewind() override;
-    bool Seek(std::int32_t ms, std::uint32_t& frame) override;
+    bool Seek(std::int32_t ms, std::int64_t& frame) override;
     std::int32_t MinRoom() const override { return static_cast<std::int32_t>(flac_.OutputFrameBytes()); }
     FillStep Read(OutputBlock& block) override;
 

@@ -60,12 +60,24 @@ bool Mp3Source::GetTrackInfo(TrackInfo& info) const { return ReadMp3Tags(path_.c
 
 void Mp3Source::Rewind() {
     // At the audio, past an ID3v2 tag, whose bytes could otherwise pass for frames.
-    file_.Seek(info_.audioStart, FILE_BEGIN);
+    readAt_ = file_.Seek(info_.audioStart, FILE_BEGIN);
 }
 
-bool Mp3Source::Seek(std::int32_t ms, std::uint32_t& frame) {
+bool Mp3Source::SeekTarget(std::int32_t ms, std::int64_t& frame) {
+    // The same search as the seek's, through a reader of its own: the playback thread's reader
+    // stays where it reads.
+    if (!seekProbe_.IsOpen() && !seekProbe_.Open(path_.c_str())) return false;
     Mp3SeekTarget target{};
-    if (!FindMp3SeekTarget(file_, info_, ms, target)) return false;
+    if (!FindMp3SeekTarget(seekProbe_, info_, ms, target)) return false;
+    frame = target.frame;
+    return true;
+}
+
+bool Mp3Source::Seek(std::int32_t ms, std::int64_t& frame) {
+    Mp3SeekTarget target{};
+    const bool found = FindMp3SeekTarget(file_, info_, ms, target);
+    readAt_ = file_.Seek(0, FILE_CURRENT);
+    if (!found) return false;
     frame = target.frame;
     return true;
 }
@@ -103,9 +115,12 @@ FillStep Mp3Source::Read(OutputBlock&) {
     }
     if (decoding_) return FillStep::Decode;  // the frame loop goes on where the full block stopped it
     const std::size_t capacity = buffer_.size() - kGuardBytes;
+    const std::int64_t regionLeft = info_.audioStart + info_.audioSize - readAt_;
+    const auto want = static_cast<DWORD>(std::min<std::int64_t>(static_cast<std::int64_t>(capacity - held_),
+                                                                std::max<std::int64_t>(regionLeft, 0)));
     DWORD got = 0;
-    const bool ok =
-        held_ < capacity && file_.Read(buffer_.data() + held_, static_cast<DWORD>(capacity - held_), &got);
+    const bool ok = want > 0 && file_.Read(buffer_.data() + held_, want, &got);
+    readAt_ += got;
     if (!ok || got == 0) {
         if (held_ == 0 || guardGiven_) return FillStep::End;
         // End of the data: the last frame decodes only with the guard bytes behind it.

@@ -22,8 +22,9 @@ public:
     const StreamFormat& Format() const override { return format_; }
     OutputFormat Output() const override;
     bool GetTrackInfo(TrackInfo& info) const override;
+    bool SeekTarget(std::int32_t ms, std::int64_t& frame) override;
     void Rewind() override;
-    bool Seek(std::int32_t ms, std::uint32_t& frame) override;
+    bool Seek(std::int32_t ms, std::int64_t& frame) override;
     bool StartRun(std::int32_t blockSize) override;
     void EndRun() override;
     FillStep Read(OutputBlock& block) override;
@@ -33,7 +34,8 @@ public:
 private:
     FillStep FinishDecode();
 
-    FileSource file_;
+    FileSource file_;       // the playback thread's during a run
+    FileSource seekProbe_;  // caller's thread only: SeekTarget's own reader, opened at its first use
     Mp3StreamInfo info_{};
     StreamFormat format_{};
     std::u16string path_;
@@ -47,4 +49,7 @@ private:
     bool guardDecode_ = false;  // that loop runs over the last bytes with the guard behind them
     std::size_t pos_ = 0;
     std::size_t length_ = 0;
+    // Where the next read starts; reads stop at the end of the audio region (before an ID3v1
+    // tag, or padding that follows the audio).
+    std::int64_t readAt_ = 0;
 };

@@ -70,7 +70,7 @@ OpenFailure OggSource::Open(LPCWSTR path, const SniffHead& head) {
     }
     format_.sampleRate = static_cast<std::uint32_t>(info.rate);
     format_.bitrate = static_cast<std::uint32_t>(std::max(info.bitrateNominal, 0) / 1000);
-    format_.totalSamples = static_cast<std::uint32_t>(ogg->TotalSamples());
+    format_.totalSamples = ogg->TotalSamples();
     ogg_ = std::move(ogg);
     return {};
 }
@@ -92,12 +92,15 @@ bool OggSource::GetTrackInfo(TrackInfo& info) const {
     return true;
 }
 
+bool OggSource::SeekTarget(std::int32_t ms, std::int64_t& frame) {
+    return ogg_->FindLanding(std::int64_t{ms} * format_.sampleRate / 1000, frame);
+}
+
 void OggSource::Rewind() { ogg_->SeekSample(0); }
 
-bool OggSource::Seek(std::int32_t ms, std::uint32_t& frame) {
-    const std::int64_t target = std::int64_t{ms} * format_.sampleRate / 1000;
-    if (!ogg_->SeekSample(target)) return false;
-    frame = static_cast<std::uint32_t>(ogg_->TellSample());
+bool OggSource::Seek(std::int32_t ms, std::int64_t& frame) {
+    if (!ogg_->SeekSample(std::int64_t{ms} * format_.sampleRate / 1000)) return false;
+    frame = ogg_->TellSample();
     return true;
 }
 

@@ -20,8 +20,9 @@ public:
     const StreamFormat& Format() const override { return format_; }
     OutputFormat Output() const override;
     bool GetTrackInfo(TrackInfo& info) const override;
+    bool SeekTarget(std::int32_t ms, std::int64_t& frame) override;
     void Rewind() override;
-    bool Seek(std::int32_t ms, std::uint32_t& frame) override;
+    bool Seek(std::int32_t ms, std::int64_t& frame) override;
     std::int32_t MinRoom() const override { return OGG_MIN_READ; }
     FillStep Read(OutputBlock& block) override;
 

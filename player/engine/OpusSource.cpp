@@ -24,7 +24,7 @@ OpenFailure OpusSource::Open(LPCWSTR path, const SniffHead&) {
     format_.channels = opus_.OutputChannels();
     format_.sampleRate = OpusStream::kRate;
     format_.bitrate = static_cast<std::uint32_t>(std::max(info.bitrate, 0) / 1000);
-    format_.totalSamples = static_cast<std::uint32_t>(std::min<std::uint64_t>(info.totalSamples, UINT32_MAX));
+    format_.totalSamples = static_cast<std::int64_t>(std::min<std::uint64_t>(info.totalSamples, INT64_MAX));
     return {};
 }
 
@@ -44,10 +44,10 @@ bool OpusSource::GetTrackInfo(TrackInfo& info) const {
 
 void OpusSource::Rewind() { opus_.Seek(0); }
 
-bool OpusSource::Seek(std::int32_t ms, std::uint32_t& frame) {
+bool OpusSource::Seek(std::int32_t ms, std::int64_t& frame) {
     const std::uint64_t target = static_cast<std::uint64_t>(std::max(ms, 0)) * OpusStream::kRate / 1000;
     if (!opus_.Seek(target)) return false;
-    frame = static_cast<std::uint32_t>(std::min<std::uint64_t>(target, UINT32_MAX));
+    frame = static_cast<std::int64_t>(std::min<std::uint64_t>(target, INT64_MAX));
     return true;
 }
 

@@ -1,7 +1,8 @@
-// The playback thread: one loop for every kind of source, with the block protocol, the flush
-// after a seek and the end of a run. Each pass takes DecodeLock for the flush check and the
-// source's Read; its Decode (the MP3 frame loop, a conversion) runs outside the lock, and the
-// thread never holds a lock while it waits for a block or sleeps.
+// The playback thread: one loop for every kind of source, with the block protocol, the commit of
+// a recorded seek (the source repositioned, then the flush) and the end of a run. The source's
+// decoding state is this thread's alone during a run, so its Read and Decode need no lock; the
+// commit takes seekLock_ to take the recorded seek. The thread never holds a lock while it waits
+// for a block or sleeps.
 #include "engine/PlayerEngine.h"
 
 DWORD PlayerEngine::ThreadMain(void* engine) {
@@ -30,15 +31,11 @@ void PlayerEngine::Run(PlaybackSource& source) {
             }
             if (flushPending_.load()) continue;
         }
-        FillStep step;
-        {
-            LockHold decode(decodeLock_);
-            if (flushPending_.load()) {
-                Flush();
-                continue;
-            }
-            step = source.Read(fill_);
+        if (flushPending_.load()) {
+            CommitSeek(source);
+            continue;
         }
+        FillStep step = source.Read(fill_);
         if (step == FillStep::Decode) step = source.Decode(fill_, stopRequested_);
         switch (step) {
             case FillStep::Continue:
@@ -98,11 +95,21 @@ bool PlayerEngine::AcquireBlock() {
 }
 
 void PlayerEngine::SendBlock(DWORD bytes) {
-    block_->dwBufferLength = bytes;
-    block_->dwBytesRecorded = bytes;
-    Post(ENGINE_MSG_LEVELS, static_cast<WPARAM>(output_.LevelLeft()),
-         static_cast<LPARAM>(output_.LevelRight()));
-    output_.WriteBlock(block_);
+    {
+        // A block filled from before a seek the caller recorded is not written after the reset
+        // that seek made: it stays, emptied, for the commit at the next pass. Under seekLock_,
+        // so that no seek is recorded between the check and the write.
+        LockHold seek(seekLock_);
+        if (flushPending_.load()) {
+            fill_.free = blockSize_;
+            return;
+        }
+        block_->dwBufferLength = bytes;
+        block_->dwBytesRecorded = bytes;
+        Post(ENGINE_MSG_LEVELS, static_cast<WPARAM>(output_.LevelLeft()),
+             static_cast<LPARAM>(output_.LevelRight()));
+        output_.WriteBlock(block_);
+    }
     block_ = nullptr;
     fill_ = OutputBlock{};
     RestartIfReady();
@@ -119,15 +126,33 @@ void PlayerEngine::RestartIfReady() {
     }
 }
 
-void PlayerEngine::Flush() {
-    // Called under decodeLock_, so no seek can commit between the check and the clear.
+void PlayerEngine::CommitSeek(PlaybackSource& source) {
+    // Under seekLock_, so that no later seek is recorded between taking this one and the clear,
+    // and positionBase_ ends as the landing of the last seek recorded.
+    LockHold seek(seekLock_);
+    const PendingSeek pending = pending_;
+    pending_ = PendingSeek{};
+    switch (pending.kind) {
+        case Reposition::None:
+            break;
+        case Reposition::Rewind:
+            source.Rewind();
+            break;
+        case Reposition::Seek: {
+            // SeekTarget accepted it; should the source fail now (a read error), what follows
+            // plays from wherever it stands, as after a failed MP3 sync search.
+            std::int64_t frame = 0;
+            if (source.Seek(pending.ms, frame)) positionBase_.store(frame);
+            break;
+        }
+    }
     if (block_ != nullptr) fill_.free = blockSize_;
     {
         LockHold state(stateLock_);
         if (state_.load() == PlayState::Playing) restartPending_.store(true);
     }
     output_.Reset();
-    source_->Flush();
+    source.Flush();
     flushPending_.store(false);
 }
 
@@ -149,17 +174,27 @@ bool PlayerEngine::FinishRun(bool drain) {
             if (stopRequested_.load()) break;
         }
     }
+    {
+        // Decided under seekLock_, so that a seek recorded after the drain ended is neither
+        // reported done and dropped nor overwritten: a drained run goes on from it, a run ended
+        // otherwise leaves it for the next run. Without one the next run starts at the
+        // beginning; the source is rewound when that run commits it.
+        LockHold seek(seekLock_);
+        if (drain && flushPending_.load() && !stopRequested_.load()) return false;
+        if (source_ && !(flushPending_.load() && pending_.kind == Reposition::Seek)) {
+            pending_ = {Reposition::Rewind, 0};
+            positionBase_.store(0);
+            flushPending_.store(true);
+        }
+    }
     output_.Close();
     if (source_) source_->EndRun();
     block_ = nullptr;
     fill_ = OutputBlock{};
     restartPending_.store(false);
     stopRequested_.store(false);
-    flushPending_.store(false);
-    positionBase_.store(0);
     outputRate_.store(0);
     outputBits_.store(0);
-    RewindSource();
     {
         LockHold state(stateLock_);
         Post(ENGINE_MSG_LEVELS, 0, 0);

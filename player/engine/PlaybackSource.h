@@ -1,13 +1,15 @@
 // One kind of source the engine plays (MP3, Ogg Vorbis, RIFF WAVE), behind one interface: the
-// engine opens, rewinds, seeks and queries it on the caller's thread, and its playback thread
+// engine opens and queries it on the caller's thread, and its playback thread positions it and
 // fills output blocks from it through PlaybackRun.cpp's loop.
 //
-// Threads. Open, Format, Output, GetTrackInfo and destruction run on the engine caller's thread
-// while no playback thread exists. Rewind and Seek run on the caller's thread (Rewind also on the
-// playback thread at the end of a run), always under the engine's DecodeLock. Read and Flush run
-// on the playback thread under DecodeLock; Decode, StartRun and EndRun on the playback thread
-// without it. GetTrackInfo may run beside the playback thread: it touches only what Open made,
-// or reads through a reader of its own.
+// Threads. The decoding state (file position, decoder, conversion stream, input buffers) belongs
+// to the playback thread while a run exists, and to the caller's thread only while none does:
+// - caller's thread, no run: Open, Format, Output and destruction;
+// - caller's thread, beside a run: SeekTarget and GetTrackInfo, which touch only what Open made
+//   (tables, format) or read through a reader of their own, never the decoding state;
+// - playback thread: Rewind and Seek (when it commits a seek or rewind the caller recorded),
+//   Output at a run's start, StartRun, MinRoom, Read, Decode, Flush and EndRun.
+// No method of a source takes a lock of the engine's or needs one.
 #pragma once
 
 #include <atomic>
@@ -27,7 +29,7 @@ struct StreamFormat {
     std::uint32_t bitrate = 0;  // kbps
     std::uint32_t frameLength = 0;
     std::uint32_t samplesPerFrame = 0;
-    std::uint32_t totalSamples = 0;  // sample frames
+    std::int64_t totalSamples = 0;  // sample frames
 };
 
 // What the output device is opened with for a run.
@@ -68,10 +70,19 @@ public:
     // False with the record unchanged when the kind has no tags.
     virtual bool GetTrackInfo(TrackInfo& info) const = 0;
 
-    // Back to the start of the audio; the engine commits it like a seek to 0.
+    // Caller's thread, beside a run: whether Seek(ms) can position the source (0 <= ms < the
+    // duration), and frame, the sample frame it will land on. Moves nothing. The default counts
+    // ms at the stream's rate.
+    virtual bool SeekTarget(std::int32_t ms, std::int64_t& frame) {
+        frame = std::int64_t{ms} * Format().sampleRate / 1000;
+        return true;
+    }
+
+    // Playback thread: back to the start of the audio (a run's end and Stop ask for it).
     virtual void Rewind() = 0;
-    // Positions for ms (0 <= ms < the duration); frame is the sample frame it landed on.
-    virtual bool Seek(std::int32_t ms, std::uint32_t& frame) = 0;
+    // Playback thread: positions for ms, accepted by SeekTarget before; frame is the sample
+    // frame it landed on. False leaves the position unspecified.
+    virtual bool Seek(std::int32_t ms, std::int64_t& frame) = 0;
 
     // Playback thread, at the start of a run (after the device opened for blocks of blockSize)
     // and at its end.

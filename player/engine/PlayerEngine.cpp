@@ -67,6 +67,10 @@ void PlayerEngine::EndRunLocked() {
 }
 
 void PlayerEngine::CloseSourceLocked() {
+    {
+        LockHold seek(seekLock_);
+        pending_ = PendingSeek{};
+    }
     source_.reset();
     format_ = StreamFormat{};
     kind_ = SourceKind::None;
@@ -91,9 +95,8 @@ bool PlayerEngine::Open(LPCWSTR path, OpenFailure& why) {
     source_ = std::move(opened.source);
     format_ = source_->Format();
     kind_ = opened.kind;
-    // Committed like a rewind: the first run begins with a flush.
-    LockHold decode(decodeLock_);
-    CommitSeek(0);
+    // The source stands at its start; the first run begins with a flush.
+    RecordSeek(Reposition::None, 0, 0);
     return true;
 }
 
@@ -105,15 +108,6 @@ void PlayerEngine::Close() {
     flushPending_.store(false);
     stopRequested_.store(false);
     CloseSourceLocked();
-}
-
-void PlayerEngine::RewindSource() {
-    LockHold decode(decodeLock_);
-    if (!source_) return;
-    source_->Rewind();
-    // Committed like a seek to the start: the next run begins with a flush, which also drops
-    // what the conversion stream kept of an unfinished source block.
-    CommitSeek(0);
 }
 
 bool PlayerEngine::Play() {
@@ -145,10 +139,9 @@ void PlayerEngine::Stop() {
     LockHold api(apiLock_);
     EndRunLocked();
     stopRequested_.store(false);
-    positionBase_.store(0);
     restartPending_.store(false);
-    flushPending_.store(false);
-    RewindSource();
+    // Also over a seek left for the next run: the next Play starts at the beginning.
+    if (source_) RecordSeek(Reposition::Rewind, 0, 0);
 }
 
 void PlayerEngine::ResumeLocked() {
@@ -181,9 +174,12 @@ void PlayerEngine::TogglePause() {
     restartPending_.store(false);
 }
 
-void PlayerEngine::CommitSeek(std::uint32_t frame) {
+void PlayerEngine::RecordSeek(Reposition kind, std::int32_t ms, std::int64_t frame) {
+    LockHold seek(seekLock_);
+    pending_ = {kind, ms};
     positionBase_.store(frame);
     flushPending_.store(true);
+    // What is queued from before stops at once; the thread's flush resets the device again.
     output_.Reset();
 }
 
@@ -192,16 +188,16 @@ bool PlayerEngine::Seek(std::int32_t ms) {
     if (kind_ == SourceKind::None) return false;
     ms = std::max(ms, 0);
     if (ms >= GetDuration()) return false;
-    LockHold decode(decodeLock_);
-    std::uint32_t frame = 0;
-    if (!source_->Seek(ms, frame)) return false;
-    CommitSeek(frame);
+    std::int64_t frame = 0;
+    if (!source_->SeekTarget(ms, frame)) return false;
+    RecordSeek(Reposition::Seek, ms, frame);
     return true;
 }
 
 std::int32_t PlayerEngine::GetDuration() const {
     if (format_.sampleRate == 0) return 0;
-    return static_cast<std::int32_t>(static_cast<double>(format_.totalSamples) / format_.sampleRate * 1000.0);
+    const double ms = static_cast<double>(format_.totalSamples) / format_.sampleRate * 1000.0;
+    return static_cast<std::int32_t>(std::min(ms, 2147483647.0));
 }
 
 std::int32_t PlayerEngine::GetPosition() {

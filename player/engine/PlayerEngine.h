@@ -4,12 +4,14 @@
 // Threads. Every public operation is called from one thread, the caller's (the item window's).
 // The engine adds one playback thread per run (a successful Play until the end of the data, a
 // failure or a stop); the wave device's callback touches only the WaveOutput.
-// Locks, in this order: apiLock_ (public operations that change or read the run) ->
-// decodeLock_ (each read/decode step of the playback thread, every seek) -> stateLock_ (the
-// state and the pause/restart decisions) -> the WaveOutput's device lock. The playback thread
-// never takes apiLock_ and never holds a lock while it waits for a block or sleeps, so the
-// caller may hold apiLock_ while it waits for the thread to end (stop handshake) or to start.
-// Messages are only ever posted, never sent.
+// Locks, in this order: apiLock_ (public operations that change or read the run) -> seekLock_
+// (the seek or rewind a caller recorded and its commit by the playback thread) -> stateLock_
+// (the state and the pause/restart decisions) -> the WaveOutput's device lock. The source's
+// decoding state is the playback thread's while a run exists: a caller's Seek only checks the
+// target (PlaybackSource::SeekTarget) and records it; the thread repositions the source at its
+// next pass. The playback thread never takes apiLock_ and never holds a lock while it waits for
+// a block or sleeps, so the caller may hold apiLock_ while it waits for the thread to end (stop
+// handshake) or to start. Messages are only ever posted, never sent.
 #pragma once
 
 #include <atomic>
@@ -54,7 +56,8 @@ public:
     void TogglePause();
     // Repositions to ms (negative counts as 0) in any state; false at or beyond the duration or
     // when the source cannot be positioned there. After a successful seek only audio from the
-    // new position is heard.
+    // new position is heard; while stopped it positions the next run (a run that ends just as
+    // the seek comes goes on from there, or leaves it for the next run).
     bool Seek(std::int32_t ms);
 
     std::int32_t GetDuration() const;
@@ -73,12 +76,20 @@ public:
     HWAVEOUT GetWaveDevice() const { return output_.DeviceHandle(); }
 
 private:
+    // What a caller (or the end of a run) asks the playback thread to do to the source before
+    // its next read; None: only the flush (after Open).
+    enum class Reposition { None, Rewind, Seek };
+    struct PendingSeek {
+        Reposition kind = Reposition::None;
+        std::int32_t ms = 0;
+    };
+
     // Caller's thread, under apiLock_.
     void EndRunLocked();  // the stop handshake
     void CloseSourceLocked();
-    void RewindSource();
     void ResumeLocked();
-    void CommitSeek(std::uint32_t frame);
+    // Records a reposition landing on frame (the run's end records its rewind too).
+    void RecordSeek(Reposition kind, std::int32_t ms, std::int64_t frame);
 
     // Playback thread (engine/PlaybackRun.cpp).
     static DWORD ThreadMain(void* engine);
@@ -87,12 +98,12 @@ private:
     bool AcquireBlock();
     void SendBlock(DWORD bytes);
     void RestartIfReady();
-    void Flush();
-    bool FinishRun(bool drain);  // false: a seek arrived while draining, the run goes on
+    void CommitSeek(PlaybackSource& source);  // the recorded reposition and the flush
+    bool FinishRun(bool drain);               // false: a seek arrived while draining, the run goes on
     void Post(UINT message, WPARAM wParam, LPARAM lParam);
 
     // Owned objects. The source is opened and closed by the caller's thread while no playback
-    // thread exists; the thread and seeks use it under decodeLock_ as PlaybackSource says.
+    // thread exists; during a run its decoding state is the thread's, as PlaybackSource says.
     std::unique_ptr<PlaybackSource> source_;
     WaveOutput output_;
     std::atomic<HWND> notifyWindow_{nullptr};
@@ -111,10 +122,10 @@ private:
 
     // Shared between the caller's thread and the playback thread.
     std::atomic<PlayState> state_{PlayState::Stopped};  // changed under stateLock_
-    std::atomic<std::uint32_t> positionBase_{0};
+    std::atomic<std::int64_t> positionBase_{0};         // set with pending_ and by its commit
     std::atomic<std::uint32_t> outputRate_{0};
     std::atomic<std::uint32_t> outputBits_{0};
-    std::atomic<bool> flushPending_{false};
+    std::atomic<bool> flushPending_{false};    // pending_ waits for the playback thread
     std::atomic<bool> restartPending_{false};  // changed under stateLock_
     std::atomic<bool> stopRequested_{false};
 
@@ -123,7 +134,9 @@ private:
     std::int32_t blockSize_ = 0;
     OutputBlock fill_;
 
+    PendingSeek pending_;  // under seekLock_
+
     Lock apiLock_;
-    Lock decodeLock_;
+    Lock seekLock_;  // pending_, the flushPending_ that announces it, and its commit
     Lock stateLock_;
 };

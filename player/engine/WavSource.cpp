@@ -37,7 +37,12 @@ void WavSource::Rewind() {
     wav_.Seek(file_, 0, frame);
 }
 
-bool WavSource::Seek(std::int32_t ms, std::uint32_t& frame) { return wav_.Seek(file_, ms, frame); }
+bool WavSource::Seek(std::int32_t ms, std::int64_t& frame) {
+    std::uint32_t landed = 0;
+    if (!wav_.Seek(file_, ms, landed)) return false;
+    frame = landed;
+    return true;
+}
 
 bool WavSource::StartRun(std::int32_t blockSize) {
     // A file of many channels is converted into mixScratch_ and down-mixed into the block.

@@ -23,8 +23,12 @@ public:
     const StreamFormat& Format() const override { return format_; }
     OutputFormat Output() const override;
     bool GetTrackInfo(TrackInfo&) const override { return false; }
+    bool SeekTarget(std::int32_t ms, std::int64_t& frame) override {
+        frame = wav_.TargetFrame(ms);
+        return true;
+    }
     void Rewind() override;
-    bool Seek(std::int32_t ms, std::uint32_t& frame) override;
+    bool Seek(std::int32_t ms, std::int64_t& frame) override;
     bool StartRun(std::int32_t blockSize) override;
     FillStep Read(OutputBlock& block) override;
     FillStep Decode(OutputBlock& block, const std::atomic<bool>& stop) override;

@@ -192,18 +192,18 @@ TEST(Flac, SeeksLandOnTheSampleAndPlayOnAsTheReference) {
         auto source = OpenDirect<FlacSource>(file);
         ASSERT_TRUE(source);
         for (int ms : {0, 1, 999, 1234, 2500, 3999, 17, 3000, 500}) {
-            std::uint32_t frame = 0;
+            std::int64_t frame = 0;
             ASSERT_TRUE(source->Seek(ms, frame)) << ms;
             EXPECT_EQ(frame, static_cast<std::uint32_t>(std::int64_t{ms} * rate / 1000));
             const Bytes got = ReadToEnd(*source, 20000);
-            const std::size_t at = std::size_t{frame} * 4;
+            const std::size_t at = static_cast<std::size_t>(frame) * 4;
             const std::size_t n = std::min(got.size(), want.size() - at);
             ASSERT_GE(n, std::min<std::size_t>(20000, want.size() - at));
             EXPECT_TRUE(std::equal(got.begin(), got.begin() + static_cast<std::ptrdiff_t>(n),
                                    want.begin() + static_cast<std::ptrdiff_t>(at)))
                 << "after a seek to " << ms << " ms";
         }
-        std::uint32_t frame = 0;
+        std::int64_t frame = 0;
         EXPECT_FALSE(source->Seek(4000, frame));  // the end is no place to seek to
         source->Rewind();
         EXPECT_TRUE(ReadToEnd(*source) == want);
@@ -398,11 +398,11 @@ TEST(Opus, SeeksTagsAndChains) {
     EXPECT_EQ(std::u16string(info.artist), u"Someone");
     EXPECT_EQ(std::u16string(info.album), u"Record");
     for (int ms : {0, 480, 999, 20, 750}) {
-        std::uint32_t frame = 0;
+        std::int64_t frame = 0;
         ASSERT_TRUE(source->Seek(ms, frame));
         EXPECT_EQ(frame, static_cast<std::uint32_t>(ms * 48));
         // Sample-exact: what is left is the rest of the stream.
-        EXPECT_EQ(ReadToEnd(*source).size(), a.size() - std::size_t{frame} * 4) << ms;
+        EXPECT_EQ(ReadToEnd(*source).size(), a.size() - static_cast<std::size_t>(frame) * 4) << ms;
     }
 
     MessageLog log;

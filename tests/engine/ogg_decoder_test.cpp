@@ -16,7 +16,7 @@ TEST(OggDecoder, ReadsSeeksAndEnds) {
     ASSERT_TRUE(ogg->GetInfo(info));
     EXPECT_EQ(info.channels, 2);
     EXPECT_EQ(info.rate, 44100);
-    const std::int32_t total = ogg->TotalSamples();
+    const std::int64_t total = ogg->TotalSamples();
     EXPECT_EQ(total, 11025);
 
     std::vector<std::uint8_t> buffer(8192, 0xEE);
@@ -54,7 +54,7 @@ TEST(OggDecoder, SeeksLandWhereTremorsPageSeekDoesInEveryLink) {
     const std::u16string path = m.device.Write("chained.ogg", chained);
     std::unique_ptr<OggDecoder> ogg = OggDecoder::Open(path);
     ASSERT_TRUE(ogg);
-    const std::int32_t total = ogg->TotalSamples();
+    const std::int64_t total = ogg->TotalSamples();
     ASSERT_EQ(total, 11025 + 3 * 44100);
     std::vector<std::uint8_t> buffer(8192);
     for (const std::int64_t position : {std::int64_t{0}, std::int64_t{5000}, std::int64_t{11025},
@@ -69,6 +69,29 @@ TEST(OggDecoder, SeeksLandWhereTremorsPageSeekDoesInEveryLink) {
         EXPECT_TRUE(got == BareTremorDecode(m.device.Host("chained.ogg"), position))
             << got.size() << " bytes";
     }
+}
+
+// The end of every run rewinds: that walks no pages. Only a seek into the stream builds the
+// index, once.
+TEST(OggDecoder, RewindingReadsNoPageIndex) {
+    EngineMedia& m = Media();
+    ASSERT_TRUE(m.encoded);
+    std::unique_ptr<OggDecoder> ogg = OggDecoder::Open(TempDevice::Device("long.ogg"));
+    ASSERT_TRUE(ogg);
+    std::vector<std::uint8_t> buffer(8192);
+    int written = 0;
+    for (int i = 0; i < 20; ++i) ASSERT_EQ(ogg->ReadPcm(buffer.data(), 8192, &written), OggOk);
+    ASSERT_TRUE(ogg->SeekSample(0));
+    EXPECT_EQ(ogg->IndexedPages(), 0u);
+    Bytes got;
+    while (ogg->ReadPcm(buffer.data(), 8192, &written) == OggOk)
+        got.insert(got.end(), buffer.begin(), buffer.begin() + written);
+    EXPECT_TRUE(got == BareTremorDecode(m.device.Host("long.ogg"))) << got.size() << " bytes";
+    std::int64_t landing = -1;
+    ASSERT_TRUE(ogg->FindLanding(44100, landing));
+    EXPECT_GT(ogg->IndexedPages(), 0u);
+    ASSERT_TRUE(ogg->SeekSample(44100));
+    EXPECT_EQ(ogg->TellSample(), landing);
 }
 
 TEST(OggDecoder, RefusesWhatIsNotOggVorbis) {

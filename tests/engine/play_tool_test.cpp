@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 
 #include "EngineMedia.h"
@@ -153,3 +154,35 @@ TEST(PlayTool, InfoNamesTheTagEachFieldCameFrom) {
 }
 
 }  // namespace
+
+// A short MP3 at the start of a large sparse file of zeros (a recorder's preallocated file):
+// `info` finds the song and its length, without reading the zeros, and the engine plays it.
+TEST(PlayTool, InfoOfASongPaddedWithZerosToManyTimesItsSize) {
+    ASSERT_TRUE(Media().encoded);
+    const auto padded = Media().device.Host("padded.mp3");
+    std::filesystem::copy_file(Media().device.Host("long.mp3"), padded,
+                               std::filesystem::copy_options::overwrite_existing);
+    std::filesystem::resize_file(padded, std::uintmax_t{400} << 20);
+    const Outcome plain = RunPlay("info " + Quote(Media().device.Host("long.mp3")));
+    const Outcome o = RunPlay("info " + Quote(padded));
+    EXPECT_EQ(o.status, 0) << o.output;
+    const auto durationLine = [](const std::string& text) {
+        const auto at = text.find("  duration:");
+        return at == std::string::npos ? std::string() : text.substr(at, text.find('\n', at) - at);
+    };
+    EXPECT_FALSE(durationLine(plain.output).empty()) << plain.output;
+    EXPECT_EQ(durationLine(o.output), durationLine(plain.output)) << o.output;
+
+    MessageLog log;
+    auto engine = std::make_unique<PlayerEngine>();  // on the heap: see EngineTestSupport.h
+    engine->SetNotifyWindow(log.Window());
+    const PlayedWav got = PlayToFile(*engine, log, TempDevice::Device("padded.mp3"));
+    const PlayedWav want = PlayToFile(*engine, log, TempDevice::Device("long.mp3"));
+    ASSERT_EQ(got.pcm.size(), want.pcm.size());
+    // The conversion's rounding residual carries over from run to run: one step of slack.
+    for (std::size_t i = 0; i + 1 < got.pcm.size(); i += 2) {
+        const int a = static_cast<std::int16_t>(got.pcm[i] | got.pcm[i + 1] << 8);
+        const int b = static_cast<std::int16_t>(want.pcm[i] | want.pcm[i + 1] << 8);
+        ASSERT_LE(std::abs(a - b), 1) << "sample " << i / 2;
+    }
+}

@@ -48,7 +48,7 @@ TEST(RegressionFiles, OggDecoderSeeksAndPlaysOn) {
         const std::u16string path = m.device.Write(file.filename().string(), ReadFile(file));
         std::unique_ptr<OggDecoder> ogg = OggDecoder::Open(path);
         if (!ogg) continue;  // refused: nothing left open (the leak check sees the rest)
-        const std::int32_t total = ogg->TotalSamples();
+        const std::int64_t total = ogg->TotalSamples();
         ReadOn(*ogg, 4);
         for (int i = 0; i < kSeeks; ++i) {
             const std::int64_t position = std::int64_t{total} * i / kSeeks;

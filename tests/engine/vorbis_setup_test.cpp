@@ -131,6 +131,20 @@ TEST(VorbisSetupCheck, FindsWhatTremorCannotDecodeWith) {
     deep.sparse = true;
     deep.lengths = {1, 2, 3, 0, 32, 32};
     for (unsigned n = 4; n < 32; ++n) deep.lengths.push_back(n);
+    // Sparse books whose unused runs are longer than one 32-bit look at the packet.
+    const auto gaps = [](std::initializer_list<std::pair<unsigned, unsigned>> runs) {
+        Book b;
+        b.sparse = true;
+        b.lengths.clear();
+        for (const auto& [unused, length] : runs) {
+            b.lengths.insert(b.lengths.end(), unused, 0);
+            b.lengths.push_back(length);
+        }
+        b.lengths.insert(b.lengths.end(), 37, 0);
+        return b;
+    };
+    const Book gapped = gaps({{40, 1}, {70, 2}, {5, 2}});
+    const Book gappedOverfull = gaps({{40, 1}, {33, 1}, {3, 2}});
 
     struct Case {
         const char* name;
@@ -145,6 +159,9 @@ TEST(VorbisSetupCheck, FindsWhatTremorCannotDecodeWith) {
         {"lookup type 1", SetupSpec{.books = {grid, Book{}}, .classbook = 1}, VorbisSetupFault::None},
         {"lookup type 2", SetupSpec{.books = {listed, Book{}}, .classbook = 1}, VorbisSetupFault::None},
         {"32-bit codes", SetupSpec{.books = {deep}}, VorbisSetupFault::None},
+        {"long unused runs", SetupSpec{.books = {Book{}, gapped}}, VorbisSetupFault::None},
+        {"long unused runs, overfull", SetupSpec{.books = {Book{}, gappedOverfull}},
+         VorbisSetupFault::IncompleteTree},
         {"classbook of dimension 0", SetupSpec{.books = {flat}}, VorbisSetupFault::FlatClassbook},
         {"classbook out of range", SetupSpec{.classbook = 1}, VorbisSetupFault::MissingClassbook},
         {"overfull tree", SetupSpec{.books = {Book{}, overfull}}, VorbisSetupFault::IncompleteTree},

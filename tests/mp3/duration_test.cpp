@@ -160,10 +160,41 @@ TEST(ScanMp3Duration, AHeaderLongerThanAFullReadIsAFalseSync) {
     EXPECT_EQ(info.format.sampleRate, 44100);
 }
 
-TEST(ScanMp3Duration, FailsWhenAProbePointHasNoFrameAfterIt) {
+// A song padded with zeros or junk up to a size many times its own (a recorder's preallocated
+// file, a badly cut download): the audio region ends where the audio does, and the length is
+// the song's. Padding with no song before it is still refused.
+TEST(ScanMp3Duration, PaddingAfterTheAudioEndsTheRegion) {
     TempDevice device;
+    std::uint32_t seed = 5;
+    const auto junk = [&seed](std::size_t n) {
+        Bytes b(n);
+        for (auto& v : b) v = static_cast<std::uint8_t>((seed = seed * 1103515245u + 12345u) >> 24);
+        return b;
+    };
+    for (const char* name : {"mpeg1_l3_stereo.mp3", "mpeg1_l2_stereo.mp3", "mpeg1_l1_mono.mp3"}) {
+        const Bytes audio = ReadFixture(name);
+        Mp3StreamInfo bare{};
+        ASSERT_TRUE(Scan(device, audio, bare)) << name;
+        const struct {
+            const char* what;
+            Bytes padding;
+        } cases[] = {
+            {"zeros, 3 x the audio", Bytes(audio.size() * 3, 0)},
+            {"zeros, 1 MB", Bytes(1 << 20, 0)},
+            {"junk, 8 x the audio", junk(audio.size() * 8)},
+            {"zeros then an ID3v1 tag", Concat({Bytes(600000, 0), Id3v1Tag("T", "A", "B", "2001", "", 1)})},
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(name) + ", " + c.what);
+            Mp3StreamInfo info{};
+            ASSERT_TRUE(Scan(device, Concat({audio, c.padding}), info));
+            EXPECT_EQ(info.audioSize, static_cast<std::int64_t>(audio.size()));
+            EXPECT_EQ(info.totalSamples, bare.totalSamples);
+            EXPECT_EQ(info.format.sampleRate, bare.format.sampleRate);
+        }
+    }
     Mp3StreamInfo info{};
-    EXPECT_FALSE(Scan(device, Concat({ReadFixture("mpeg1_l3_stereo.mp3"), Bytes(100000, 0)}), info));
+    EXPECT_FALSE(Scan(device, Concat({Id3v2Tag(100, true), Bytes(400000, 0)}), info));
     EXPECT_EQ(info.totalSamples, 0u);
     EXPECT_EQ(info.format.sampleRate, 0);
 }

@@ -7,6 +7,7 @@
 // Usage: bench-engine [--quick]   (--quick: shorter media and a 5 s real-time run)
 //        bench-engine --process [SECONDS] [PAIRS]   (300, 5): 1 and 2 as whole processes, the
 //        engine's threads, wake-ups and start included (target >= 0.97)
+//        bench-engine --setup   the Vorbis setup header check against Tremor's setup parse (<= 0.5)
 #include <sys/resource.h>
 
 #include <algorithm>
@@ -23,6 +24,7 @@
 #include "BenchMedia.h"
 #include "EngineRun.h"
 #include "ProgramInfo.h"
+#include "SetupBench.h"
 #include "WholeProcess.h"
 #include "platform/sync.h"
 #include "platform/wave.h"
@@ -57,13 +59,23 @@ double CpuSeconds() {
 constexpr char kUsage[] =
     "Usage: bench-engine [--quick]\n"
     "       bench-engine --process [SECONDS] [PAIRS]\n"
-    "Decodes MP3 and Ogg Vorbis through the engine against bare libmad and Tremor loops built in\n"
+    "       bench-engine --setup\n"
+    "Decodes MP3, Ogg Vorbis, FLAC and Opus through the engine against bare libmad, Tremor,\n"
+    "libFLAC and libopusfile loops built in\n"
     "the same run, in process (best of 5 rounds; --quick: shorter) or as whole processes pinned\n"
     "to one processor (--process), and prints the ratios. Needs lame and oggenc.\n";
 
 int main(int argc, char** argv) {
     if (AnswerHelpOrVersion(argc, argv, "bench-engine", kUsage)) return 0;
     if (argc == 4 && std::strcmp(argv[1], "--job") == 0) return RunJob(argv[2], argv[3]);
+    if (argc > 1 && std::strcmp(argv[1], "--setup") == 0) {
+        BenchFolder folder;
+        if (folder.Path().empty() || !CompareSetupChecks(folder.Path())) {
+            std::fprintf(stderr, "bench-engine: cannot make the media (sox and oggenc needed)\n");
+            return 1;
+        }
+        return 0;
+    }
     if (argc > 1 && std::strcmp(argv[1], "--process") == 0) {
         const int seconds = argc > 2 ? std::atoi(argv[2]) : 300, pairs = argc > 3 ? std::atoi(argv[3]) : 5;
         if (seconds <= 0 || pairs <= 0) {

@@ -50,14 +50,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::Check(Terminated(comments.date) && Terminated(comments.trackNumber) && Terminated(comments.title) &&
                 Terminated(comments.artist) && Terminated(comments.album) && Terminated(comments.genre) &&
                 Terminated(comments.comment));
-    const std::int32_t total = ogg->TotalSamples();
+    const std::int64_t total = ogg->TotalSamples();
     std::vector<std::uint8_t> buffer(16384 + 1, 0xEE);
     ReadSome(*ogg, buffer, 4096 + static_cast<int>(size % 12288));
     // Seek positions from the input's last four bytes, which the fuzzer can append after the
     // last page without breaking one: anywhere in the stream, and a little outside it.
     for (std::size_t i = 4; i >= 2 && i <= size; i -= 2) {
         const std::uint32_t word = std::uint32_t{data[size - i]} << 8 | data[size - i + 1];
-        const std::int64_t span = std::int64_t{total > 0 ? total : 0} + 2;
+        const std::int64_t span = (total > 0 ? total : 0) + 2;
         ogg->SeekSample(std::int64_t{word} * span / 65536 - 1);
         ogg->TellSample();
         ReadSome(*ogg, buffer, 4096);

@@ -1,6 +1,10 @@
 #include "FileInfo.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -24,6 +28,20 @@
 #include "platform/text.h"
 
 namespace {
+
+// IsMp3File's decision, on the host path already checked: one open and one read of the first
+// bytes, without the device path's resolution a FileSource makes (info on many files).
+bool HeadLooksLikeMp3(const std::filesystem::path& hostPath) {
+    const int fd = ::open(hostPath.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    std::uint8_t head[MP3_PROBE_BYTES];
+    ssize_t got;
+    do {
+        got = ::pread(fd, head, sizeof head, 0);
+    } while (got < 0 && errno == EINTR);
+    ::close(fd);
+    return got > 0 && LooksLikeMp3(head, static_cast<std::size_t>(got));
+}
 
 const char* VersionName(int version) {
     switch (version) {
@@ -169,7 +187,7 @@ bool PrintOgg(std::ostream& out, const std::u16string& devicePath, const std::st
     std::unique_ptr<OggDecoder> ogg = OggDecoder::Open(devicePath);
     OggStreamInfo info{};
     if (!ogg || !ogg->GetInfo(info) || info.rate <= 0 || ogg->TotalSamples() <= 0) return false;
-    const std::int32_t samples = ogg->TotalSamples();
+    const std::int64_t samples = ogg->TotalSamples();
     const std::uint32_t ms = DurationMs(samples, info.rate);
     out << shown << ": Ogg Vorbis\n";
     out << "  format:   Vorbis version " << info.version << ", " << info.rate << " Hz, "
@@ -301,7 +319,7 @@ ToolStatus PrintFileInfo(std::ostream& out, const std::filesystem::path& hostPat
     // In the engine's order: FLAC, MP3, Opus, Ogg Vorbis, WAV.
     const OggCodec codec = OggCodecOf(devicePath);
     if (PrintFlac(out, devicePath, shown, codec)) return kStatusOk;
-    if (IsMp3File(devicePath.c_str()) && PrintMp3(out, devicePath, shown)) return kStatusOk;
+    if (HeadLooksLikeMp3(hostPath) && PrintMp3(out, devicePath, shown)) return kStatusOk;
     if (codec == OggCodec::Opus && PrintOpus(out, devicePath, shown)) return kStatusOk;
     if (PrintOgg(out, devicePath, shown) || PrintWav(out, devicePath, shown)) return kStatusOk;
     out << shown << ": " << WhyRefused(devicePath) << "\n";

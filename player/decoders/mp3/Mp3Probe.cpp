@@ -23,6 +23,11 @@ bool IsRiffMp3(const std::uint8_t* b, DWORD n) {
 
 bool HasTwoFrames(const std::uint8_t* b, DWORD n) {
     for (DWORD i = 0; i + 4 < n; ++i) {
+        // Every header starts with a byte of sync bits: on to the next one (most files that are
+        // not MP3 have few).
+        const void* sync = std::memchr(b + i, 0xFF, n - 4 - i);
+        if (sync == nullptr) return false;
+        i = static_cast<DWORD>(static_cast<const std::uint8_t*>(sync) - b);
         MpegFrameHeader first, second;
         if (!ParseFrameHeader(ReadHeaderWord(b + i), first)) continue;
         const DWORD next = i + static_cast<DWORD>(first.frameLength);

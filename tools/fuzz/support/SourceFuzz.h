@@ -63,7 +63,7 @@ void DriveSource(const char* name, const std::uint8_t* data, std::size_t size) {
         const std::uint32_t word = std::uint32_t{data[size - i]} << 8 | data[size - i + 1];
         const auto ms =
             static_cast<std::int32_t>(std::min<std::int64_t>(word * (durationMs + 2) / 65536, INT32_MAX));
-        std::uint32_t frame = 0;
+        std::int64_t frame = 0;
         if (source.Seek(ms, frame)) Check(frame < format.totalSamples);
         ReadBlocks(source, 2);
     }

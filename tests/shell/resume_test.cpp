@@ -158,6 +158,10 @@ TEST(Resume, VolumeIsRestoredAndAPointOfAnotherEntryOrPlaylistIsIgnored) {
     // not take its position.
     ResumePoint sameFileElsewhere = PointFor(song, 3000);
     sameFileElsewhere.entry = 2;
+    // A point of the song at entry 1, which now holds another track: the song that plays (at 0)
+    // is the same file but not the entry the point names.
+    ResumePoint entryTakenByAnother = PointFor(song, 3000);
+    entryTakenByAnother.entry = 1;
     const struct {
         const char* name;
         std::string file;
@@ -169,6 +173,7 @@ TEST(Resume, VolumeIsRestoredAndAPointOfAnotherEntryOrPlaylistIsIgnored) {
         {"another playlist", FormatResume(otherPlaylist), 40, false, 0},
         {"another track at its index", FormatResume(otherEntry), 40, false, 0},
         {"the same file at another index", FormatResume(sameFileElsewhere), 40, true, 2},
+        {"the same file, its entry now another track's", FormatResume(entryTakenByAnother), 40, false, 0},
         {"hand-edited",
          "tovrel-resume 1\nvolume 10\nplaylist default.pl\nentry 0\nposition 3000\npath x\ncheck 0\n", 100,
          false, 0},

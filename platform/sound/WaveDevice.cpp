@@ -14,7 +14,6 @@ namespace {
 
 // Frames gathered per backend write for backends that take samples.
 constexpr std::uint64_t kScratchFrames = 4096;
-constexpr int kMaxBackendFds = 8;
 
 void MarkReturned(WAVEHDR* header) { header->dwFlags = (header->dwFlags & ~WHDR_INQUEUE) | WHDR_DONE; }
 
@@ -33,9 +32,10 @@ WaveDevice::~WaveDevice() {
     if (thread_.joinable()) {
         {
             std::lock_guard lock(m_);
-            closing_ = true;
+            state_.stage = State::Stage::Closing;
         }
         Wake();
+        returned_.notify_all();
         thread_.join();
     }
     if (wakeFd_ >= 0) close(wakeFd_);
@@ -59,25 +59,8 @@ void WaveDevice::Wake() {
     [[maybe_unused]] ssize_t n = write(wakeFd_, &one, sizeof one);
 }
 
-bool WaveDevice::NeedsWakeLocked() {
-    // Writes arrive once per block: only a sleeping thread needs the system call, and a
-    // lingering one only when the writer is about to run out of blocks.
-    if (!sleeping_ || wakePending_) return false;
-    if (batcher_ && !batcher_->WriteWakes(QueueNow())) return false;
-    if (!batcher_) {
-        // Paused, the thread has nothing to do until Restart, which wakes it. Playing, Write
-        // has fed the backend already: a thread due to wake for an earlier block needs no
-        // wake-up, unless the backend left data over that it does not watch for yet.
-        if (paused_) return false;
-        const bool leftOver = written_ - fed_ >= format_.FrameBytes();
-        if (dueForBlock_ && head_ != tail_ && (!leftOver || watchingBackend_)) return false;
-    }
-    wakePending_ = true;
-    return true;
-}
-
 BlockBatcher::Queue WaveDevice::QueueNow() const {
-    return {head_ != nullptr, queuedBlocks_, preparedBlocks_, paused_};
+    return {head_ != nullptr, queuedBlocks_, preparedBlocks_, state_.paused};
 }
 
 void WaveDevice::Notify(UINT message, DWORD_PTR param) {
@@ -106,7 +89,7 @@ MMRESULT WaveDevice::Write(WAVEHDR* header) {
         std::unique_lock lock(m_);
         if (!(header->dwFlags & WHDR_PREPARED)) return WAVERR_UNPREPARED;
         if (header->dwFlags & WHDR_INQUEUE) return WAVERR_STILLPLAYING;
-        if (closing_) return MMSYSERR_INVALHANDLE;
+        if (state_.stage == State::Stage::Closing) return MMSYSERR_INVALHANDLE;
         header->dwFlags = (header->dwFlags & ~WHDR_DONE) | WHDR_INQUEUE;
         header->lpNext = nullptr;
         written_ += header->dwBufferLength;
@@ -118,12 +101,8 @@ MMRESULT WaveDevice::Write(WAVEHDR* header) {
         // A backend that plays in real time gets the block now, as the device thread would on
         // waking: no backend call blocks, and the thread need not wake just to pass it on.
         if (!batcher_) Feed();
-        if (HandBackHere()) {
-            HandBackNow(lock);
-            wake = head_ != nullptr && NeedsWakeLocked();
-        } else {
-            wake = NeedsWakeLocked();
-        }
+        if (HandBackHere()) HandBackNow(lock);
+        wake = head_ != nullptr && WakeFor(Event::Write);
     }
     if (wake) Wake();
     return MMSYSERR_NOERROR;
@@ -134,19 +113,19 @@ bool WaveDevice::HandBackHere() const {
     // thread need wake for it. Not while paused (nothing plays), and not before WOM_OPEN or while
     // blocks are on their way back already, which must come first; the device thread sees to
     // those.
-    return backend_->HandsBackOnWrite() && opened_ && !paused_ && !closing_ && !delivering_ &&
-           !handingBack_ && !returning_;
+    return backend_->HandsBackOnWrite() && state_.stage == State::Stage::Open && !state_.paused &&
+           state_.returner == State::Returner::None && !returning_;
 }
 
 void WaveDevice::HandBackNow(std::unique_lock<std::mutex>& lock) {
     Feed();
     WAVEHDR* done = TakeFinished();
     if (!done) return;
-    handingBack_ = true;
+    state_.returner = State::Returner::Writer;
     lock.unlock();
     ReturnBlocks(done);
     lock.lock();
-    handingBack_ = false;
+    state_.returner = State::Returner::None;
     returned_.notify_all();
 }
 
@@ -160,23 +139,27 @@ void WaveDevice::ReturnBlocks(WAVEHDR* done) {
 }
 
 void WaveDevice::Pause() {
+    bool wake;
     {
         std::lock_guard lock(m_);
-        if (paused_) return;
-        paused_ = true;
+        if (state_.paused) return;
+        state_.paused = true;
         backend_->SetRunning(false);
+        wake = WakeFor(Event::Pause);
     }
-    Wake();
+    if (wake) Wake();
 }
 
 void WaveDevice::Restart() {
+    bool wake;
     {
         std::lock_guard lock(m_);
-        if (!paused_) return;
-        paused_ = false;
+        if (!state_.paused) return;
+        state_.paused = false;
         backend_->SetRunning(true);
+        wake = WakeFor(Event::Restart);
     }
-    Wake();
+    if (wake) Wake();
 }
 
 MMRESULT WaveDevice::Reset() {
@@ -192,10 +175,9 @@ MMRESULT WaveDevice::Reset() {
     head_ = tail_ = nullptr;
     queuedBlocks_ = 0;
     written_ = fed_ = 0;
-    dueForBlock_ = false;
     if (OnDeviceThread()) return MMSYSERR_NOERROR;  // from the callback: cannot wait for itself
-    Wake();
-    returned_.wait(lock, [this] { return !returning_ && !delivering_ && !handingBack_; });
+    if (WakeFor(Event::Reset)) Wake();
+    returned_.wait(lock, [this] { return !returning_ && state_.returner == State::Returner::None; });
     return MMSYSERR_NOERROR;
 }
 
@@ -205,14 +187,16 @@ std::uint64_t WaveDevice::PlayedFrames() {
 }
 
 MMRESULT WaveDevice::Close() {
+    bool wake;
     {
         std::lock_guard lock(m_);
-        if (head_ || returning_ || handingBack_) return WAVERR_STILLPLAYING;
-        if (closing_) return MMSYSERR_INVALHANDLE;
+        if (head_ || returning_ || state_.returner == State::Returner::Writer) return WAVERR_STILLPLAYING;
+        if (state_.stage == State::Stage::Closing) return MMSYSERR_INVALHANDLE;
         if (OnDeviceThread()) return MMSYSERR_ERROR;
-        closing_ = true;
+        state_.stage = State::Stage::Closing;
+        wake = WakeFor(Event::Close);
     }
-    Wake();
+    if (wake) Wake();
     thread_.join();
     return MMSYSERR_NOERROR;
 }
@@ -232,7 +216,7 @@ void WaveDevice::Gather(std::uint8_t* to, std::uint64_t bytes) {
 }
 
 void WaveDevice::Feed() {
-    if (paused_) return;
+    if (state_.paused) return;
     const unsigned align = format_.FrameBytes();
     for (;;) {
         std::uint64_t frames = (written_ - fed_) / align;
@@ -290,80 +274,122 @@ WAVEHDR* WaveDevice::TakeFinished() {
     return done;
 }
 
+// Sleeping and waking: the one place that decides both (the table in README.md).
+
+WaveDevice::Step WaveDevice::NextStep(bool delivered) {
+    Step step;
+    if (batcher_) batcher_->FollowWriter();
+    const bool holding = batcher_ && batcher_->Holding(QueueNow());
+    if (!holding) Feed();
+    // The queued block whose end the thread waits for, and how long until it is played
+    // (negative: not reachable now).
+    WAVEHDR* waitFor = batcher_ ? head_ : ReturnPoint();
+    int hint = waitFor ? backend_->WaitHintMs(EndFrame(waitFor)) : -1;
+    if (waitFor != head_ && hint <= 0) {
+        // Reached, or never to be reached as things stand: what is played goes back now.
+        waitFor = head_;
+        hint = backend_->WaitHintMs(EndFrame(waitFor));
+    }
+    const bool holdPlayed = holding || waitFor != head_;
+    if (!holdPlayed || returning_) step.done = TakeFinished();
+    if (step.done) return step;
+
+    std::optional<Clock::duration> batchSleep;
+    if (batcher_) batchSleep = batcher_->SleepFor(QueueNow(), holding, delivered);
+    const bool forBlock = !batchSleep && waitFor && hint >= 0;  // 0: a frame is still incomplete
+    if (batchSleep) {
+        step.timeout = *batchSleep;
+    } else if (forBlock) {
+        step.timeout = std::chrono::milliseconds(std::max(hint, 1));
+    }
+    if (!state_.paused && written_ - fed_ >= format_.FrameBytes())
+        step.fdCount = backend_->PollDescriptors(step.fds, Step::kMaxFds);
+    using W = State::Wait;
+    step.wait = batchSleep ? W::Batch
+                : forBlock ? (step.fdCount > 0 ? W::BlockOrRoom : W::Block)
+                           : (step.fdCount > 0 ? W::Room : W::Idle);
+    return step;
+}
+
+bool WaveDevice::WakeFor(Event event) {
+    using W = State::Wait;
+    const W wait = state_.wait;
+    // Awake, it looks at everything before it sleeps; a wake-up already on its way or the end
+    // of a writer's hand-back (returned_) will bring it round.
+    if (wait == W::Awake || wait == W::Woken || wait == W::ForWriter) return false;
+    bool wake = true;
+    if (event == Event::Write) {
+        // Writes come once per block: only what changes the thread's plan wakes it. Paused,
+        // nothing plays until Restart, which wakes it.
+        const bool oneQueued = head_ == tail_;
+        const bool leftOver = written_ - fed_ >= format_.FrameBytes();
+        if (state_.paused) {
+            wake = false;
+        } else if (wait == W::Batch) {
+            // Lingering on the batch timer: only a writer about to run out of blocks.
+            wake = batcher_->Starving(QueueNow());
+        } else if (wait == W::Block) {
+            // Write fed the backend already: a thread due to wake for an earlier block needs
+            // nothing, unless the backend left data over that it does not watch for yet.
+            wake = oneQueued || leftOver;
+        } else if (wait == W::BlockOrRoom) {
+            wake = oneQueued;
+        }
+    }
+    if (wake) state_.wait = W::Woken;
+    return wake;
+}
+
 void WaveDevice::Run() {
     Notify(WOM_OPEN, 0);
     std::unique_lock lock(m_);
-    opened_ = true;
+    if (state_.stage == State::Stage::Opening) state_.stage = State::Stage::Open;
     bool delivered = false;
-    while (!closing_) {
-        if (handingBack_) {
+    while (state_.stage != State::Stage::Closing) {
+        if (state_.returner == State::Returner::Writer) {
             // A writer is handing blocks back itself: what is played after them waits.
-            returned_.wait(lock, [this] { return !handingBack_ || closing_; });
+            state_.wait = State::Wait::ForWriter;
+            returned_.wait(lock, [this] {
+                return state_.returner != State::Returner::Writer || state_.stage == State::Stage::Closing;
+            });
+            state_.wait = State::Wait::Awake;
             continue;
         }
-        if (batcher_) batcher_->FollowWriter();
-        const bool holding = batcher_ && batcher_->Holding(QueueNow());
-        if (!holding) Feed();
-        // The queued block whose end the thread waits for, and how long until it is played
-        // (negative: not reachable now).
-        WAVEHDR* waitFor = batcher_ ? head_ : ReturnPoint();
-        int hint = waitFor ? backend_->WaitHintMs(EndFrame(waitFor)) : -1;
-        if (waitFor != head_ && hint <= 0) {
-            // Reached, or never to be reached as things stand: what is played goes back now.
-            waitFor = head_;
-            hint = backend_->WaitHintMs(EndFrame(waitFor));
-        }
-        const bool holdPlayed = holding || waitFor != head_;
-        if (WAVEHDR* done = !holdPlayed || returning_ ? TakeFinished() : nullptr) {
+        Step step = NextStep(delivered);
+        if (step.done) {
             delivered = true;
-            delivering_ = true;
+            state_.returner = State::Returner::Thread;
             lock.unlock();
-            ReturnBlocks(done);
+            ReturnBlocks(step.done);
             lock.lock();
-            delivering_ = false;
+            state_.returner = State::Returner::None;
             if (batcher_) batcher_->Delivered();
             returned_.notify_all();
             continue;
         }
-
-        // How long to sleep; negative: until woken.
-        Clock::duration timeout{-1};
-        dueForBlock_ = false;
-        std::optional<Clock::duration> batchSleep;
-        if (batcher_) batchSleep = batcher_->SleepFor(QueueNow(), holding, delivered);
-        if (batchSleep) {
-            timeout = *batchSleep;
-        } else if (waitFor) {
-            // 0 here: not reachable yet (a frame is still incomplete).
-            if (hint >= 0) timeout = std::chrono::milliseconds(std::max(hint, 1));
-            dueForBlock_ = hint >= 0;
-        }
         delivered = false;
-        pollfd fds[1 + kMaxBackendFds];
+        pollfd fds[1 + Step::kMaxFds];
         fds[0] = {wakeFd_, POLLIN, 0};
-        int count = 1;
-        if (!paused_ && written_ - fed_ >= format_.FrameBytes())
-            count += backend_->PollDescriptors(fds + 1, kMaxBackendFds);
-        watchingBackend_ = count > 1;
-        sleeping_ = true;
+        std::copy_n(step.fds, step.fdCount, fds + 1);
+        const int count = 1 + step.fdCount;
+        state_.wait = step.wait;
         lock.unlock();
         timespec wait{};
-        if (timeout >= Clock::duration::zero()) {
-            auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(timeout).count();
+        const bool timed = step.timeout >= Clock::duration::zero();
+        if (timed) {
+            auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(step.timeout).count();
             wait = {static_cast<time_t>(ns / 1000000000), static_cast<long>(ns % 1000000000)};
         }
         const Clock::time_point asleep = Clock::now();
-        int ready = ppoll(fds, static_cast<nfds_t>(count),
-                          timeout >= Clock::duration::zero() ? &wait : nullptr, nullptr);
+        int ready = ppoll(fds, static_cast<nfds_t>(count), timed ? &wait : nullptr, nullptr);
         const Clock::duration slept = Clock::now() - asleep;
         if (ready > 0 && (fds[0].revents & POLLIN)) {
             std::uint64_t value;
             [[maybe_unused]] ssize_t n = read(wakeFd_, &value, sizeof value);
         }
         lock.lock();
-        sleeping_ = false;
-        wakePending_ = false;
-        if (batcher_) batcher_->Woke(slept, timeout, ready == 0);
+        state_.wait = State::Wait::Awake;
+        if (batcher_) batcher_->Woke(slept, step.timeout, step.wait == State::Wait::Batch && ready == 0);
         if (count > 1 && ready > 0) backend_->AfterPoll(fds + 1, count - 1);
     }
     lock.unlock();

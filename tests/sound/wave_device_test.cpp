@@ -22,7 +22,6 @@ protected:
             EXPECT_EQ(waveOutClose(device), MMSYSERR_NOERROR);
         }
         waveOutSetVolume(nullptr, 0xFFFF);
-        wave::RefuseNextOpens(0);
     }
 
     void Open(const std::string& backend, const WAVEFORMATEX& format) {
@@ -53,6 +52,7 @@ protected:
         return t.u.sample;
     }
 
+    OpenGate gate;
     Recorder recorder;
     HWAVEOUT device = nullptr;
     std::vector<WAVEHDR> headers;
@@ -219,15 +219,15 @@ TEST_F(WaveDevice, OneOpenerAtATime) {
     EXPECT_EQ(waveOutClose(second), MMSYSERR_INVALHANDLE);
 }
 
-TEST_F(WaveDevice, RefusalKnobAnswersInUseThenOpens) {
+TEST_F(WaveDevice, AHeldCardAnswersInUseThenOpens) {
     ASSERT_TRUE(wave::SetBackend("fast"));
-    wave::RefuseNextOpens(2);
-    int before = wave::OpenAttempts();
+    gate.RefuseNext(2);
+    int before = gate.Attempts();
     WAVEFORMATEX format = Pcm(2, 44100, 16);
     EXPECT_EQ(recorder.Open(&device, format), MMSYSERR_ALLOCATED);
     EXPECT_EQ(recorder.Open(&device, format), MMSYSERR_ALLOCATED);
     ASSERT_EQ(recorder.Open(&device, format), MMSYSERR_NOERROR);
-    EXPECT_EQ(wave::OpenAttempts() - before, 3);
+    EXPECT_EQ(gate.Attempts() - before, 3);
 }
 
 TEST_F(WaveDevice, ResetReturnsEveryBlockBeforeItReturnsAndKeepsThePause) {

@@ -113,7 +113,8 @@ private:
             failed_ = true;
         }
         if (failed_)
-            std::fprintf(stderr, "tovrel: sound capture to %s failed: %s\n", path_.c_str(), std::strerror(errno));
+            std::fprintf(stderr, "tovrel: sound capture to %s failed: %s\n", path_.c_str(),
+                         std::strerror(errno));
     }
 
     void FillSizes(std::uint8_t* h) const {

@@ -54,6 +54,9 @@ public:
     DWORD PlayedSamples();
     // True when nothing is queued or the device has played every frame written.
     bool AllDone();
+    // Signalled while no block is queued (every one came back, or a Reset): what a thread that
+    // waits for the end of what it wrote waits on. Valid from Open to Close.
+    HANDLE AllReturnedEvent() const { return allReturned_.get(); }
     // The open device (for waveOutSetVolume), or null. Any thread.
     HWAVEOUT DeviceHandle() const { return device_.load(); }
 
@@ -80,8 +83,9 @@ private:
     std::atomic<LONG> levelRight_{0};
     // Set and cleared under deviceLock_; read anywhere.
     std::atomic<HWAVEOUT> device_{nullptr};
-    // Guarded by queueLock_ (the event's state; the handle itself lives from Open to Close).
+    // Guarded by queueLock_ (the events' states; the handles live from Open to Close).
     UniqueHandle blockFree_;
+    UniqueHandle allReturned_;
     // Created, prepared and freed under deviceLock_ by Open and Close.
     std::unique_ptr<WAVEHDR[]> headers_;
     LONG queuedCount_ = 0;            // queueLock_

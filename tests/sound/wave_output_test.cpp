@@ -16,9 +16,7 @@ namespace {
 
 class WaveOutputTest : public ::testing::Test {
 protected:
-    void TearDown() override {
-        output.Close();
-    }
+    void TearDown() override { output.Close(); }
 
     // Queues all 8 blocks of 4096 bytes on the paused device.
     void FillRing() {

@@ -25,6 +25,7 @@ WaveDevice::WaveDevice(const PcmFormat& format, std::unique_ptr<WaveBackend> bac
       callback_(callback),
       instance_(instance),
       wakeFd_(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)),
+      writerWakeFd_(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)),
       backend_(std::move(backend)),
       batcher_(backend_->Batcher()) {}
 
@@ -34,15 +35,16 @@ WaveDevice::~WaveDevice() {
             std::lock_guard lock(m_);
             state_.stage = State::Stage::Closing;
         }
-        Wake();
+        WakeUp(kWakeThread | kWakeWriter);
         returned_.notify_all();
         thread_.join();
     }
     if (wakeFd_ >= 0) close(wakeFd_);
+    if (writerWakeFd_ >= 0) close(writerWakeFd_);
 }
 
 bool WaveDevice::Start() {
-    if (wakeFd_ < 0) return false;
+    if (wakeFd_ < 0 || writerWakeFd_ < 0) return false;
     try {
         if (backend_->WantsSamples())
             scratch_ = std::make_unique<std::uint8_t[]>(kScratchFrames * format_.FrameBytes());
@@ -53,10 +55,11 @@ bool WaveDevice::Start() {
     return true;
 }
 
-void WaveDevice::Wake() {
+void WaveDevice::WakeUp(unsigned which) {
     std::uint64_t one = 1;
     // A full counter already means "wake up"; nothing else can fail here.
-    [[maybe_unused]] ssize_t n = write(wakeFd_, &one, sizeof one);
+    if (which & kWakeThread) [[maybe_unused]] ssize_t n = write(wakeFd_, &one, sizeof one);
+    if (which & kWakeWriter) [[maybe_unused]] ssize_t n = write(writerWakeFd_, &one, sizeof one);
 }
 
 BlockBatcher::Queue WaveDevice::QueueNow() const {
@@ -84,7 +87,7 @@ MMRESULT WaveDevice::Unprepare(WAVEHDR* header) {
 }
 
 MMRESULT WaveDevice::Write(WAVEHDR* header) {
-    bool wake;
+    unsigned wake;
     {
         std::unique_lock lock(m_);
         if (!(header->dwFlags & WHDR_PREPARED)) return WAVERR_UNPREPARED;
@@ -102,9 +105,9 @@ MMRESULT WaveDevice::Write(WAVEHDR* header) {
         // waking: no backend call blocks, and the thread need not wake just to pass it on.
         if (!batcher_) Feed();
         if (HandBackHere()) HandBackNow(lock);
-        wake = head_ != nullptr && WakeFor(Event::Write);
+        wake = head_ != nullptr ? WakeFor(Event::Write) : 0;
     }
-    if (wake) Wake();
+    WakeUp(wake);
     return MMSYSERR_NOERROR;
 }
 
@@ -126,6 +129,7 @@ void WaveDevice::HandBackNow(std::unique_lock<std::mutex>& lock) {
     ReturnBlocks(done);
     lock.lock();
     state_.returner = State::Returner::None;
+    ++deliveries_;
     returned_.notify_all();
 }
 
@@ -139,7 +143,7 @@ void WaveDevice::ReturnBlocks(WAVEHDR* done) {
 }
 
 void WaveDevice::Pause() {
-    bool wake;
+    unsigned wake;
     {
         std::lock_guard lock(m_);
         if (state_.paused) return;
@@ -147,11 +151,11 @@ void WaveDevice::Pause() {
         backend_->SetRunning(false);
         wake = WakeFor(Event::Pause);
     }
-    if (wake) Wake();
+    WakeUp(wake);
 }
 
 void WaveDevice::Restart() {
-    bool wake;
+    unsigned wake;
     {
         std::lock_guard lock(m_);
         if (!state_.paused) return;
@@ -159,7 +163,7 @@ void WaveDevice::Restart() {
         backend_->SetRunning(true);
         wake = WakeFor(Event::Restart);
     }
-    if (wake) Wake();
+    WakeUp(wake);
 }
 
 MMRESULT WaveDevice::Reset() {
@@ -175,8 +179,10 @@ MMRESULT WaveDevice::Reset() {
     head_ = tail_ = nullptr;
     queuedBlocks_ = 0;
     written_ = fed_ = 0;
+    // Blocks written after this come back from the thread until the writer waits for one again.
+    state_.writerComes = false;
+    WakeUp(WakeFor(Event::Reset));
     if (OnDeviceThread()) return MMSYSERR_NOERROR;  // from the callback: cannot wait for itself
-    if (WakeFor(Event::Reset)) Wake();
     returned_.wait(lock, [this] { return !returning_ && state_.returner == State::Returner::None; });
     return MMSYSERR_NOERROR;
 }
@@ -187,7 +193,7 @@ std::uint64_t WaveDevice::PlayedFrames() {
 }
 
 MMRESULT WaveDevice::Close() {
-    bool wake;
+    unsigned wake;
     {
         std::lock_guard lock(m_);
         if (head_ || returning_ || state_.returner == State::Returner::Writer) return WAVERR_STILLPLAYING;
@@ -196,7 +202,7 @@ MMRESULT WaveDevice::Close() {
         state_.stage = State::Stage::Closing;
         wake = WakeFor(Event::Close);
     }
-    if (wake) Wake();
+    WakeUp(wake);
     thread_.join();
     return MMSYSERR_NOERROR;
 }
@@ -276,8 +282,21 @@ WAVEHDR* WaveDevice::TakeFinished() {
 
 // Sleeping and waking: the one place that decides both (the table in README.md).
 
-WaveDevice::Step WaveDevice::NextStep(bool delivered) {
+WaveDevice::Step WaveDevice::NextStep(bool delivered, bool forWriter) {
     Step step;
+    if (!forWriter && state_.writerComes && !returning_) {
+        // The writer comes for its blocks and gets them on its own thread: the thread only
+        // makes sure that none comes back later than the end of the queue, should it not come.
+        Feed();
+        const bool leftOver = written_ - fed_ >= format_.FrameBytes();
+        const int hint = head_ ? backend_->WaitHintMs(EndFrame(tail_)) : 0;
+        if (head_ && !leftOver && (hint > 0 || (hint < 0 && state_.paused))) {
+            step.wait = State::Wait::Standby;
+            if (hint > 0) step.timeout = std::chrono::milliseconds(hint);
+            return step;
+        }
+        state_.writerComes = false;
+    }
     if (batcher_) batcher_->FollowWriter();
     const bool holding = batcher_ && batcher_->Holding(QueueNow());
     if (!holding) Feed();
@@ -311,33 +330,109 @@ WaveDevice::Step WaveDevice::NextStep(bool delivered) {
     return step;
 }
 
-bool WaveDevice::WakeFor(Event event) {
+unsigned WaveDevice::WakeFor(Event event) {
     using W = State::Wait;
-    const W wait = state_.wait;
-    // Awake, it looks at everything before it sleeps; a wake-up already on its way or the end
-    // of a writer's hand-back (returned_) will bring it round.
-    if (wait == W::Awake || wait == W::Woken || wait == W::ForWriter) return false;
-    bool wake = true;
-    if (event == Event::Write) {
-        // Writes come once per block: only what changes the thread's plan wakes it. Paused,
+    const bool oneQueued = head_ == tail_;
+    const bool leftOver = written_ - fed_ >= format_.FrameBytes();
+    const auto needs = [&](W wait) {
+        // Awake, a sleeper looks at everything before it sleeps; a wake-up already on its way
+        // or the end of a writer's hand-back (returned_) will bring it round.
+        if (wait == W::Awake || wait == W::Woken || wait == W::ForWriter) return false;
+        if (event != Event::Write) return true;
+        // Writes come once per block: only what changes a sleeper's plan wakes it. Paused,
         // nothing plays until Restart, which wakes it.
-        const bool oneQueued = head_ == tail_;
-        const bool leftOver = written_ - fed_ >= format_.FrameBytes();
-        if (state_.paused) {
-            wake = false;
-        } else if (wait == W::Batch) {
-            // Lingering on the batch timer: only a writer about to run out of blocks.
-            wake = batcher_->Starving(QueueNow());
-        } else if (wait == W::Block) {
-            // Write fed the backend already: a thread due to wake for an earlier block needs
-            // nothing, unless the backend left data over that it does not watch for yet.
-            wake = oneQueued || leftOver;
-        } else if (wait == W::BlockOrRoom) {
-            wake = oneQueued;
+        if (state_.paused) return false;
+        switch (wait) {
+            case W::Batch:
+                // Lingering on the batch timer: only a writer about to run out of blocks.
+                return batcher_->Starving(QueueNow());
+            case W::Block:
+                // Write fed the backend already: a sleeper due to wake for an earlier block
+                // needs nothing, unless the backend left data over that it does not watch for.
+                return oneQueued || leftOver;
+            case W::BlockOrRoom:
+                return oneQueued;
+            case W::Standby:
+                return leftOver;
+            default:
+                return true;
         }
+    };
+    unsigned wake = 0;
+    if (needs(state_.wait)) {
+        state_.wait = W::Woken;
+        wake |= kWakeThread;
     }
-    if (wake) state_.wait = W::Woken;
+    if (needs(state_.writerWait)) {
+        state_.writerWait = W::Woken;
+        wake |= kWakeWriter;
+    }
     return wake;
+}
+
+int WaveDevice::Sleep(std::unique_lock<std::mutex>& lock, const Step& step, int wakeFd, Clock::duration& slept) {
+    pollfd fds[1 + Step::kMaxFds];
+    fds[0] = {wakeFd, POLLIN, 0};
+    std::copy_n(step.fds, step.fdCount, fds + 1);
+    const int count = 1 + step.fdCount;
+    lock.unlock();
+    timespec wait{};
+    const bool timed = step.timeout >= Clock::duration::zero();
+    if (timed) {
+        auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(step.timeout).count();
+        wait = {static_cast<time_t>(ns / 1000000000), static_cast<long>(ns % 1000000000)};
+    }
+    const Clock::time_point asleep = Clock::now();
+    int ready = ppoll(fds, static_cast<nfds_t>(count), timed ? &wait : nullptr, nullptr);
+    slept = Clock::now() - asleep;
+    if (ready > 0 && (fds[0].revents & POLLIN)) {
+        std::uint64_t value;
+        [[maybe_unused]] ssize_t n = read(wakeFd, &value, sizeof value);
+    }
+    lock.lock();
+    if (count > 1 && ready > 0) backend_->AfterPoll(fds + 1, count - 1);
+    return ready;
+}
+
+MMRESULT WaveDevice::WaitForReturn() {
+    std::unique_lock lock(m_);
+    if (batcher_) return MMSYSERR_NOTSUPPORTED;
+    if (OnDeviceThread()) return MMSYSERR_ERROR;
+    const std::uint64_t seen = deliveries_;
+    const auto waiting = [&] {
+        return deliveries_ == seen && state_.stage != State::Stage::Closing &&
+               (head_ || returning_ || state_.returner != State::Returner::None);
+    };
+    if (state_.writerInside) {
+        // Another writer runs the loop already.
+        returned_.wait(lock, [&] { return !waiting(); });
+        return MMSYSERR_NOERROR;
+    }
+    state_.writerInside = true;
+    state_.writerComes = true;
+    while (waiting()) {
+        if (state_.returner != State::Returner::None) {
+            returned_.wait(lock, [&] { return state_.returner == State::Returner::None; });
+            continue;
+        }
+        Step step = NextStep(false, true);
+        if (step.done) {
+            state_.returner = State::Returner::Writer;
+            lock.unlock();
+            ReturnBlocks(step.done);
+            lock.lock();
+            state_.returner = State::Returner::None;
+            ++deliveries_;
+            returned_.notify_all();
+            break;
+        }
+        Clock::duration slept{};
+        state_.writerWait = step.wait;
+        Sleep(lock, step, writerWakeFd_, slept);
+        state_.writerWait = State::Wait::Awake;
+    }
+    state_.writerInside = false;
+    return MMSYSERR_NOERROR;
 }
 
 void WaveDevice::Run() {
@@ -355,7 +450,7 @@ void WaveDevice::Run() {
             state_.wait = State::Wait::Awake;
             continue;
         }
-        Step step = NextStep(delivered);
+        Step step = NextStep(delivered, false);
         if (step.done) {
             delivered = true;
             state_.returner = State::Returner::Thread;
@@ -363,34 +458,22 @@ void WaveDevice::Run() {
             ReturnBlocks(step.done);
             lock.lock();
             state_.returner = State::Returner::None;
+            ++deliveries_;
             if (batcher_) batcher_->Delivered();
             returned_.notify_all();
+            // A writer waiting for its blocks in ppoll() learns of them.
+            if (state_.writerWait != State::Wait::Awake && state_.writerWait != State::Wait::Woken) {
+                state_.writerWait = State::Wait::Woken;
+                WakeUp(kWakeWriter);
+            }
             continue;
         }
         delivered = false;
-        pollfd fds[1 + Step::kMaxFds];
-        fds[0] = {wakeFd_, POLLIN, 0};
-        std::copy_n(step.fds, step.fdCount, fds + 1);
-        const int count = 1 + step.fdCount;
         state_.wait = step.wait;
-        lock.unlock();
-        timespec wait{};
-        const bool timed = step.timeout >= Clock::duration::zero();
-        if (timed) {
-            auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(step.timeout).count();
-            wait = {static_cast<time_t>(ns / 1000000000), static_cast<long>(ns % 1000000000)};
-        }
-        const Clock::time_point asleep = Clock::now();
-        int ready = ppoll(fds, static_cast<nfds_t>(count), timed ? &wait : nullptr, nullptr);
-        const Clock::duration slept = Clock::now() - asleep;
-        if (ready > 0 && (fds[0].revents & POLLIN)) {
-            std::uint64_t value;
-            [[maybe_unused]] ssize_t n = read(wakeFd_, &value, sizeof value);
-        }
-        lock.lock();
+        Clock::duration slept{};
+        const int ready = Sleep(lock, step, wakeFd_, slept);
         state_.wait = State::Wait::Awake;
         if (batcher_) batcher_->Woke(slept, step.timeout, step.wait == State::Wait::Batch && ready == 0);
-        if (count > 1 && ready > 0) backend_->AfterPoll(fds + 1, count - 1);
     }
     lock.unlock();
     Notify(WOM_CLOSE, 0);

@@ -38,6 +38,9 @@ public:
     void Restart();
     // Returns once every block queued before the call has been handed back (WOM_DONE).
     MMRESULT Reset();
+    // A writer waits for a block to come back (real-time backends; MMSYSERR_NOTSUPPORTED
+    // otherwise): see wave::WaitForReturn.
+    MMRESULT WaitForReturn();
     std::uint64_t PlayedFrames();
     // WAVERR_STILLPLAYING while blocks are queued; otherwise stops the thread (after WOM_CLOSE).
     MMRESULT Close();
@@ -55,7 +58,11 @@ private:
     //    the backend could not take yet.
     //  - wait other than Awake and ForWriter: the thread has released m_ to sleep in ppoll() and
     //    re-reads everything under m_ when it wakes; whoever changes what it waits for decides in
-    //    WakeFor() whether to wake it.
+    //    WakeFor() whether to wake it. The same holds for writerWait, the sleep of a writer
+    //    inside WaitForReturn (writerInside), which runs the thread's loop for it meanwhile.
+    //  - Standby only while writerComes, for a real-time backend, with blocks queued and no data
+    //    left over: the writer comes for its blocks, and the thread wakes at the latest when the
+    //    whole queue is played (then it returns them itself, and writerComes ends).
     struct State {
         enum class Stage : std::uint8_t { Opening, Open, Closing };  // Opening: no WOM_OPEN yet
         // Who is sending WOM_DONE with m_ released.
@@ -69,11 +76,17 @@ private:
             BlockOrRoom,  // both of the above
             Batch,        // asleep on the batch timer (immediate backends)
             ForWriter,    // waiting (on returned_) for a writer that hands blocks back
+            Standby,      // a writer comes for its blocks; asleep until the queue is played
         };
         Stage stage = Stage::Opening;
         bool paused = false;
         Returner returner = Returner::None;
         Wait wait = Wait::Awake;
+        // A writer waits for its blocks in WaitForReturn: set by it, ended by a reset or by the
+        // thread when the writer did not come before the queue was played.
+        bool writerComes = false;
+        bool writerInside = false;  // a writer is in WaitForReturn, running the loop
+        Wait writerWait = Wait::Awake;
     };
     enum class Event : std::uint8_t { Write, Pause, Restart, Reset, Close };
     // The device thread's plan for one round of its loop: blocks to hand back now, or how to
@@ -92,8 +105,14 @@ private:
     // the thread does next (it may feed the backend). WakeFor: whether `event` must wake the
     // sleeping thread; true means the caller must Wake() after releasing m_, and the state now
     // says a wake-up is on its way.
-    Step NextStep(bool delivered);
-    bool WakeFor(Event event);
+    Step NextStep(bool delivered, bool forWriter);
+    // Which sleepers to wake: the thread (kWakeThread), the writer in WaitForReturn (kWakeWriter).
+    static constexpr unsigned kWakeThread = 1, kWakeWriter = 2;
+    unsigned WakeFor(Event event);
+    void WakeUp(unsigned which);
+    // Sleeps in ppoll() as `step` says, on `wakeFd` and the backend's descriptors; m_ is released
+    // meanwhile. Returns ppoll's answer.
+    int Sleep(std::unique_lock<std::mutex>& lock, const Step& step, int wakeFd, std::chrono::steady_clock::duration& slept);
     void Feed();
     void Gather(std::uint8_t* to, std::uint64_t bytes);
     WAVEHDR* TakeFinished();
@@ -109,7 +128,6 @@ private:
     WAVEHDR* ReturnPoint() const;
     using Clock = std::chrono::steady_clock;
     BlockBatcher::Queue QueueNow() const;
-    void Wake();
     void Notify(UINT message, DWORD_PTR param);
     bool OnDeviceThread() const { return std::this_thread::get_id() == thread_.get_id(); }
 
@@ -117,6 +135,7 @@ private:
     const WAVEOUTPROC callback_;
     const DWORD_PTR instance_;
     const int wakeFd_;
+    const int writerWakeFd_;
     std::unique_ptr<std::uint8_t[]> scratch_;
     std::thread thread_;
 
@@ -131,6 +150,7 @@ private:
     WAVEHDR* returning_ = nullptr;  // dropped by Reset, waiting for their WOM_DONE
     // Immediate backends: the backend's pacing of returned blocks, null for real-time ones.
     BlockBatcher* const batcher_;
+    std::uint64_t deliveries_ = 0;  // chains of blocks handed back, by anyone
     int queuedBlocks_ = 0;
     int preparedBlocks_ = 0;
     std::uint64_t written_ = 0;

@@ -165,6 +165,12 @@ MMRESULT waveOutGetVolume(HWAVEOUT handle, DWORD* volume) {
 
 namespace wave {
 
+MMRESULT WaitForReturn(HWAVEOUT handle) {
+    auto device = Find(handle);
+    if (!device) return MMSYSERR_INVALHANDLE;
+    return device->WaitForReturn();
+}
+
 void SetOpenFilter(OpenFilter filter, void* context) {
     std::lock_guard opening(g_opening);
     g_openFilter = filter;

@@ -173,6 +173,15 @@ namespace wave {
 bool SetBackend(std::string_view spec);
 // The choice in force ("auto" resolved to what the last open used, once one has).
 std::string Backend();
+// For the one thread that writes to a device playing in real time ("null", "alsa") and has no
+// more blocks to write: waits until one of its blocks comes back, and hands back on the calling
+// thread, in order, the blocks that are due meanwhile (WOM_DONE). While a writer waits for its
+// blocks this way, the device's own thread does not wake to return them; it does so only if the
+// writer has not come for them by the time the whole queue is played, and after waveOutReset.
+// Returns at once when nothing is queued; MMSYSERR_NOTSUPPORTED on the other backends, whose
+// blocks come back as described above. Not from the callback.
+MMRESULT WaitForReturn(HWAVEOUT device);
+
 // True while "auto" is in force and its last open found no sound card, so the device plays
 // silently. Any thread; cheap (a home screen asks on its refresh timer).
 bool PlayingSilently();

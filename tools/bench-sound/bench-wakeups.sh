@@ -49,14 +49,27 @@ snapshot() {
   done 2>/dev/null | sort -n
 }
 
+# Runs PROGRAM ARGS under time: OUT.time gets "wall voluntary involuntary", OUT.cpu "user sys"
+# in seconds from the shell's accounting of its children (milliseconds; time's own CPU figures
+# come in hundredths, too coarse for a process that uses 0.2 s a minute).
+measured() {
+  local out=$1
+  shift
+  local status=0
+  /usr/bin/time -f '%e %w %c' -o "$out.time" "$@" || status=$?
+  times >"$out.times"  # not in a pipeline: a pipeline's subshell has no children
+  tail -n 1 "$out.times" |
+    awk '{ for (i = 1; i <= 2; i++) { split($i, t, "m"); sub("s", "", t[2]); v[i] = t[1] * 60 + t[2] } print v[1], v[2] }' >"$out.cpu"
+  return "$status"
+}
+
 # Started in the background with stdout not a terminal: no progress line, no timer. Run by
 # time itself (no env in between), so that only tovrel-play is counted.
-/usr/bin/time -f '%e %U %S %w %c' -o "$dir/time" \
-  "$play" --output null "$dir/clip.mp3" >"$dir/out" 2>&1 </dev/null &
+( measured "$dir/player" "$play" --output null "$dir/clip.mp3" >"$dir/out" 2>&1 </dev/null ) &
 pid=$!
-# The process under time: its child.
+# The process under time, under the subshell.
 sleep 1
-child=$(pgrep -P "$pid" | head -n 1)
+child=$(pgrep -P "$(pgrep -P "$pid" | head -n 1)" | head -n 1)
 lead=2
 window=$(( seconds - lead - 4 ))
 sleep $(( lead - 1 ))
@@ -69,13 +82,15 @@ wait "$pid" || { echo "bench-wakeups: tovrel-play failed:" >&2; cat "$dir/out" >
 pid=""
 
 # The reference: the paced bare loop on the same file, after the player (the same media cache).
-/usr/bin/time -f '%e %U %S %w %c' -o "$dir/time-paced" "$paced" --paced "$dir/clip.mp3" </dev/null \
+( measured "$dir/paced" "$paced" --paced "$dir/clip.mp3" </dev/null ) \
   || { echo "bench-wakeups: the paced bare loop failed" >&2; exit 1; }
 
 load=$(cut -d' ' -f1-3 /proc/loadavg)
 echo "tovrel-play, ${seconds} s MP3 (128 kbps, 44.1 kHz stereo) in real time on null; load average $load"
-read -r wall user sys voluntary involuntary <"$dir/time"
-read -r pwall puser psys pvoluntary pinvoluntary <"$dir/time-paced"
+read -r wall voluntary involuntary <"$dir/player.time"
+read -r user sys <"$dir/player.cpu"
+read -r pwall pvoluntary pinvoluntary <"$dir/paced.time"
+read -r puser psys <"$dir/paced.cpu"
 awk -v wall="$wall" -v user="$user" -v sys="$sys" -v vol="$voluntary" -v inv="$involuntary" \
     -v pwall="$pwall" -v puser="$puser" -v psys="$psys" -v pvol="$pvoluntary" -v pinv="$pinvoluntary" 'BEGIN {
   cpu = 100 * (user + sys) / wall; sw = (vol + inv) * 60 / wall
@@ -83,7 +98,7 @@ awk -v wall="$wall" -v user="$user" -v sys="$sys" -v vol="$voluntary" -v inv="$i
   printf "whole process: %.1f s, CPU %.3f %% of one core (goal <= 0.35 %%: %s)\n", wall, cpu, cpu <= 0.35 ? "met" : "NOT MET"
   printf "               %d voluntary + %d involuntary = %.0f switches a minute (goal <= 800: %s)\n", vol, inv, sw, sw <= 800 ? "met" : "NOT MET"
   printf "paced bare loop: %.1f s, CPU %.3f %% of one core, %d + %d = %.0f switches a minute\n", pwall, pcpu, pvol, pinv, psw
-  if (pcpu > 0) printf "ratios player / paced bare loop: CPU %.3f (goal <= 1.05: %s), switches %.2f\n", cpu / pcpu, cpu / pcpu <= 1.05 ? "met" : "NOT MET", psw > 0 ? sw / psw : 0
+  if (pcpu > 0) printf "ratios player / paced bare loop: CPU %.3f (goal <= 1.05: %s), switches %.2f\n", cpu / pcpu, (cpu / pcpu <= 1.05 ? "met" : "NOT MET"), (psw > 0 ? sw / psw : 0)
 }'
 echo "per thread over ${window} s of steady playback:"
 join "$dir/before" "$dir/after" | awk -v s="$(awk -v a="$start" -v b="$end" 'BEGIN { print b - a }')" '

@@ -5,7 +5,8 @@
 //                    AllDone, QueuedCount, LevelLeft/LevelRight;
 //   any other thread: Reset (stop, seek), SetPaused (user pause), PlayedSamples, DeviceHandle;
 //   device thread:   the completion callback (frees blocks, measures levels); on the "fast"
-//                    backend also the playback thread, inside WriteBlock.
+//                    backend also the playback thread, inside WriteBlock, and on the
+//                    real-time ones inside AcquireBlock.
 // Lock order: deviceLock_ before queueLock_; the callback takes queueLock_ only. Never call
 // Reset or Close while holding queueLock_ (they wait for the callback to hand blocks back).
 #pragma once
@@ -39,7 +40,9 @@ public:
     void Close();
 
     // Waits, without a time limit, until fewer than 8 blocks are queued, and returns the next
-    // block of the ring, to fill in place. Takes no lock. Null while closed. Playback thread.
+    // block of the ring, to fill in place. Takes no lock; on a real-time device it waits inside
+    // the device, which hands the played blocks back on this thread. Null while closed.
+    // Playback thread.
     WAVEHDR* AcquireBlock();
     // Queues a block from AcquireBlock; dwBufferLength and dwBytesRecorded say how many bytes
     // are valid. The block must not be touched afterwards. Playback thread.

@@ -56,10 +56,13 @@ bool WaveDevice::Start() {
 }
 
 void WaveDevice::WakeUp(unsigned which) {
-    std::uint64_t one = 1;
+    const std::uint64_t one = 1;
     // A full counter already means "wake up"; nothing else can fail here.
-    if (which & kWakeThread) [[maybe_unused]] ssize_t n = write(wakeFd_, &one, sizeof one);
-    if (which & kWakeWriter) [[maybe_unused]] ssize_t n = write(writerWakeFd_, &one, sizeof one);
+    for (const auto& [bit, fd] : {std::pair{kWakeThread, wakeFd_}, std::pair{kWakeWriter, writerWakeFd_}}) {
+        if (which & bit) {
+            [[maybe_unused]] ssize_t n = write(fd, &one, sizeof one);
+        }
+    }
 }
 
 BlockBatcher::Queue WaveDevice::QueueNow() const {
@@ -370,7 +373,8 @@ unsigned WaveDevice::WakeFor(Event event) {
     return wake;
 }
 
-int WaveDevice::Sleep(std::unique_lock<std::mutex>& lock, const Step& step, int wakeFd, Clock::duration& slept) {
+int WaveDevice::Sleep(std::unique_lock<std::mutex>& lock, const Step& step, int wakeFd,
+                      Clock::duration& slept) {
     pollfd fds[1 + Step::kMaxFds];
     fds[0] = {wakeFd, POLLIN, 0};
     std::copy_n(step.fds, step.fdCount, fds + 1);

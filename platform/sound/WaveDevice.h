@@ -112,7 +112,8 @@ private:
     void WakeUp(unsigned which);
     // Sleeps in ppoll() as `step` says, on `wakeFd` and the backend's descriptors; m_ is released
     // meanwhile. Returns ppoll's answer.
-    int Sleep(std::unique_lock<std::mutex>& lock, const Step& step, int wakeFd, std::chrono::steady_clock::duration& slept);
+    int Sleep(std::unique_lock<std::mutex>& lock, const Step& step, int wakeFd,
+              std::chrono::steady_clock::duration& slept);
     void Feed();
     void Gather(std::uint8_t* to, std::uint64_t bytes);
     WAVEHDR* TakeFinished();

@@ -402,7 +402,8 @@ TEST_P(NullReturns, PlayedBlocksComeBackAQuarterOfTheRingAtATime) {
     ASSERT_EQ(waveOutRestart(device), MMSYSERR_NOERROR);
     for (std::size_t written = kRing; written < kBlocks; ++written) {
         if (waitInside) {
-            while (returns.Count() <= written - kRing) ASSERT_EQ(wave::WaitForReturn(device), MMSYSERR_NOERROR);
+            while (returns.Count() <= written - kRing)
+                ASSERT_EQ(wave::WaitForReturn(device), MMSYSERR_NOERROR);
         } else {
             std::unique_lock lock(returns.mutex);
             ASSERT_TRUE(

@@ -290,10 +290,12 @@ WaveDevice::Step WaveDevice::NextStep(bool delivered, bool forWriter) {
     if (!forWriter && state_.writerComes && !returning_) {
         // The writer comes for its blocks and gets them on its own thread: the thread only
         // makes sure that none comes back later than the end of the queue, should it not come.
+        // Data the backend could not take yet is watched for by the writer while it is inside,
+        // else by the thread.
         Feed();
         const bool leftOver = written_ - fed_ >= format_.FrameBytes();
         const int hint = head_ ? backend_->WaitHintMs(EndFrame(tail_)) : 0;
-        if (head_ && !leftOver && (hint > 0 || (hint < 0 && state_.paused))) {
+        if (head_ && (!leftOver || state_.writerInside) && (hint > 0 || (hint < 0 && state_.paused))) {
             step.wait = State::Wait::Standby;
             if (hint > 0) step.timeout = std::chrono::milliseconds(hint);
             return step;

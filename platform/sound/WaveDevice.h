@@ -61,8 +61,9 @@ private:
     //    WakeFor() whether to wake it. The same holds for writerWait, the sleep of a writer
     //    inside WaitForReturn (writerInside), which runs the thread's loop for it meanwhile.
     //  - Standby only while writerComes, for a real-time backend, with blocks queued and no data
-    //    left over: the writer comes for its blocks, and the thread wakes at the latest when the
-    //    whole queue is played (then it returns them itself, and writerComes ends).
+    //    left over unless the writer is inside (it watches the backend then): the writer comes
+    //    for its blocks, and the thread wakes at the latest when the whole queue is played (then
+    //    it returns them itself, and writerComes ends).
     struct State {
         enum class Stage : std::uint8_t { Opening, Open, Closing };  // Opening: no WOM_OPEN yet
         // Who is sending WOM_DONE with m_ released.

@@ -128,10 +128,13 @@ WAVEHDR* WaveOutput::AcquireBlock() {
     if (!event || !headers_) return nullptr;
     // With the ring full, wait inside a real-time device: the played blocks come back on this
     // thread, and the device's thread need not wake to hand them over.
-    const HWAVEOUT device = device_.load();
-    while (device && WaitForSingleObject(event, 0) != WAIT_OBJECT_0)
-        if (wave::WaitForReturn(device) != MMSYSERR_NOERROR) break;
-    WaitForSingleObject(event, INFINITE);
+    if (WaitForSingleObject(event, 0) != WAIT_OBJECT_0) {
+        const HWAVEOUT device = device_.load();
+        while (device && wave::WaitForReturn(device) == MMSYSERR_NOERROR &&
+               WaitForSingleObject(event, 0) != WAIT_OBJECT_0) {
+        }
+        WaitForSingleObject(event, INFINITE);
+    }
     return &headers_[nextBlock_.load()];
 }
 

@@ -438,6 +438,11 @@ MMRESULT WaveDevice::WaitForReturn() {
         state_.writerWait = State::Wait::Awake;
     }
     state_.writerInside = false;
+    // Data the backend could not take yet was the writer's to watch for; the thread takes it over.
+    if (state_.wait == State::Wait::Standby && written_ - fed_ >= format_.FrameBytes()) {
+        state_.wait = State::Wait::Woken;
+        WakeUp(kWakeThread);
+    }
     return MMSYSERR_NOERROR;
 }
 

@@ -29,9 +29,7 @@ void BlockBatcher::NoteWrite(const Queue& queue) {
     lastWrite_ = now;
 }
 
-bool BlockBatcher::WriteWakes(const Queue& queue) const {
-    return !lingering_ || queue.queued >= StarvingCount(queue);
-}
+bool BlockBatcher::Starving(const Queue& queue) const { return queue.queued >= StarvingCount(queue); }
 
 int BlockBatcher::StarvingCount(const Queue& queue) const {
     // The writer cycles through the headers it prepared; with all of them queued it waits.
@@ -65,7 +63,7 @@ bool BlockBatcher::Holding(const Queue& queue) const {
 }
 
 std::optional<BlockBatcher::Clock::duration> BlockBatcher::SleepFor(const Queue& queue, bool holding,
-                                                                    bool delivered) {
+                                                                    bool delivered) const {
     std::optional<Clock::time_point> dueAt;
     if (holding) {
         dueAt = oldestQueued_ + BatchWindow(queue);
@@ -74,15 +72,13 @@ std::optional<BlockBatcher::Clock::duration> BlockBatcher::SleepFor(const Queue&
         // its first block should come.
         dueAt = lastWrite_ + writeInterval_ + BatchWindow(queue);
     }
-    timing_ = lingering_ = dueAt.has_value();
     if (!dueAt) return std::nullopt;
     // Set early by the timer's usual lateness, so that the batch comes back when it is due.
     return std::max<Clock::duration>(*dueAt - Clock::now() - timerLateness_, kShortestSleep);
 }
 
-void BlockBatcher::Woke(Clock::duration slept, Clock::duration timeout, bool timedOut) {
-    due_ = timing_ && timedOut;
-    lingering_ = false;
+void BlockBatcher::Woke(Clock::duration slept, Clock::duration timeout, bool batchTimerFired) {
+    due_ = batchTimerFired;
     if (!due_) return;
     auto late = std::clamp<Clock::duration>(slept - timeout, Clock::duration::zero(), kMaxTimerLateness);
     timerLateness_ += (late - timerLateness_) / 8;

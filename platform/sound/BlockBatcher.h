@@ -29,8 +29,9 @@ public:
 
     // A block is being queued (`queue` as it was before).
     void NoteWrite(const Queue& queue);
-    // Whether a write must wake the device thread sleeping on the batch timer.
-    bool WriteWakes(const Queue& queue) const;
+    // Whether the writer is about to run out of prepared blocks: a write then wakes the device
+    // thread sleeping on the batch timer.
+    bool Starving(const Queue& queue) const;
 
     // Device thread: moves it to the writer's processor.
     void FollowWriter();
@@ -38,10 +39,10 @@ public:
     bool Holding(const Queue& queue) const;
     // Device thread, before it sleeps: how long until the batch timer fires, if it is to run.
     // `holding` is Holding()'s answer of this round; `delivered` says a batch was just returned.
-    std::optional<Clock::duration> SleepFor(const Queue& queue, bool holding, bool delivered);
+    std::optional<Clock::duration> SleepFor(const Queue& queue, bool holding, bool delivered) const;
     // Device thread, after every sleep: how long it slept, the timeout it was given, and
-    // whether the timeout ended it.
-    void Woke(Clock::duration slept, Clock::duration timeout, bool timedOut);
+    // whether the batch timer ended it (the batch is then due).
+    void Woke(Clock::duration slept, Clock::duration timeout, bool batchTimerFired);
     // Device thread: a batch went back.
     void Delivered() { due_ = false; }
 
@@ -52,11 +53,9 @@ private:
     Clock::time_point oldestQueued_;
     Clock::time_point lastWrite_;
     Clock::duration writeInterval_{};
-    int writerCpu_ = -1;      // the processor of the last write
-    bool lingering_ = false;  // the device thread sleeps on the batch timer
+    int writerCpu_ = -1;  // the processor of the last write
     // Device thread only.
-    bool timing_ = false;  // the coming sleep is on the batch timer
-    bool due_ = false;     // the batch timer fired: return what is queued
+    bool due_ = false;  // the batch timer fired: return what is queued
     Clock::duration timerLateness_{};
     int followedCpu_ = -1;
 };

@@ -14,7 +14,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include "sound/WaveBackend.h"
+#include "sound/ImmediateBackend.h"
 
 namespace wave {
 namespace {
@@ -67,7 +67,7 @@ std::string NumberedPath(const std::string& spec, int part) {
     return hasExtension ? spec.substr(0, dot) + number + spec.substr(dot) : spec + number;
 }
 
-class FileBackend final : public WaveBackend {
+class FileBackend final : public ImmediateBackend {
 public:
     FileBackend(const PcmFormat& format, int fd, std::string path, std::uint64_t dataBytes)
         : format_(format), fd_(fd), path_(std::move(path)), dataBytes_(dataBytes) {}
@@ -97,38 +97,26 @@ public:
         return WriteAll(fd_, h, sizeof h, 0);
     }
 
-    BlockBatcher* Batcher() override { return &batcher_; }
     bool WantsSamples() const override { return true; }
-    std::uint64_t Writable() override { return UINT64_MAX / 2 - written_; }
-
-    std::uint64_t Write(const std::uint8_t* data, std::uint64_t frames) override {
-        std::size_t bytes = static_cast<std::size_t>(frames) * format_.FrameBytes();
-        if (!failed_) {
-            off_t at = static_cast<off_t>(kHeaderBytes + dataBytes_);
-            if (WriteAll(fd_, data, bytes, at)) {
-                dataBytes_ += bytes;
-                std::uint8_t h[kHeaderBytes];
-                FillSizes(h);
-                failed_ = !WriteAll(fd_, h + 4, 4, 4) || !WriteAll(fd_, h + 40, 4, 40);
-            } else {
-                failed_ = true;
-            }
-            if (failed_)
-                std::fprintf(stderr, "tovrel: sound capture to %s failed: %s\n", path_.c_str(),
-                             std::strerror(errno));
-        }
-        // Played either way: the device must not stall because the capture failed.
-        written_ += frames;
-        return frames;
-    }
-
-    std::uint64_t Played() override { return written_; }
-    void SetRunning(bool) override {}
-    void Drop() override { written_ = 0; }
-    int WaitHintMs(std::uint64_t target) override { return target <= written_ ? 0 : -1; }
 
 private:
-    BlockBatcher batcher_;
+    void Take(const std::uint8_t* data, std::uint64_t frames) override {
+        if (failed_) return;
+        std::size_t bytes = static_cast<std::size_t>(frames) * format_.FrameBytes();
+        off_t at = static_cast<off_t>(kHeaderBytes + dataBytes_);
+        if (WriteAll(fd_, data, bytes, at)) {
+            dataBytes_ += bytes;
+            std::uint8_t h[kHeaderBytes];
+            FillSizes(h);
+            failed_ = !WriteAll(fd_, h + 4, 4, 4) || !WriteAll(fd_, h + 40, 4, 40);
+        } else {
+            failed_ = true;
+        }
+        if (failed_)
+            std::fprintf(stderr, "tovrel: sound capture to %s failed: %s\n", path_.c_str(),
+                         std::strerror(errno));
+    }
+
     void FillSizes(std::uint8_t* h) const {
         // A capture beyond 4 GiB keeps the largest sizes the format can say.
         std::uint64_t data =
@@ -141,7 +129,6 @@ private:
     int fd_;
     std::string path_;
     std::uint64_t dataBytes_ = 0;
-    std::uint64_t written_ = 0;
     bool failed_ = false;
 };
 

@@ -14,7 +14,6 @@ namespace {
 
 // Frames gathered per backend write for backends that take samples.
 constexpr std::uint64_t kScratchFrames = 4096;
-constexpr int kMaxBackendFds = 8;
 
 void MarkReturned(WAVEHDR* header) { header->dwFlags = (header->dwFlags & ~WHDR_INQUEUE) | WHDR_DONE; }
 
@@ -26,6 +25,7 @@ WaveDevice::WaveDevice(const PcmFormat& format, std::unique_ptr<WaveBackend> bac
       callback_(callback),
       instance_(instance),
       wakeFd_(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)),
+      writerWakeFd_(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)),
       backend_(std::move(backend)),
       batcher_(backend_->Batcher()) {}
 
@@ -33,16 +33,18 @@ WaveDevice::~WaveDevice() {
     if (thread_.joinable()) {
         {
             std::lock_guard lock(m_);
-            closing_ = true;
+            state_.stage = State::Stage::Closing;
         }
-        Wake();
+        WakeUp(kWakeThread | kWakeWriter);
+        returned_.notify_all();
         thread_.join();
     }
     if (wakeFd_ >= 0) close(wakeFd_);
+    if (writerWakeFd_ >= 0) close(writerWakeFd_);
 }
 
 bool WaveDevice::Start() {
-    if (wakeFd_ < 0) return false;
+    if (wakeFd_ < 0 || writerWakeFd_ < 0) return false;
     try {
         if (backend_->WantsSamples())
             scratch_ = std::make_unique<std::uint8_t[]>(kScratchFrames * format_.FrameBytes());
@@ -53,31 +55,18 @@ bool WaveDevice::Start() {
     return true;
 }
 
-void WaveDevice::Wake() {
-    std::uint64_t one = 1;
+void WaveDevice::WakeUp(unsigned which) {
+    const std::uint64_t one = 1;
     // A full counter already means "wake up"; nothing else can fail here.
-    [[maybe_unused]] ssize_t n = write(wakeFd_, &one, sizeof one);
-}
-
-bool WaveDevice::NeedsWakeLocked() {
-    // Writes arrive once per block: only a sleeping thread needs the system call, and a
-    // lingering one only when the writer is about to run out of blocks.
-    if (!sleeping_ || wakePending_) return false;
-    if (batcher_ && !batcher_->WriteWakes(QueueNow())) return false;
-    if (!batcher_) {
-        // Paused, the thread has nothing to do until Restart, which wakes it. Playing, Write
-        // has fed the backend already: a thread due to wake for an earlier block needs no
-        // wake-up, unless the backend left data over that it does not watch for yet.
-        if (paused_) return false;
-        const bool leftOver = written_ - fed_ >= format_.FrameBytes();
-        if (dueForBlock_ && head_ != tail_ && (!leftOver || watchingBackend_)) return false;
+    for (const auto& [bit, fd] : {std::pair{kWakeThread, wakeFd_}, std::pair{kWakeWriter, writerWakeFd_}}) {
+        if (which & bit) {
+            [[maybe_unused]] ssize_t n = write(fd, &one, sizeof one);
+        }
     }
-    wakePending_ = true;
-    return true;
 }
 
 BlockBatcher::Queue WaveDevice::QueueNow() const {
-    return {head_ != nullptr, queuedBlocks_, preparedBlocks_, paused_};
+    return {head_ != nullptr, queuedBlocks_, preparedBlocks_, state_.paused};
 }
 
 void WaveDevice::Notify(UINT message, DWORD_PTR param) {
@@ -101,12 +90,12 @@ MMRESULT WaveDevice::Unprepare(WAVEHDR* header) {
 }
 
 MMRESULT WaveDevice::Write(WAVEHDR* header) {
-    bool wake;
+    unsigned wake;
     {
         std::unique_lock lock(m_);
         if (!(header->dwFlags & WHDR_PREPARED)) return WAVERR_UNPREPARED;
         if (header->dwFlags & WHDR_INQUEUE) return WAVERR_STILLPLAYING;
-        if (closing_) return MMSYSERR_INVALHANDLE;
+        if (state_.stage == State::Stage::Closing) return MMSYSERR_INVALHANDLE;
         header->dwFlags = (header->dwFlags & ~WHDR_DONE) | WHDR_INQUEUE;
         header->lpNext = nullptr;
         written_ += header->dwBufferLength;
@@ -118,14 +107,10 @@ MMRESULT WaveDevice::Write(WAVEHDR* header) {
         // A backend that plays in real time gets the block now, as the device thread would on
         // waking: no backend call blocks, and the thread need not wake just to pass it on.
         if (!batcher_) Feed();
-        if (HandBackHere()) {
-            HandBackNow(lock);
-            wake = head_ != nullptr && NeedsWakeLocked();
-        } else {
-            wake = NeedsWakeLocked();
-        }
+        if (HandBackHere()) HandBackNow(lock);
+        wake = head_ != nullptr ? WakeFor(Event::Write) : 0;
     }
-    if (wake) Wake();
+    WakeUp(wake);
     return MMSYSERR_NOERROR;
 }
 
@@ -134,19 +119,20 @@ bool WaveDevice::HandBackHere() const {
     // thread need wake for it. Not while paused (nothing plays), and not before WOM_OPEN or while
     // blocks are on their way back already, which must come first; the device thread sees to
     // those.
-    return backend_->HandsBackOnWrite() && opened_ && !paused_ && !closing_ && !delivering_ &&
-           !handingBack_ && !returning_;
+    return backend_->HandsBackOnWrite() && state_.stage == State::Stage::Open && !state_.paused &&
+           state_.returner == State::Returner::None && !returning_;
 }
 
 void WaveDevice::HandBackNow(std::unique_lock<std::mutex>& lock) {
     Feed();
     WAVEHDR* done = TakeFinished();
     if (!done) return;
-    handingBack_ = true;
+    state_.returner = State::Returner::Writer;
     lock.unlock();
     ReturnBlocks(done);
     lock.lock();
-    handingBack_ = false;
+    state_.returner = State::Returner::None;
+    ++deliveries_;
     returned_.notify_all();
 }
 
@@ -160,23 +146,27 @@ void WaveDevice::ReturnBlocks(WAVEHDR* done) {
 }
 
 void WaveDevice::Pause() {
+    unsigned wake;
     {
         std::lock_guard lock(m_);
-        if (paused_) return;
-        paused_ = true;
+        if (state_.paused) return;
+        state_.paused = true;
         backend_->SetRunning(false);
+        wake = WakeFor(Event::Pause);
     }
-    Wake();
+    WakeUp(wake);
 }
 
 void WaveDevice::Restart() {
+    unsigned wake;
     {
         std::lock_guard lock(m_);
-        if (!paused_) return;
-        paused_ = false;
+        if (!state_.paused) return;
+        state_.paused = false;
         backend_->SetRunning(true);
+        wake = WakeFor(Event::Restart);
     }
-    Wake();
+    WakeUp(wake);
 }
 
 MMRESULT WaveDevice::Reset() {
@@ -192,10 +182,11 @@ MMRESULT WaveDevice::Reset() {
     head_ = tail_ = nullptr;
     queuedBlocks_ = 0;
     written_ = fed_ = 0;
-    dueForBlock_ = false;
+    // Blocks written after this come back from the thread until the writer waits for one again.
+    state_.writerComes = false;
+    WakeUp(WakeFor(Event::Reset));
     if (OnDeviceThread()) return MMSYSERR_NOERROR;  // from the callback: cannot wait for itself
-    Wake();
-    returned_.wait(lock, [this] { return !returning_ && !delivering_ && !handingBack_; });
+    returned_.wait(lock, [this] { return !returning_ && state_.returner == State::Returner::None; });
     return MMSYSERR_NOERROR;
 }
 
@@ -205,14 +196,16 @@ std::uint64_t WaveDevice::PlayedFrames() {
 }
 
 MMRESULT WaveDevice::Close() {
+    unsigned wake;
     {
         std::lock_guard lock(m_);
-        if (head_ || returning_ || handingBack_) return WAVERR_STILLPLAYING;
-        if (closing_) return MMSYSERR_INVALHANDLE;
+        if (head_ || returning_ || state_.returner == State::Returner::Writer) return WAVERR_STILLPLAYING;
+        if (state_.stage == State::Stage::Closing) return MMSYSERR_INVALHANDLE;
         if (OnDeviceThread()) return MMSYSERR_ERROR;
-        closing_ = true;
+        state_.stage = State::Stage::Closing;
+        wake = WakeFor(Event::Close);
     }
-    Wake();
+    WakeUp(wake);
     thread_.join();
     return MMSYSERR_NOERROR;
 }
@@ -232,7 +225,7 @@ void WaveDevice::Gather(std::uint8_t* to, std::uint64_t bytes) {
 }
 
 void WaveDevice::Feed() {
-    if (paused_) return;
+    if (state_.paused) return;
     const unsigned align = format_.FrameBytes();
     for (;;) {
         std::uint64_t frames = (written_ - fed_) / align;
@@ -290,81 +283,208 @@ WAVEHDR* WaveDevice::TakeFinished() {
     return done;
 }
 
+// Sleeping and waking: the one place that decides both (the table in README.md).
+
+WaveDevice::Step WaveDevice::NextStep(bool delivered, bool forWriter) {
+    Step step;
+    if (!forWriter && state_.writerComes && !returning_) {
+        // The writer comes for its blocks and gets them on its own thread: the thread only
+        // makes sure that none comes back later than the end of the queue, should it not come.
+        // Data the backend could not take yet is watched for by the writer while it is inside,
+        // else by the thread.
+        Feed();
+        const bool leftOver = written_ - fed_ >= format_.FrameBytes();
+        const int hint = head_ ? backend_->WaitHintMs(EndFrame(tail_)) : 0;
+        if (head_ && (!leftOver || state_.writerInside) && (hint > 0 || (hint < 0 && state_.paused))) {
+            step.wait = State::Wait::Standby;
+            if (hint > 0) step.timeout = std::chrono::milliseconds(hint);
+            return step;
+        }
+        state_.writerComes = false;
+    }
+    if (batcher_) batcher_->FollowWriter();
+    const bool holding = batcher_ && batcher_->Holding(QueueNow());
+    if (!holding) Feed();
+    // The queued block whose end the thread waits for, and how long until it is played
+    // (negative: not reachable now).
+    WAVEHDR* waitFor = batcher_ ? head_ : ReturnPoint();
+    int hint = waitFor ? backend_->WaitHintMs(EndFrame(waitFor)) : -1;
+    if (waitFor != head_ && hint <= 0) {
+        // Reached, or never to be reached as things stand: what is played goes back now.
+        waitFor = head_;
+        hint = backend_->WaitHintMs(EndFrame(waitFor));
+    }
+    const bool holdPlayed = holding || waitFor != head_;
+    if (!holdPlayed || returning_) step.done = TakeFinished();
+    if (step.done) return step;
+
+    std::optional<Clock::duration> batchSleep;
+    if (batcher_) batchSleep = batcher_->SleepFor(QueueNow(), holding, delivered);
+    const bool forBlock = !batchSleep && waitFor && hint >= 0;  // 0: a frame is still incomplete
+    if (batchSleep) {
+        step.timeout = *batchSleep;
+    } else if (forBlock) {
+        step.timeout = std::chrono::milliseconds(std::max(hint, 1));
+    }
+    if (!state_.paused && written_ - fed_ >= format_.FrameBytes())
+        step.fdCount = backend_->PollDescriptors(step.fds, Step::kMaxFds);
+    using W = State::Wait;
+    step.wait = batchSleep ? W::Batch
+                : forBlock ? (step.fdCount > 0 ? W::BlockOrRoom : W::Block)
+                           : (step.fdCount > 0 ? W::Room : W::Idle);
+    return step;
+}
+
+unsigned WaveDevice::WakeFor(Event event) {
+    using W = State::Wait;
+    const bool oneQueued = head_ == tail_;
+    const bool leftOver = written_ - fed_ >= format_.FrameBytes();
+    const auto needs = [&](W wait) {
+        // Awake, a sleeper looks at everything before it sleeps; a wake-up already on its way
+        // or the end of a writer's hand-back (returned_) will bring it round.
+        if (wait == W::Awake || wait == W::Woken || wait == W::ForWriter) return false;
+        if (event != Event::Write) return true;
+        // Writes come once per block: only what changes a sleeper's plan wakes it. Paused,
+        // nothing plays until Restart, which wakes it.
+        if (state_.paused) return false;
+        switch (wait) {
+            case W::Batch:
+                // Lingering on the batch timer: only a writer about to run out of blocks.
+                return batcher_->Starving(QueueNow());
+            case W::Block:
+                // Write fed the backend already: a sleeper due to wake for an earlier block
+                // needs nothing, unless the backend left data over that it does not watch for.
+                return oneQueued || leftOver;
+            case W::BlockOrRoom:
+                return oneQueued;
+            case W::Standby:
+                return leftOver;
+            default:
+                return true;
+        }
+    };
+    unsigned wake = 0;
+    if (needs(state_.wait)) {
+        state_.wait = W::Woken;
+        wake |= kWakeThread;
+    }
+    if (needs(state_.writerWait)) {
+        state_.writerWait = W::Woken;
+        wake |= kWakeWriter;
+    }
+    return wake;
+}
+
+int WaveDevice::Sleep(std::unique_lock<std::mutex>& lock, const Step& step, int wakeFd,
+                      Clock::duration& slept) {
+    pollfd fds[1 + Step::kMaxFds];
+    fds[0] = {wakeFd, POLLIN, 0};
+    std::copy_n(step.fds, step.fdCount, fds + 1);
+    const int count = 1 + step.fdCount;
+    lock.unlock();
+    timespec wait{};
+    const bool timed = step.timeout >= Clock::duration::zero();
+    if (timed) {
+        auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(step.timeout).count();
+        wait = {static_cast<time_t>(ns / 1000000000), static_cast<long>(ns % 1000000000)};
+    }
+    const Clock::time_point asleep = Clock::now();
+    int ready = ppoll(fds, static_cast<nfds_t>(count), timed ? &wait : nullptr, nullptr);
+    slept = Clock::now() - asleep;
+    if (ready > 0 && (fds[0].revents & POLLIN)) {
+        std::uint64_t value;
+        [[maybe_unused]] ssize_t n = read(wakeFd, &value, sizeof value);
+    }
+    lock.lock();
+    if (count > 1 && ready > 0) backend_->AfterPoll(fds + 1, count - 1);
+    return ready;
+}
+
+MMRESULT WaveDevice::WaitForReturn() {
+    std::unique_lock lock(m_);
+    if (batcher_) return MMSYSERR_NOTSUPPORTED;
+    if (OnDeviceThread()) return MMSYSERR_ERROR;
+    const std::uint64_t seen = deliveries_;
+    const auto waiting = [&] {
+        return deliveries_ == seen && state_.stage != State::Stage::Closing &&
+               (head_ || returning_ || state_.returner != State::Returner::None);
+    };
+    if (state_.writerInside) {
+        // Another writer runs the loop already.
+        returned_.wait(lock, [&] { return !waiting(); });
+        return MMSYSERR_NOERROR;
+    }
+    state_.writerInside = true;
+    state_.writerComes = true;
+    while (waiting()) {
+        if (state_.returner != State::Returner::None) {
+            returned_.wait(lock, [&] { return state_.returner == State::Returner::None; });
+            continue;
+        }
+        Step step = NextStep(false, true);
+        if (step.done) {
+            state_.returner = State::Returner::Writer;
+            lock.unlock();
+            ReturnBlocks(step.done);
+            lock.lock();
+            state_.returner = State::Returner::None;
+            ++deliveries_;
+            returned_.notify_all();
+            break;
+        }
+        Clock::duration slept{};
+        state_.writerWait = step.wait;
+        Sleep(lock, step, writerWakeFd_, slept);
+        state_.writerWait = State::Wait::Awake;
+    }
+    state_.writerInside = false;
+    // Data the backend could not take yet was the writer's to watch for; the thread takes it over.
+    if (state_.wait == State::Wait::Standby && written_ - fed_ >= format_.FrameBytes()) {
+        state_.wait = State::Wait::Woken;
+        WakeUp(kWakeThread);
+    }
+    return MMSYSERR_NOERROR;
+}
+
 void WaveDevice::Run() {
     Notify(WOM_OPEN, 0);
     std::unique_lock lock(m_);
-    opened_ = true;
+    if (state_.stage == State::Stage::Opening) state_.stage = State::Stage::Open;
     bool delivered = false;
-    while (!closing_) {
-        if (handingBack_) {
+    while (state_.stage != State::Stage::Closing) {
+        if (state_.returner == State::Returner::Writer) {
             // A writer is handing blocks back itself: what is played after them waits.
-            returned_.wait(lock, [this] { return !handingBack_ || closing_; });
+            state_.wait = State::Wait::ForWriter;
+            returned_.wait(lock, [this] {
+                return state_.returner != State::Returner::Writer || state_.stage == State::Stage::Closing;
+            });
+            state_.wait = State::Wait::Awake;
             continue;
         }
-        if (batcher_) batcher_->FollowWriter();
-        const bool holding = batcher_ && batcher_->Holding(QueueNow());
-        if (!holding) Feed();
-        // The queued block whose end the thread waits for, and how long until it is played
-        // (negative: not reachable now).
-        WAVEHDR* waitFor = batcher_ ? head_ : ReturnPoint();
-        int hint = waitFor ? backend_->WaitHintMs(EndFrame(waitFor)) : -1;
-        if (waitFor != head_ && hint <= 0) {
-            // Reached, or never to be reached as things stand: what is played goes back now.
-            waitFor = head_;
-            hint = backend_->WaitHintMs(EndFrame(waitFor));
-        }
-        const bool holdPlayed = holding || waitFor != head_;
-        if (WAVEHDR* done = !holdPlayed || returning_ ? TakeFinished() : nullptr) {
+        Step step = NextStep(delivered, false);
+        if (step.done) {
             delivered = true;
-            delivering_ = true;
+            state_.returner = State::Returner::Thread;
             lock.unlock();
-            ReturnBlocks(done);
+            ReturnBlocks(step.done);
             lock.lock();
-            delivering_ = false;
+            state_.returner = State::Returner::None;
+            ++deliveries_;
             if (batcher_) batcher_->Delivered();
             returned_.notify_all();
+            // A writer waiting for its blocks in ppoll() learns of them.
+            if (state_.writerWait != State::Wait::Awake && state_.writerWait != State::Wait::Woken) {
+                state_.writerWait = State::Wait::Woken;
+                WakeUp(kWakeWriter);
+            }
             continue;
         }
-
-        // How long to sleep; negative: until woken.
-        Clock::duration timeout{-1};
-        dueForBlock_ = false;
-        std::optional<Clock::duration> batchSleep;
-        if (batcher_) batchSleep = batcher_->SleepFor(QueueNow(), holding, delivered);
-        if (batchSleep) {
-            timeout = *batchSleep;
-        } else if (waitFor) {
-            // 0 here: not reachable yet (a frame is still incomplete).
-            if (hint >= 0) timeout = std::chrono::milliseconds(std::max(hint, 1));
-            dueForBlock_ = hint >= 0;
-        }
         delivered = false;
-        pollfd fds[1 + kMaxBackendFds];
-        fds[0] = {wakeFd_, POLLIN, 0};
-        int count = 1;
-        if (!paused_ && written_ - fed_ >= format_.FrameBytes())
-            count += backend_->PollDescriptors(fds + 1, kMaxBackendFds);
-        watchingBackend_ = count > 1;
-        sleeping_ = true;
-        lock.unlock();
-        timespec wait{};
-        if (timeout >= Clock::duration::zero()) {
-            auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(timeout).count();
-            wait = {static_cast<time_t>(ns / 1000000000), static_cast<long>(ns % 1000000000)};
-        }
-        const Clock::time_point asleep = Clock::now();
-        int ready = ppoll(fds, static_cast<nfds_t>(count),
-                          timeout >= Clock::duration::zero() ? &wait : nullptr, nullptr);
-        const Clock::duration slept = Clock::now() - asleep;
-        if (ready > 0 && (fds[0].revents & POLLIN)) {
-            std::uint64_t value;
-            [[maybe_unused]] ssize_t n = read(wakeFd_, &value, sizeof value);
-        }
-        lock.lock();
-        sleeping_ = false;
-        wakePending_ = false;
-        if (batcher_) batcher_->Woke(slept, timeout, ready == 0);
-        if (count > 1 && ready > 0) backend_->AfterPoll(fds + 1, count - 1);
+        state_.wait = step.wait;
+        Clock::duration slept{};
+        const int ready = Sleep(lock, step, wakeFd_, slept);
+        state_.wait = State::Wait::Awake;
+        if (batcher_) batcher_->Woke(slept, step.timeout, step.wait == State::Wait::Batch && ready == 0);
     }
     lock.unlock();
     Notify(WOM_CLOSE, 0);

@@ -38,12 +38,83 @@ public:
     void Restart();
     // Returns once every block queued before the call has been handed back (WOM_DONE).
     MMRESULT Reset();
+    // A writer waits for a block to come back (real-time backends; MMSYSERR_NOTSUPPORTED
+    // otherwise): see wave::WaitForReturn.
+    MMRESULT WaitForReturn();
     std::uint64_t PlayedFrames();
     // WAVERR_STILLPLAYING while blocks are queued; otherwise stops the thread (after WOM_CLOSE).
     MMRESULT Close();
 
 private:
+    // The device's state besides its queue. Guarded by m_; it changes only as the table of
+    // events and states in README.md says. Invariants:
+    //  - returner == Thread implies wait == Awake (the thread itself is running the callback);
+    //    wait == ForWriter implies returner == Writer. At most one returner at a time, so blocks
+    //    go back in the order they were written.
+    //  - returner == Writer only while stage == Open, not paused, and nothing dropped by a reset
+    //    waits to go back (those come first, from the thread).
+    //  - Block, Room and BlockOrRoom only for real-time backends (no batcher), Batch only for
+    //    immediate ones; Room and BlockOrRoom only while not paused and data is left over that
+    //    the backend could not take yet.
+    //  - wait other than Awake and ForWriter: the thread has released m_ to sleep in ppoll() and
+    //    re-reads everything under m_ when it wakes; whoever changes what it waits for decides in
+    //    WakeFor() whether to wake it. The same holds for writerWait, the sleep of a writer
+    //    inside WaitForReturn (writerInside), which runs the thread's loop for it meanwhile.
+    //  - Standby only while writerComes, for a real-time backend, with blocks queued and no data
+    //    left over unless the writer is inside (it watches the backend then): the writer comes
+    //    for its blocks, and the thread wakes at the latest when the whole queue is played (then
+    //    it returns them itself, and writerComes ends).
+    struct State {
+        enum class Stage : std::uint8_t { Opening, Open, Closing };  // Opening: no WOM_OPEN yet
+        // Who is sending WOM_DONE with m_ released.
+        enum class Returner : std::uint8_t { None, Thread, Writer };
+        enum class Wait : std::uint8_t {
+            Awake,        // running its loop: it looks at the queue before it sleeps
+            Woken,        // asleep, and a wake-up is on its way
+            Idle,         // asleep until woken
+            Block,        // asleep until the queued block it returns at is played (a timeout)
+            Room,         // asleep until the backend's descriptors say it has room
+            BlockOrRoom,  // both of the above
+            Batch,        // asleep on the batch timer (immediate backends)
+            ForWriter,    // waiting (on returned_) for a writer that hands blocks back
+            Standby,      // a writer comes for its blocks; asleep until the queue is played
+        };
+        Stage stage = Stage::Opening;
+        bool paused = false;
+        Returner returner = Returner::None;
+        Wait wait = Wait::Awake;
+        // A writer waits for its blocks in WaitForReturn: set by it, ended by a reset or by the
+        // thread when the writer did not come before the queue was played.
+        bool writerComes = false;
+        bool writerInside = false;  // a writer is in WaitForReturn, running the loop
+        Wait writerWait = Wait::Awake;
+    };
+    enum class Event : std::uint8_t { Write, Pause, Restart, Reset, Close };
+    // The device thread's plan for one round of its loop: blocks to hand back now, or how to
+    // sleep.
+    struct Step {
+        WAVEHDR* done = nullptr;
+        State::Wait wait = State::Wait::Idle;
+        std::chrono::steady_clock::duration timeout{-1};  // negative: until woken
+        static constexpr int kMaxFds = 8;
+        pollfd fds[kMaxFds];  // the backend's descriptors to watch: the first `fdCount`
+        int fdCount = 0;
+    };
+
     void Run();
+    // The two halves of the one rule for sleeping and waking, both with m_ held. NextStep: what
+    // the thread does next (it may feed the backend). WakeFor: whether `event` must wake the
+    // sleeping thread; true means the caller must Wake() after releasing m_, and the state now
+    // says a wake-up is on its way.
+    Step NextStep(bool delivered, bool forWriter);
+    // Which sleepers to wake: the thread (kWakeThread), the writer in WaitForReturn (kWakeWriter).
+    static constexpr unsigned kWakeThread = 1, kWakeWriter = 2;
+    unsigned WakeFor(Event event);
+    void WakeUp(unsigned which);
+    // Sleeps in ppoll() as `step` says, on `wakeFd` and the backend's descriptors; m_ is released
+    // meanwhile. Returns ppoll's answer.
+    int Sleep(std::unique_lock<std::mutex>& lock, const Step& step, int wakeFd,
+              std::chrono::steady_clock::duration& slept);
     void Feed();
     void Gather(std::uint8_t* to, std::uint64_t bytes);
     WAVEHDR* TakeFinished();
@@ -59,9 +130,6 @@ private:
     WAVEHDR* ReturnPoint() const;
     using Clock = std::chrono::steady_clock;
     BlockBatcher::Queue QueueNow() const;
-    void Wake();
-    // With m_ held: whether the caller must Wake() after releasing m_.
-    bool NeedsWakeLocked();
     void Notify(UINT message, DWORD_PTR param);
     bool OnDeviceThread() const { return std::this_thread::get_id() == thread_.get_id(); }
 
@@ -69,6 +137,7 @@ private:
     const WAVEOUTPROC callback_;
     const DWORD_PTR instance_;
     const int wakeFd_;
+    const int writerWakeFd_;
     std::unique_ptr<std::uint8_t[]> scratch_;
     std::thread thread_;
 
@@ -76,23 +145,14 @@ private:
     std::condition_variable returned_;
     // Guarded by m_. Offsets count bytes written since open or the last reset; a queued
     // header's `reserved` holds the offset just past its last byte.
+    State state_;
     std::unique_ptr<WaveBackend> backend_;
     WAVEHDR* head_ = nullptr;  // queued, oldest first, chained by lpNext
     WAVEHDR* tail_ = nullptr;
     WAVEHDR* returning_ = nullptr;  // dropped by Reset, waiting for their WOM_DONE
-    bool delivering_ = false;       // the thread is running callbacks
-    bool handingBack_ = false;      // a writer is running callbacks (HandBackNow)
-    bool opened_ = false;           // WOM_OPEN has been sent
-    bool paused_ = false;
-    bool closing_ = false;
-    bool sleeping_ = false;     // the thread is in poll() or about to be
-    bool wakePending_ = false;  // a wake-up is on its way; further ones are not needed
-    // While sleeping_: a timeout is set for a queued block to finish, and the backend's
-    // descriptors are in the poll set (it has data it could not take yet).
-    bool dueForBlock_ = false;
-    bool watchingBackend_ = false;
     // Immediate backends: the backend's pacing of returned blocks, null for real-time ones.
     BlockBatcher* const batcher_;
+    std::uint64_t deliveries_ = 0;  // chains of blocks handed back, by anyone
     int queuedBlocks_ = 0;
     int preparedBlocks_ = 0;
     std::uint64_t written_ = 0;

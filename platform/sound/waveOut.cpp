@@ -4,6 +4,7 @@
 #include <mutex>
 
 #include "platform/wave.h"
+#include "platform/wave_seam.h"
 #include "sound/BackendChoice.h"
 #include "sound/PcmVolume.h"
 #include "sound/WaveDevice.h"
@@ -17,8 +18,9 @@ namespace {
 std::mutex g_lookup;
 std::shared_ptr<WaveDevice> g_device;
 std::mutex g_opening;
-std::atomic<int> g_refusals{0};
-std::atomic<int> g_openAttempts{0};
+// Guarded by g_opening.
+wave::OpenFilter g_openFilter = nullptr;
+void* g_openFilterContext = nullptr;
 
 std::shared_ptr<WaveDevice> Find(HWAVEOUT handle) {
     std::lock_guard lock(g_lookup);
@@ -55,10 +57,10 @@ MMRESULT waveOutOpen(HWAVEOUT* device, UINT deviceId, const WAVEFORMATEX* format
     if (!device) return MMSYSERR_INVALPARAM;
     *device = nullptr;
 
-    ++g_openAttempts;
     std::lock_guard opening(g_opening);
-    for (int left = g_refusals.load(); left > 0;)
-        if (g_refusals.compare_exchange_weak(left, left - 1)) return MMSYSERR_ALLOCATED;
+    if (g_openFilter) {
+        if (MMRESULT answer = g_openFilter(g_openFilterContext); answer != MMSYSERR_NOERROR) return answer;
+    }
     {
         std::lock_guard lock(g_lookup);
         if (g_device) return MMSYSERR_ALLOCATED;
@@ -163,7 +165,16 @@ MMRESULT waveOutGetVolume(HWAVEOUT handle, DWORD* volume) {
 
 namespace wave {
 
-void RefuseNextOpens(int count) { g_refusals.store(count < 0 ? 0 : count); }
-int OpenAttempts() { return g_openAttempts.load(); }
+MMRESULT WaitForReturn(HWAVEOUT handle) {
+    auto device = Find(handle);
+    if (!device) return MMSYSERR_INVALHANDLE;
+    return device->WaitForReturn();
+}
+
+void SetOpenFilter(OpenFilter filter, void* context) {
+    std::lock_guard opening(g_opening);
+    g_openFilter = filter;
+    g_openFilterContext = filter ? context : nullptr;
+}
 
 }  // namespace wave

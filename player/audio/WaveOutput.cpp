@@ -87,9 +87,15 @@ bool WaveOutput::BuildBlocks() {
     nextBlock_ = 0;
     HANDLE event = CreateEventW(nullptr, TRUE, TRUE, nullptr);
     if (!event) return false;
+    HANDLE empty = CreateEventW(nullptr, TRUE, TRUE, nullptr);
+    if (!empty) {
+        CloseHandle(event);
+        return false;
+    }
     LockHold queue(queueLock_);
     queuedCount_ = 0;
     blockFree_.reset(event);
+    allReturned_.reset(empty);
     return true;
 }
 
@@ -112,6 +118,7 @@ void WaveOutput::CloseLocked() {
     {
         LockHold queue(queueLock_);
         blockFree_.reset();
+        allReturned_.reset();
     }
     nextBlock_ = 0;
 }
@@ -119,7 +126,15 @@ void WaveOutput::CloseLocked() {
 WAVEHDR* WaveOutput::AcquireBlock() {
     HANDLE event = blockFree_.get();
     if (!event || !headers_) return nullptr;
-    WaitForSingleObject(event, INFINITE);
+    // With the ring full, wait inside a real-time device: the played blocks come back on this
+    // thread, and the device's thread need not wake to hand them over.
+    if (WaitForSingleObject(event, 0) != WAIT_OBJECT_0) {
+        const HWAVEOUT device = device_.load();
+        while (device && wave::WaitForReturn(device) == MMSYSERR_NOERROR &&
+               WaitForSingleObject(event, 0) != WAIT_OBJECT_0) {
+        }
+        WaitForSingleObject(event, INFINITE);
+    }
     return &headers_[nextBlock_.load()];
 }
 
@@ -131,6 +146,7 @@ void WaveOutput::WriteBlock(WAVEHDR* header) {
         // Counted before the write: the device may hand the block back before waveOutWrite
         // returns, and the queued count must not dip below zero meanwhile.
         LockHold queue(queueLock_);
+        if (queuedCount_ == 0) ResetEvent(allReturned_.get());
         ++queuedCount_;
         if (queuedCount_ >= kBlockCount) ResetEvent(blockFree_.get());
         nextBlock_ = (nextBlock_.load() + 1) % kBlockCount;
@@ -163,6 +179,7 @@ void WaveOutput::ResetLocked() {
     {
         LockHold queue(queueLock_);
         if (blockFree_) SetEvent(blockFree_.get());
+        if (allReturned_) SetEvent(allReturned_.get());
         queuedCount_ = 0;
         bytesWritten_ = 0;
     }
@@ -222,5 +239,5 @@ void WaveOutput::OnBlockDone(WAVEHDR* header) {
     // already, and setting it again would only cost the device thread a round through the
     // system's wait machinery for every block.
     if (queuedCount_ >= kBlockCount) SetEvent(blockFree_.get());
-    --queuedCount_;
+    if (--queuedCount_ == 0) SetEvent(allReturned_.get());
 }

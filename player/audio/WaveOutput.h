@@ -5,7 +5,8 @@
 //                    AllDone, QueuedCount, LevelLeft/LevelRight;
 //   any other thread: Reset (stop, seek), SetPaused (user pause), PlayedSamples, DeviceHandle;
 //   device thread:   the completion callback (frees blocks, measures levels); on the "fast"
-//                    backend also the playback thread, inside WriteBlock.
+//                    backend also the playback thread, inside WriteBlock, and on the
+//                    real-time ones inside AcquireBlock.
 // Lock order: deviceLock_ before queueLock_; the callback takes queueLock_ only. Never call
 // Reset or Close while holding queueLock_ (they wait for the callback to hand blocks back).
 #pragma once
@@ -39,7 +40,9 @@ public:
     void Close();
 
     // Waits, without a time limit, until fewer than 8 blocks are queued, and returns the next
-    // block of the ring, to fill in place. Takes no lock. Null while closed. Playback thread.
+    // block of the ring, to fill in place. Takes no lock; on a real-time device it waits inside
+    // the device, which hands the played blocks back on this thread. Null while closed.
+    // Playback thread.
     WAVEHDR* AcquireBlock();
     // Queues a block from AcquireBlock; dwBufferLength and dwBytesRecorded say how many bytes
     // are valid. The block must not be touched afterwards. Playback thread.
@@ -54,6 +57,9 @@ public:
     DWORD PlayedSamples();
     // True when nothing is queued or the device has played every frame written.
     bool AllDone();
+    // Signalled while no block is queued (every one came back, or a Reset): what a thread that
+    // waits for the end of what it wrote waits on. Valid from Open to Close.
+    HANDLE AllReturnedEvent() const { return allReturned_.get(); }
     // The open device (for waveOutSetVolume), or null. Any thread.
     HWAVEOUT DeviceHandle() const { return device_.load(); }
 
@@ -80,8 +86,9 @@ private:
     std::atomic<LONG> levelRight_{0};
     // Set and cleared under deviceLock_; read anywhere.
     std::atomic<HWAVEOUT> device_{nullptr};
-    // Guarded by queueLock_ (the event's state; the handle itself lives from Open to Close).
+    // Guarded by queueLock_ (the events' states; the handles live from Open to Close).
     UniqueHandle blockFree_;
+    UniqueHandle allReturned_;
     // Created, prepared and freed under deviceLock_ by Open and Close.
     std::unique_ptr<WAVEHDR[]> headers_;
     LONG queuedCount_ = 0;            // queueLock_

@@ -5,6 +5,8 @@
 // for a block or sleeps.
 #include "engine/PlayerEngine.h"
 
+#include <algorithm>
+
 DWORD PlayerEngine::ThreadMain(void* engine) {
     auto* self = static_cast<PlayerEngine*>(engine);
     if (self->source_) {
@@ -160,7 +162,10 @@ bool PlayerEngine::FinishRun(bool drain) {
     if (drain) {
         if (block_ != nullptr && fill_.free < blockSize_)
             SendBlock(static_cast<DWORD>(blockSize_ - fill_.free));
-        while (!output_.AllDone()) {
+        for (;;) {
+            // Both set before they reset the output, which wakes the wait below.
+            if (flushPending_.load()) return false;  // a seek arrived: the run goes on
+            if (stopRequested_.load() || output_.AllDone()) break;
             {
                 // A source shorter than the ring never filled it: start the device now.
                 LockHold state(stateLock_);
@@ -169,9 +174,18 @@ bool PlayerEngine::FinishRun(bool drain) {
                     restartPending_.store(false);
                 }
             }
-            Sleep(10);
-            if (flushPending_.load()) return false;  // a seek arrived: the run goes on
-            if (stopRequested_.load()) break;
+            // Until every block is back, a seek or a stop, or a resume that leaves the restart
+            // to this thread; at the latest when the frames written should have been played (a
+            // last block that ends inside a frame never comes back by itself).
+            DWORD wait = INFINITE;
+            if (state_.load() == PlayState::Playing) {
+                const std::uint64_t rate = std::max<std::uint32_t>(outputRate_.load(), 1);
+                const std::uint64_t left =
+                    output_.SamplesWritten() - std::min(output_.PlayedSamples(), output_.SamplesWritten());
+                wait = static_cast<DWORD>(std::min<std::uint64_t>(left * 1000 / rate + 1, 60000));
+            }
+            HANDLE events[2] = {output_.AllReturnedEvent(), resumeEvent_.get()};
+            WaitForMultipleObjects(2, events, FALSE, wait);
         }
     }
     {

@@ -8,7 +8,9 @@
 #include "decoders/mp3/Mp3Probe.h"
 #include "engine/SourceTable.h"
 
-PlayerEngine::PlayerEngine() : startedEvent_(CreateEventW(nullptr, TRUE, FALSE, nullptr)) {}
+PlayerEngine::PlayerEngine()
+    : startedEvent_(CreateEventW(nullptr, TRUE, FALSE, nullptr)),
+      resumeEvent_(CreateEventW(nullptr, FALSE, FALSE, nullptr)) {}
 
 PlayerEngine::~PlayerEngine() {
     LockHold api(apiLock_);
@@ -157,6 +159,7 @@ void PlayerEngine::ResumeLocked() {
     } else {
         restartPending_.store(true);
     }
+    SetEvent(resumeEvent_.get());
 }
 
 void PlayerEngine::TogglePause() {

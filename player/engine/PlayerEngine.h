@@ -119,6 +119,9 @@ private:
     // Caller's thread only.
     UniqueHandle thread_;
     UniqueHandle startedEvent_;
+    // Set by every resume: wakes the playback thread if it waits for the end of its run (it may
+    // have to restart the device, and the device's clock runs again).
+    UniqueHandle resumeEvent_;
 
     // Shared between the caller's thread and the playback thread.
     std::atomic<PlayState> state_{PlayState::Stopped};  // changed under stateLock_

@@ -46,35 +46,37 @@ Bytes HalfLeftFrame(int channels, int bits) {
 TEST(PcmBlocks, EveryWidthPlaysToTheLastFrameWithTheRightLevels) {
     Media();
     // A levels message still waiting takes the newest levels, the end's 0, 0 included, so a
-    // loaded machine may show a whole short run as that one message: measured over every case.
+    // loaded machine may show a whole short run as that one message: measured over every case,
+    // and the cases played again (a few times at most) while none was seen.
     int measured = 0;
-    for (int bits : {8, 16, 24, 32}) {
-        for (int channels : {1, 2}) {
-            const std::string what =
-                std::to_string(bits) + "-bit, " + std::to_string(channels) + " channel(s)";
-            SCOPED_TRACE(what);
-            const Bytes frame = HalfLeftFrame(channels, bits);
-            Bytes data;
-            for (int i = 0; i < 8000 * 3 + 7; ++i) data.insert(data.end(), frame.begin(), frame.end());
-            const std::u16string path =
-                Media().device.Write("half-" + std::to_string(bits) + "-" + std::to_string(channels) + ".wav",
-                                     PcmWav(channels, 8000, bits, data));
-            auto engineOwner = std::make_unique<PlayerEngine>();  // on the heap: see EngineTestSupport.h
-            PlayerEngine& engine = *engineOwner;
-            MessageLog log;
-            engine.SetNotifyWindow(log.Window());
-            const PlayedWav got = PlayToFile(engine, log, path);
-            EXPECT_EQ(got.bits, bits);
-            EXPECT_TRUE(got.pcm == data) << got.pcm.size() << " bytes played of " << data.size();
-            const LPARAM right = channels == 2 ? 0 : 50;
-            for (const MessageLog::Entry& e : log.entries) {
-                if (e.message != ENGINE_MSG_LEVELS || (e.wParam == 0 && e.lParam == 0)) continue;
-                ++measured;
-                EXPECT_EQ(e.wParam, 50u);
-                EXPECT_EQ(e.lParam, right);
+    for (int round = 0; round < 5 && measured == 0; ++round)
+        for (int bits : {8, 16, 24, 32}) {
+            for (int channels : {1, 2}) {
+                const std::string what =
+                    std::to_string(bits) + "-bit, " + std::to_string(channels) + " channel(s)";
+                SCOPED_TRACE(what);
+                const Bytes frame = HalfLeftFrame(channels, bits);
+                Bytes data;
+                for (int i = 0; i < 8000 * 3 + 7; ++i) data.insert(data.end(), frame.begin(), frame.end());
+                const std::u16string path = Media().device.Write(
+                    "half-" + std::to_string(bits) + "-" + std::to_string(channels) + ".wav",
+                    PcmWav(channels, 8000, bits, data));
+                auto engineOwner = std::make_unique<PlayerEngine>();  // on the heap: see EngineTestSupport.h
+                PlayerEngine& engine = *engineOwner;
+                MessageLog log;
+                engine.SetNotifyWindow(log.Window());
+                const PlayedWav got = PlayToFile(engine, log, path);
+                EXPECT_EQ(got.bits, bits);
+                EXPECT_TRUE(got.pcm == data) << got.pcm.size() << " bytes played of " << data.size();
+                const LPARAM right = channels == 2 ? 0 : 50;
+                for (const MessageLog::Entry& e : log.entries) {
+                    if (e.message != ENGINE_MSG_LEVELS || (e.wParam == 0 && e.lParam == 0)) continue;
+                    ++measured;
+                    EXPECT_EQ(e.wParam, 50u);
+                    EXPECT_EQ(e.lParam, right);
+                }
             }
         }
-    }
     EXPECT_GT(measured, 0) << "no block was measured";
 }
 

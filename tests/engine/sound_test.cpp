@@ -96,6 +96,27 @@ INSTANTIATE_TEST_SUITE_P(Media, PlaysExactly,
                              return n;
                          });
 
+// A file shorter than the ring is queued whole before the device starts, so the run waits for
+// its end paused, then draining. Paused and resumed meanwhile, the run still plays to its end:
+// the waiting run learns of the resume and starts the device.
+TEST(Drain, AResumeWhileTheRunWaitsForItsEndStartsTheDevice) {
+    Media();
+    UseBackend("null");
+    auto engineOwner = std::make_unique<PlayerEngine>();  // on the heap: see EngineTestSupport.h
+    PlayerEngine& engine = *engineOwner;
+    MessageLog log;
+    engine.SetNotifyWindow(log.Window());
+    ASSERT_TRUE(engine.Open(TempDevice::Device("short.wav").c_str()));
+    ASSERT_TRUE(engine.Play());
+    engine.TogglePause();
+    if (engine.GetState() != PlayState::Paused) GTEST_SKIP() << "the 0.25 s run ended before the pause";
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(engine.GetState(), PlayState::Paused);
+    engine.TogglePause();
+    EXPECT_TRUE(log.WaitForStop(0, 10000)) << "the run did not end after the resume";
+    EXPECT_EQ(engine.GetState(), PlayState::Stopped);
+}
+
 // Converted WAV files play as the conversion manager decodes them (sox's own decode of the
 // committed ADPCM fixtures), through the converting loop and its partial-block handling.
 TEST(PlaysConverted, AdpcmFixtures) {

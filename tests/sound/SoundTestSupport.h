@@ -16,6 +16,7 @@
 #include <unistd.h>
 
 #include "platform/wave.h"
+#include "platform/wave_seam.h"
 
 namespace soundtest {
 
@@ -64,6 +65,40 @@ struct Recorder {
         return waveOutOpen(device, WAVE_MAPPER, &format, reinterpret_cast<DWORD_PTR>(&Callback),
                            reinterpret_cast<DWORD_PTR>(this), CALLBACK_FUNCTION);
     }
+};
+
+// Stands in for another program at the device's opening while it lives: counts the opens that
+// reach the device and answers the next RefuseNext(n) of them MMSYSERR_ALLOCATED, as when
+// another program holds the sound card.
+class OpenGate {
+public:
+    OpenGate() { wave::SetOpenFilter(&Filter, this); }
+    ~OpenGate() { wave::SetOpenFilter(nullptr, nullptr); }
+    OpenGate(const OpenGate&) = delete;
+    OpenGate& operator=(const OpenGate&) = delete;
+
+    void RefuseNext(int count) {
+        std::lock_guard lock(mutex_);
+        refusals_ = count;
+    }
+    int Attempts() {
+        std::lock_guard lock(mutex_);
+        return attempts_;
+    }
+
+private:
+    static MMRESULT Filter(void* context) {
+        auto* self = static_cast<OpenGate*>(context);
+        std::lock_guard lock(self->mutex_);
+        ++self->attempts_;
+        if (self->refusals_ <= 0) return MMSYSERR_NOERROR;
+        --self->refusals_;
+        return MMSYSERR_ALLOCATED;
+    }
+
+    std::mutex mutex_;
+    int attempts_ = 0;
+    int refusals_ = 0;
 };
 
 inline std::filesystem::path TempPath(const std::string& name) {

@@ -2,6 +2,7 @@
 // backends.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstring>
 #include <thread>
 
@@ -22,7 +23,6 @@ protected:
             EXPECT_EQ(waveOutClose(device), MMSYSERR_NOERROR);
         }
         waveOutSetVolume(nullptr, 0xFFFF);
-        wave::RefuseNextOpens(0);
     }
 
     void Open(const std::string& backend, const WAVEFORMATEX& format) {
@@ -53,6 +53,7 @@ protected:
         return t.u.sample;
     }
 
+    OpenGate gate;
     Recorder recorder;
     HWAVEOUT device = nullptr;
     std::vector<WAVEHDR> headers;
@@ -219,15 +220,15 @@ TEST_F(WaveDevice, OneOpenerAtATime) {
     EXPECT_EQ(waveOutClose(second), MMSYSERR_INVALHANDLE);
 }
 
-TEST_F(WaveDevice, RefusalKnobAnswersInUseThenOpens) {
+TEST_F(WaveDevice, AHeldCardAnswersInUseThenOpens) {
     ASSERT_TRUE(wave::SetBackend("fast"));
-    wave::RefuseNextOpens(2);
-    int before = wave::OpenAttempts();
+    gate.RefuseNext(2);
+    int before = gate.Attempts();
     WAVEFORMATEX format = Pcm(2, 44100, 16);
     EXPECT_EQ(recorder.Open(&device, format), MMSYSERR_ALLOCATED);
     EXPECT_EQ(recorder.Open(&device, format), MMSYSERR_ALLOCATED);
     ASSERT_EQ(recorder.Open(&device, format), MMSYSERR_NOERROR);
-    EXPECT_EQ(wave::OpenAttempts() - before, 3);
+    EXPECT_EQ(gate.Attempts() - before, 3);
 }
 
 TEST_F(WaveDevice, ResetReturnsEveryBlockBeforeItReturnsAndKeepsThePause) {
@@ -355,18 +356,30 @@ TEST_F(WaveDevice, FastHandsABlockBackInsideTheWriteWhileRunning) {
 }
 
 // A real-time device hands played blocks back a quarter of the writer's ring at a time, never
-// before each has been played: a writer that keeps a ring of 8 full gets them back in pairs.
-TEST_F(WaveDevice, NullReturnsPlayedBlocksAQuarterOfTheRingAtATime) {
+// before each has been played: a writer that keeps a ring of 8 full gets them back in pairs,
+// whether it waits for them on its own (the device's thread hands them over) or inside
+// wave::WaitForReturn (they come back on the writer's thread). The last ones, which the writer
+// no longer waits for, come back all the same.
+class NullReturns : public WaveDevice, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(NullReturns, PlayedBlocksComeBackAQuarterOfTheRingAtATime) {
+    const bool waitInside = GetParam();
     struct Returns {
         std::mutex mutex;
         std::condition_variable changed;
         std::vector<std::pair<WAVEHDR*, std::chrono::steady_clock::time_point>> done;
+        std::vector<std::thread::id> senders;
         static void Callback(HWAVEOUT, UINT message, DWORD_PTR instance, DWORD_PTR param1, DWORD_PTR) {
             if (message != WOM_DONE) return;
             auto* self = reinterpret_cast<Returns*>(instance);
             std::lock_guard lock(self->mutex);
             self->done.emplace_back(reinterpret_cast<WAVEHDR*>(param1), std::chrono::steady_clock::now());
+            self->senders.push_back(std::this_thread::get_id());
             self->changed.notify_all();
+        }
+        std::size_t Count() {
+            std::lock_guard lock(mutex);
+            return done.size();
         }
     } returns;
     ASSERT_TRUE(wave::SetBackend("null"));
@@ -388,21 +401,70 @@ TEST_F(WaveDevice, NullReturnsPlayedBlocksAQuarterOfTheRingAtATime) {
     const auto start = std::chrono::steady_clock::now();
     ASSERT_EQ(waveOutRestart(device), MMSYSERR_NOERROR);
     for (std::size_t written = kRing; written < kBlocks; ++written) {
-        std::unique_lock lock(returns.mutex);
-        ASSERT_TRUE(
-            returns.changed.wait_for(lock, 10s, [&] { return returns.done.size() > written - kRing; }));
-        lock.unlock();
+        if (waitInside) {
+            while (returns.Count() <= written - kRing)
+                ASSERT_EQ(wave::WaitForReturn(device), MMSYSERR_NOERROR);
+        } else {
+            std::unique_lock lock(returns.mutex);
+            ASSERT_TRUE(
+                returns.changed.wait_for(lock, 10s, [&] { return returns.done.size() > written - kRing; }));
+        }
         ASSERT_EQ(waveOutWrite(device, &headers[written % kRing], sizeof(WAVEHDR)), 0u);
     }
     std::unique_lock lock(returns.mutex);
     ASSERT_TRUE(returns.changed.wait_for(lock, 10s, [&] { return returns.done.size() == kBlocks; }));
+    std::size_t onWriter = 0;
     for (std::size_t i = 0; i < kBlocks; ++i) {
         EXPECT_EQ(returns.done[i].first, &headers[i % kRing]) << i;
         // Played to its end first: block i ends (i + 1) * 50 ms after the restart.
         EXPECT_GE(returns.done[i].second - start, (i + 1) * 50ms) << i;
         // And held until the second of its pair is played.
         EXPECT_GE(returns.done[i].second - start, (i / 2 + 1) * 100ms) << i;
+        onWriter += returns.senders[i] == std::this_thread::get_id();
     }
+    // Waiting inside, the writer gets its blocks itself (the first pair may still come from the
+    // device's thread, which was already asleep for it; a busy machine may delay the writer).
+    if (waitInside)
+        EXPECT_GE(onWriter, (kBlocks - kRing) / 2);
+    else
+        EXPECT_EQ(onWriter, 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(HowTheWriterWaits, NullReturns, ::testing::Bool(),
+                         [](const auto& p) { return p.param ? "InsideTheDevice" : "OnItsOwn"; });
+
+// A writer waiting inside the device for blocks that cannot come (paused) is released by a
+// reset from another thread, which gets every block back.
+TEST_F(WaveDevice, AResetReleasesAWriterWaitingForItsBlocks) {
+    Open("null", Pcm(1, 8000, 16));
+    auto bytes = Pattern(8 * 800);
+    headers.assign(8, WAVEHDR{});
+    for (std::size_t i = 0; i < headers.size(); ++i) {
+        headers[i].lpData = reinterpret_cast<char*>(bytes.data() + i * 800);
+        headers[i].dwBufferLength = 800;
+        ASSERT_EQ(waveOutPrepareHeader(device, &headers[i], sizeof(WAVEHDR)), MMSYSERR_NOERROR);
+    }
+    ASSERT_EQ(waveOutPause(device), MMSYSERR_NOERROR);
+    for (auto& h : headers) ASSERT_EQ(waveOutWrite(device, &h, sizeof h), MMSYSERR_NOERROR);
+    std::atomic<bool> released{false};
+    std::thread writer([&] {
+        EXPECT_EQ(wave::WaitForReturn(device), MMSYSERR_NOERROR);
+        released = true;
+    });
+    std::this_thread::sleep_for(100ms);
+    EXPECT_FALSE(released.load());
+    EXPECT_EQ(waveOutReset(device), MMSYSERR_NOERROR);
+    writer.join();
+    EXPECT_TRUE(released.load());
+    EXPECT_EQ(recorder.DoneCount(), headers.size());
+    // Nothing queued: it returns at once; fast has no such wait.
+    EXPECT_EQ(wave::WaitForReturn(device), MMSYSERR_NOERROR);
+    waveOutReset(device);
+    for (auto& h : headers) waveOutUnprepareHeader(device, &h, sizeof h);
+    ASSERT_EQ(waveOutClose(device), MMSYSERR_NOERROR);
+    device = nullptr;
+    Open("fast", Pcm(1, 8000, 16));
+    EXPECT_EQ(wave::WaitForReturn(device), MMSYSERR_NOTSUPPORTED);
 }
 
 TEST_F(WaveDevice, NullPlaysInRealTimeAndPauseStopsTheClock) {

@@ -16,10 +16,7 @@ namespace {
 
 class WaveOutputTest : public ::testing::Test {
 protected:
-    void TearDown() override {
-        output.Close();
-        wave::RefuseNextOpens(0);
-    }
+    void TearDown() override { output.Close(); }
 
     // Queues all 8 blocks of 4096 bytes on the paused device.
     void FillRing() {
@@ -29,6 +26,7 @@ protected:
         ASSERT_EQ(output.QueuedCount(), 8);
     }
 
+    OpenGate gate;  // before the output: it outlives it
     WaveOutput output;
 };
 
@@ -178,10 +176,10 @@ TEST_F(WaveOutputTest, OpenGivesUpAfterTenAttemptsWhileTheDeviceIsHeld) {
     HWAVEOUT held = nullptr;
     WAVEFORMATEX format = Pcm(2, 44100, 16);
     ASSERT_EQ(holder.Open(&held, format), MMSYSERR_NOERROR);
-    int before = wave::OpenAttempts();
+    int before = gate.Attempts();
     auto start = std::chrono::steady_clock::now();
     EXPECT_FALSE(output.Open(4096, 2, 44100, 16));
-    EXPECT_EQ(wave::OpenAttempts() - before, 10);
+    EXPECT_EQ(gate.Attempts() - before, 10);
     EXPECT_GE(std::chrono::steady_clock::now() - start, 900ms);  // nine pauses of 100 ms
     EXPECT_EQ(output.DeviceHandle(), nullptr);
     EXPECT_EQ(output.AcquireBlock(), nullptr);
@@ -191,10 +189,10 @@ TEST_F(WaveOutputTest, OpenGivesUpAfterTenAttemptsWhileTheDeviceIsHeld) {
         std::this_thread::sleep_for(250ms);
         waveOutClose(held);
     });
-    before = wave::OpenAttempts();
+    before = gate.Attempts();
     EXPECT_TRUE(output.Open(4096, 2, 44100, 16));
     releaser.join();
-    int attempts = wave::OpenAttempts() - before;
+    int attempts = gate.Attempts() - before;
     EXPECT_GE(attempts, 2);
     EXPECT_LE(attempts, 10);
     EXPECT_NE(output.DeviceHandle(), nullptr);
@@ -202,11 +200,11 @@ TEST_F(WaveOutputTest, OpenGivesUpAfterTenAttemptsWhileTheDeviceIsHeld) {
 
 TEST_F(WaveOutputTest, OpenRetriesEveryHundredMilliseconds) {
     ASSERT_TRUE(wave::SetBackend("fast"));
-    wave::RefuseNextOpens(3);
-    int before = wave::OpenAttempts();
+    gate.RefuseNext(3);
+    int before = gate.Attempts();
     auto start = std::chrono::steady_clock::now();
     EXPECT_TRUE(output.Open(4096, 2, 44100, 16));
-    EXPECT_EQ(wave::OpenAttempts() - before, 4);
+    EXPECT_EQ(gate.Attempts() - before, 4);
     EXPECT_GE(std::chrono::steady_clock::now() - start, 300ms);
 }
 

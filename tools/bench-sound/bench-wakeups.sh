@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# Wake-ups of real-time playback: tovrel-play plays a SECONDS-long MP3 (44.1 kHz stereo, made
-# with sox and lame) on the null backend to its end. Prints, with the goals:
+# Wake-ups of real-time playback: tovrel-play plays a SECONDS-long MP3 (128 kbps, 44.1 kHz
+# stereo, made with sox and lame) on the null backend to its end. Prints, with the goals:
 #  - the whole process (from /usr/bin/time): CPU share of one core, context switches a minute
-#    (voluntary + involuntary);
+#    (voluntary + involuntary), and both as ratios against the paced bare loop run here on the
+#    same file (`bench-sound --paced`: libmad decoding into 8 blocks ahead of the clock, one
+#    wake-up a block);
 #  - per thread, over the steady middle of the run (/proc/PID/task/*/status and schedstat):
 #    switches a minute, switches per output block (4608 frames, about 9.6 a second) and CPU
 #    share. Threads in the order they start: main (message loop), input (keys and signals),
@@ -14,7 +16,10 @@ here=$(cd "$(dirname "$0")/../.." && pwd)
 build=$(cd "${1:-$here/build}" && pwd)
 seconds=${2:-60}
 play="$build/bin/tovrel-play"
-[ -x "$play" ] || { echo "bench-wakeups: $play is missing; build first (scripts/build.sh)" >&2; exit 2; }
+paced="$build/bin/bench-sound"
+for program in "$play" "$paced"; do
+  [ -x "$program" ] || { echo "bench-wakeups: $program is missing; build first (scripts/build.sh)" >&2; exit 2; }
+done
 for tool in sox lame pgrep /usr/bin/time; do
   command -v "$tool" >/dev/null || { echo "bench-wakeups: $tool is needed" >&2; exit 2; }
 done
@@ -30,7 +35,7 @@ trap cleanup EXIT
 
 # Two tones and noise, so the decoder has real work in every band.
 sox -q -n -r 44100 -c 2 -b 16 "$dir/clip.wav" synth "$seconds" sine 440 sine 660 pinknoise gain -6
-lame --quiet -b 192 "$dir/clip.wav" "$dir/clip.mp3"
+lame --quiet -b 128 "$dir/clip.wav" "$dir/clip.mp3"
 rm -f "$dir/clip.wav"
 
 # One line per thread: tid voluntary involuntary run-time-ns.
@@ -44,14 +49,27 @@ snapshot() {
   done 2>/dev/null | sort -n
 }
 
+# Runs PROGRAM ARGS under time: OUT.time gets "wall voluntary involuntary", OUT.cpu "user sys"
+# in seconds from the shell's accounting of its children (milliseconds; time's own CPU figures
+# come in hundredths, too coarse for a process that uses 0.2 s a minute).
+measured() {
+  local out=$1
+  shift
+  local status=0
+  /usr/bin/time -f '%e %w %c' -o "$out.time" "$@" || status=$?
+  times >"$out.times"  # not in a pipeline: a pipeline's subshell has no children
+  tail -n 1 "$out.times" |
+    awk '{ for (i = 1; i <= 2; i++) { split($i, t, "m"); sub("s", "", t[2]); v[i] = t[1] * 60 + t[2] } print v[1], v[2] }' >"$out.cpu"
+  return "$status"
+}
+
 # Started in the background with stdout not a terminal: no progress line, no timer. Run by
 # time itself (no env in between), so that only tovrel-play is counted.
-/usr/bin/time -f '%e %U %S %w %c' -o "$dir/time" \
-  "$play" --output null "$dir/clip.mp3" >"$dir/out" 2>&1 </dev/null &
+( measured "$dir/player" "$play" --output null "$dir/clip.mp3" >"$dir/out" 2>&1 </dev/null ) &
 pid=$!
-# The process under time: its child.
+# The process under time, under the subshell.
 sleep 1
-child=$(pgrep -P "$pid" | head -n 1)
+child=$(pgrep -P "$(pgrep -P "$pid" | head -n 1)" | head -n 1)
 lead=2
 window=$(( seconds - lead - 4 ))
 sleep $(( lead - 1 ))
@@ -63,13 +81,24 @@ end=$(date +%s.%N)
 wait "$pid" || { echo "bench-wakeups: tovrel-play failed:" >&2; cat "$dir/out" >&2; exit 1; }
 pid=""
 
+# The reference: the paced bare loop on the same file, after the player (the same media cache).
+( measured "$dir/paced" "$paced" --paced "$dir/clip.mp3" </dev/null ) \
+  || { echo "bench-wakeups: the paced bare loop failed" >&2; exit 1; }
+
 load=$(cut -d' ' -f1-3 /proc/loadavg)
-echo "tovrel-play, ${seconds} s MP3 (44.1 kHz stereo) in real time on null; load average $load"
-read -r wall user sys voluntary involuntary <"$dir/time"
-awk -v wall="$wall" -v user="$user" -v sys="$sys" -v vol="$voluntary" -v inv="$involuntary" 'BEGIN {
+echo "tovrel-play, ${seconds} s MP3 (128 kbps, 44.1 kHz stereo) in real time on null; load average $load"
+read -r wall voluntary involuntary <"$dir/player.time"
+read -r user sys <"$dir/player.cpu"
+read -r pwall pvoluntary pinvoluntary <"$dir/paced.time"
+read -r puser psys <"$dir/paced.cpu"
+awk -v wall="$wall" -v user="$user" -v sys="$sys" -v vol="$voluntary" -v inv="$involuntary" \
+    -v pwall="$pwall" -v puser="$puser" -v psys="$psys" -v pvol="$pvoluntary" -v pinv="$pinvoluntary" 'BEGIN {
   cpu = 100 * (user + sys) / wall; sw = (vol + inv) * 60 / wall
+  pcpu = 100 * (puser + psys) / pwall; psw = (pvol + pinv) * 60 / pwall
   printf "whole process: %.1f s, CPU %.3f %% of one core (goal <= 0.35 %%: %s)\n", wall, cpu, cpu <= 0.35 ? "met" : "NOT MET"
-  printf "               %d voluntary + %d involuntary = %.0f switches a minute (goal <= 1500: %s)\n", vol, inv, sw, sw <= 1500 ? "met" : "NOT MET"
+  printf "               %d voluntary + %d involuntary = %.0f switches a minute (goal <= 800: %s)\n", vol, inv, sw, sw <= 800 ? "met" : "NOT MET"
+  printf "paced bare loop: %.1f s, CPU %.3f %% of one core, %d + %d = %.0f switches a minute\n", pwall, pcpu, pvol, pinv, psw
+  if (pcpu > 0) printf "ratios player / paced bare loop: CPU %.3f (goal <= 1.05: %s), switches %.2f\n", cpu / pcpu, (cpu / pcpu <= 1.05 ? "met" : "NOT MET"), (psw > 0 ? sw / psw : 0)
 }'
 echo "per thread over ${window} s of steady playback:"
 join "$dir/before" "$dir/after" | awk -v s="$(awk -v a="$start" -v b="$end" 'BEGIN { print b - a }')" '

@@ -9,6 +9,10 @@
 //  3. Real-time playback on "null" for S seconds (default 10): CPU time of the device thread
 //     and of the process, to show there is no busy waiting.
 // Usage: bench-sound [--minutes N] [--seconds S] [--mp3 FILE]
+//        bench-sound --paced FILE   the paced bare loop of bench-wakeups.sh: decodes the MP3 FILE
+//        with libmad into blocks of 4608 frames (the engine's MP3 block) kept 8 blocks ahead of
+//        the clock, sleeping until each next block is due: what real-time decoding costs with
+//        one wake-up a block and nothing else.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -18,6 +22,7 @@
 #include <iterator>
 #include <string>
 
+#include <time.h>
 #include <unistd.h>
 
 #include "BenchClock.h"
@@ -27,13 +32,82 @@
 #include "audio/PeakMeter.h"
 #include "platform/wave.h"
 
+namespace {
+
+class PacedSink final : public bench::PcmSink {
+public:
+    static constexpr std::uint64_t kBlockFrames = 4608;
+    static constexpr std::uint64_t kAhead = 8;  // blocks, as the engine's ring
+
+    std::int16_t* Space(std::size_t bytes) override {
+        frames_ += bytes / 4;
+        if (frames_ >= (block_ + 1) * kBlockFrames) {
+            ++block_;
+            if (block_ >= kAhead) {
+                // Block `block_` is due when the one kAhead before it has been played.
+                const std::uint64_t ns = (block_ - kAhead) * kBlockFrames * 1000000000ull / 44100;
+                timespec due = start_;
+                due.tv_sec += static_cast<time_t>(ns / 1000000000ull);
+                due.tv_nsec += static_cast<long>(ns % 1000000000ull);
+                if (due.tv_nsec >= 1000000000L) {
+                    due.tv_sec += 1;
+                    due.tv_nsec -= 1000000000L;
+                }
+                while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &due, nullptr) != 0) {
+                }
+            }
+        }
+        buffer_.resize(std::max(buffer_.size(), bytes / 2));
+        return buffer_.data();
+    }
+
+    PacedSink() { clock_gettime(CLOCK_MONOTONIC, &start_); }
+    // Sleeps until every frame decoded has been played, as the engine's drain does.
+    void Drain() const {
+        const std::uint64_t ns = frames_ * 1000000000ull / 44100;
+        timespec end = start_;
+        end.tv_sec += static_cast<time_t>(ns / 1000000000ull);
+        end.tv_nsec += static_cast<long>(ns % 1000000000ull);
+        if (end.tv_nsec >= 1000000000L) {
+            end.tv_sec += 1;
+            end.tv_nsec -= 1000000000L;
+        }
+        while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &end, nullptr) != 0) {
+        }
+    }
+
+private:
+    timespec start_{};
+    std::uint64_t frames_ = 0;
+    std::uint64_t block_ = 0;
+    std::vector<std::int16_t> buffer_;
+};
+
+int Paced(const char* path) {
+    std::ifstream in(path, std::ios::binary);
+    std::vector<std::uint8_t> mp3{std::istreambuf_iterator<char>(in), {}};
+    PacedSink sink;
+    bench::DecodeResult r = bench::DecodeWithMad(mp3, 1, &sink);
+    sink.Drain();
+    if (r.frames == 0 || r.rate != 44100) {
+        std::fprintf(stderr, "bench-sound: %s is not 44.1 kHz MP3\n", path);
+        return 1;
+    }
+    return 0;
+}
+
+}  // namespace
+
 constexpr char kUsage[] =
     "Usage: bench-sound [--minutes N] [--seconds S] [--mp3 FILE]\n"
+    "       bench-sound --paced FILE\n"
     "Plays an MP3 (by default a generated one) through the sound backends against a bare libmad\n"
-    "loop writing the same blocks, and prints the ratios.\n";
+    "loop writing the same blocks, and prints the ratios; --paced decodes FILE (44.1 kHz MP3) with\n"
+    "a bare libmad loop paced as real-time playback, the reference of bench-wakeups.sh.\n";
 
 int main(int argc, char** argv) {
     if (AnswerHelpOrVersion(argc, argv, "bench-sound", kUsage)) return 0;
+    if (argc == 3 && !std::strcmp(argv[1], "--paced")) return Paced(argv[2]);
     double minutes = 10;
     double seconds = 10;
     std::string mp3Path;

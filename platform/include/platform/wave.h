@@ -1,16 +1,20 @@
 // The wave output device: linear PCM played through one device at a time, with blocks
-// returned through a function callback on the device's own thread.
+// returned through a function callback.
 //
-// Threads: every waveOut call may be made from any thread except the completion callback,
-// which must not call back into this API (it runs on the device thread, and waveOutReset and
-// waveOutClose wait for that thread). The callback may take the caller's own locks provided no
-// thread holds such a lock while it calls waveOutReset or waveOutClose on the same device.
+// Threads: every waveOut call may be made from any thread except the completion callback, which
+// must not call back into this API: waveOutReset and waveOutClose wait for the callbacks to end.
+// The callback runs on the device's own thread, except on "fast", where a block written while
+// the device runs (not paused, after WOM_OPEN, with nothing else on its way back) is played and
+// handed back inside waveOutWrite, on the writer's thread. So the callback may take the caller's
+// own locks provided no thread holds such a lock while it calls waveOutReset or waveOutClose on
+// the same device, nor, on "fast", while it calls waveOutWrite.
 //
 // Blocks form one continuous byte stream: a block may end inside a sample frame; the frame is
-// completed by the next block. Each written block comes back exactly once with WOM_DONE: once
-// the backend has played its last byte, or at waveOutReset (before waveOutReset returns).
-// On a real-time backend played blocks come back together, a quarter of the prepared blocks at a time
-// (or as many as are queued when fewer are), and at once while the device is paused.
+// completed by the next block. Each written block comes back exactly once with WOM_DONE, in the
+// order written: once the backend has played its last byte, or at waveOutReset (before
+// waveOutReset returns). On a real-time backend played blocks come back together, a quarter of
+// the prepared blocks at a time (or as many as are queued when fewer are), and at once while the
+// device is paused.
 //
 // The backend is chosen by wave::SetBackend (or TOVREL_AUDIO, read once when nothing was set).
 #pragma once
@@ -144,35 +148,42 @@ MMRESULT waveOutGetPosition(HWAVEOUT device, MMTIME* time, UINT timeSize);
 MMRESULT waveOutSetVolume(HWAVEOUT device, DWORD volume);
 MMRESULT waveOutGetVolume(HWAVEOUT device, DWORD* volume);
 
-// Our own settings and diagnostics of the sound service. Any thread.
+// Our own settings of the sound service. Any thread.
 namespace wave {
 
 // Chooses the backend for the next waveOutOpen (an open device keeps its own):
 //   "auto"        ALSA's default device if it opens, else "null" (one line on stderr)
 //   "alsa"        ALSA's default device; "alsa:NAME" another ALSA device string
 //   "null"        plays silently in real time
-//   "fast"        plays each block the moment it is written, without waiting for the clock;
-//                 blocks come back in batches, timed from the writer's pace: at most 2 ms
-//                 after the first of a batch, or at once when all but one of the prepared
-//                 blocks are waiting (the writer is about to run out)
-//   "file:PATH"   like "fast", and writes what was played to the WAV file PATH: one capture
-//                 for the process (created anew by SetBackend), continued by each open of
-//                 the same format; a new format continues in PATH-2, PATH-3, ... (the number
-//                 before the extension, named on stderr); the header is kept valid as it grows
+//   "fast"        plays each block the moment it is written, without waiting for the clock: a
+//                 block written while the device runs comes back inside waveOutWrite (above);
+//                 blocks written while paused or before WOM_OPEN come back from the device
+//                 thread, in batches as for "file:"
+//   "file:PATH"   plays each block the moment it is written, on the device thread, and writes
+//                 what was played to the WAV file PATH. Blocks come back in batches timed from
+//                 the writer's pace: at most 2 ms after the first of a batch, or at once when all
+//                 but one of the prepared blocks are waiting (the writer is about to run out).
+//                 One capture for the process (created anew by SetBackend), continued by each
+//                 open of the same format; a new format continues in PATH-2, PATH-3, ... (the
+//                 number before the extension, named on stderr); the header is kept valid as it
+//                 grows
 //   "none"        no device at all (waveOutGetNumDevs answers 0)
 // Returns false, changing nothing, for a text it does not know. Without a call, the
 // environment variable TOVREL_AUDIO gives the choice, and "auto" when it is unset or unknown.
 bool SetBackend(std::string_view spec);
 // The choice in force ("auto" resolved to what the last open used, once one has).
 std::string Backend();
+// For the one thread that writes to a device playing in real time ("null", "alsa") and has no
+// more blocks to write: waits until one of its blocks comes back, and hands back on the calling
+// thread, in order, the blocks that are due meanwhile (WOM_DONE). While a writer waits for its
+// blocks this way, the device's own thread does not wake to return them; it does so only if the
+// writer has not come for them by the time the whole queue is played, and after waveOutReset.
+// Returns at once when nothing is queued; MMSYSERR_NOTSUPPORTED on the other backends, whose
+// blocks come back as described above. Not from the callback.
+MMRESULT WaitForReturn(HWAVEOUT device);
+
 // True while "auto" is in force and its last open found no sound card, so the device plays
 // silently. Any thread; cheap (a home screen asks on its refresh timer).
 bool PlayingSilently();
-
-// Test knob: the next `count` waveOutOpen calls answer MMSYSERR_ALLOCATED as if another
-// program held the device.
-void RefuseNextOpens(int count);
-// Diagnostics: waveOutOpen calls (WAVE_FORMAT_QUERY excluded) since the process started.
-int OpenAttempts();
 
 }  // namespace wave

@@ -10,6 +10,7 @@
 #include "platform/msgbox.h"
 #include "platform/sync.h"
 #include "platform/text.h"
+#include "ui/Control.h"
 #include "ui/DialogState.h"
 #include "ui/PopupMenu.h"
 #include "ui/Screen.h"
@@ -98,6 +99,16 @@ protected:
         if (part == nullptr || !part->dialog) {
             return false;
         }
+        // A focused list view offers Enter to its parent first (NM_RETURN).
+        if (key != Qt::Key_Escape && focused != nullptr && GetParent(focused) == dialog &&
+            IsClass(*PartOf(focused), WC_LISTVIEWW)) {
+            if (event->type() == QEvent::KeyPress) {
+                NMHDR notice{};
+                notice.code = NM_RETURN;
+                listTookReturn_ = NotifyParent(*PartOf(focused), notice) != 0;
+            }
+            if (listTookReturn_) return true;
+        }
         const int id = CommandFor(dialog, focused, key);
         if (id == 0) {
             return false;
@@ -126,6 +137,7 @@ private:
     static void OpenMenuOfActive() { ActiveBar()->openMenu(); }
 
     const QEvent* popupKey_ = nullptr;
+    bool listTookReturn_ = false;  // the last Enter pressed in a list view was its parent's
 };
 
 }  // namespace

@@ -30,8 +30,10 @@ INT_PTR PlaylistDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPar
 // Takes the playlist chosen in the manager's combo box as the current playlist and refills the
 // list; while playing, playback moves to that playlist's current entry without a message.
 void RefreshPlaylistView(HWND dialog);
-// The WM_NOTIFY handler shared by the manager (list 1002) and the file browser (list 1007).
-// Always 0.
+// The WM_NOTIFY handler shared by the manager (list 1002) and the file browser (list 1007):
+// a tap (NM_CLICK) and Enter on the focused list (NM_RETURN: the manager plays the selected
+// song, the browser adds the selection or opens the selected folder). TRUE, with DWL_MSGRESULT
+// TRUE, for an Enter it took; else 0.
 LRESULT OnListNotify(HWND dialog, UINT message, int controlId, NMHDR* header);
 
 // The playlist name dialog (124), owned by the manager: creates a playlist.

@@ -225,8 +225,7 @@ INT_PTR FileBrowserDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM l
                 AnswerFileRow(*reinterpret_cast<NMLVDISPINFOW*>(header));
                 return 0;
             }
-            OnListNotify(dialog, message, static_cast<int>(wParam), header);
-            return 0;
+            return OnListNotify(dialog, message, static_cast<int>(wParam), header);
         }
         case WM_DESTROY:
             // A closed browser must not be reached through a stale handle.

@@ -11,6 +11,7 @@
 #include "TestSkin.h"
 #include "lists/PlaylistText.h"
 #include "platform/automation.h"
+#include "platform/controls.h"
 #include "platform/text.h"
 #include "platform/today.h"
 #include "platform/ui.h"
@@ -64,6 +65,62 @@ protected:
         std::ofstream(rock / "notes.txt") << "not a song";
     }
 };
+
+// With the keyboard alone: arrows choose a row of the browser's list and Enter does what a tap
+// does (opens a folder, adds a song), leaving the browser open; in the manager, Enter plays the
+// song chosen with the arrows.
+TEST_F(BrowserDialogTest, EnterInTheListsDoesWhatATapDoes) {
+    OpenManager();
+    Command(kAddSongs);
+    Pick(kFolders, "Storage Card");
+    Pick(kFolders, "Music");
+    Pick(kFolders, "Рок");
+    HWND browser = GetActiveWindow();
+    HWND list = GetDlgItem(browser, kFiles);
+    ASSERT_NE(list, nullptr);
+    // Moves the list's selection to `row` with the arrow keys alone.
+    const auto selectByKeys = [&](int row) {
+        SetFocus(list);
+        for (int presses = 0; presses < 12; ++presses) {
+            const LRESULT at = SendMessageW(list, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED);
+            if (at == row) return;
+            ASSERT_TRUE(ui::PressKey(at < row ? "down" : "up"));
+        }
+        FAIL() << "the arrows did not reach row " << row;
+    };
+    // Row 0 is the folder Live: Enter opens it.
+    selectByKeys(0);
+    ASSERT_TRUE(ui::PressKey("enter"));
+    host->Run(50);
+    EXPECT_EQ(Control(kFolders).rfind("  1006 combobox sel=\"Live\" ", 0), 0u) << Control(kFolders);
+    Pick(kFolders, "One Level Up");
+    boxes.clear();
+    selectByKeys(3);  // Утро.mp3
+    ASSERT_TRUE(ui::PressKey("enter"));
+    host->Run(50);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, u"1 File(s) added to playlist successfully.");
+    EXPECT_EQ(GetActiveWindow(), browser);  // Enter was the list's, not Done's
+    EXPECT_NE(Control(1002).find("\"Утро\"|\"\\Storage Card\\Music\\Рок\\\""), std::string::npos)
+        << Control(1002);
+
+    Command(IDOK);  // back in the manager: Enter on the second song plays it
+    host->Run(50);
+    HWND songs = GetDlgItem(GetActiveWindow(), 1002);
+    ASSERT_NE(songs, nullptr);
+    SetFocus(songs);
+    ASSERT_TRUE(ui::PressKey("up"));
+    ASSERT_TRUE(ui::PressKey("up"));
+    const LRESULT chosen = SendMessageW(songs, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED);
+    ASSERT_GE(chosen, 0);
+    ASSERT_NE(chosen, host->Status().entry);  // the arrows moved off the current song
+    ASSERT_TRUE(ui::PressKey("enter"));
+    host->Run(200);
+    EXPECT_EQ(host->Status().playState, 1);
+    EXPECT_EQ(host->Status().entry, chosen);
+    EXPECT_NE(GetActiveWindow(), nullptr);  // the manager stays open
+    EXPECT_EQ(GetDlgItem(GetActiveWindow(), 1002), songs);
+}
 
 TEST_F(BrowserDialogTest, WalksDownAndUpTapsAFileSelectsAllAndPlaysWhatItAdded) {
     OpenManager();

@@ -6,6 +6,7 @@
 
 #include "ScreenShot.h"
 #include "UiFixture.h"
+#include "platform/controls.h"
 #include "platform/dialogs.h"
 #include "platform/menubar.h"
 
@@ -103,6 +104,56 @@ TEST_F(DialogKeys, EnterAndEscapeBecomeTheDialogsCommands) {
             GetDlgItemTextW(dialog, kEdit, typed, 8);
             EXPECT_EQ(std::u16string(typed), u"a");
         }
+        DestroyWindow(dialog);
+    }
+}
+
+// Enter in a focused list view is offered to the list's parent first (NM_RETURN); a parent that
+// takes it keeps it from the default button, one that does not leaves Enter the dialog's.
+bool g_takeReturn = false;
+int g_returns = 0;
+
+INT_PTR ListProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_NOTIFY && reinterpret_cast<NMHDR*>(lParam)->code == NM_RETURN) {
+        ++g_returns;
+        if (!g_takeReturn) return FALSE;
+        SetWindowLongW(dialog, DWL_MSGRESULT, TRUE);
+        return TRUE;
+    }
+    return RecordingProc(dialog, message, wParam, lParam);
+}
+
+TEST_F(DialogKeys, EnterInAListIsOfferedToItsParentFirst) {
+    constexpr int kList = 15;
+    const DialogItemTemplate items[] = {
+        {WC_LISTVIEWW, nullptr, kList, LVS_REPORT | WS_TABSTOP, 0, 0, 100, 40, 0},
+        {WC_BUTTONW, u"Done", kDone, BS_DEFPUSHBUTTON | WS_TABSTOP, 64, 50, 40, 14, 0},
+    };
+    const DialogTemplate withList = {u"List", DS_CENTER,        0, 0, 120, 80, u"System", 8,
+                                     items,   std::size(items), 0};
+    for (const bool take : {true, false}) {
+        SCOPED_TRACE(take ? "taken" : "left to the dialog");
+        g_takeReturn = take;
+        g_returns = 0;
+        g_commands.clear();
+        HWND dialog = CreateDialogIndirectParamW(nullptr, &withList, nullptr, ListProc, 0);
+        ShowWindow(dialog, SW_SHOW);
+        ui::RunFor(0);
+        SetFocus(GetDlgItem(dialog, kList));
+        ASSERT_TRUE(ui::PressKey("enter"));
+        ui::RunFor(0);
+        EXPECT_EQ(g_returns, 1);
+        EXPECT_EQ(g_commands.size(), take ? 0u : 1u);
+        if (!take && !g_commands.empty()) {
+            EXPECT_EQ(g_commands[0].second, MAKEWPARAM(kDone, BN_CLICKED));
+        }
+        // Escape stays the dialog's.
+        g_commands.clear();
+        ASSERT_TRUE(ui::PressKey("escape"));
+        ui::RunFor(0);
+        EXPECT_EQ(g_returns, 1);
+        ASSERT_EQ(g_commands.size(), 1u);
+        EXPECT_EQ(g_commands[0].second, MAKEWPARAM(IDCANCEL, 0));
         DestroyWindow(dialog);
     }
 }

@@ -21,6 +21,10 @@ struct NMHDR {
     int code;
 };
 constexpr int NM_CLICK = -2;
+// Enter in a list view that has the focus: the list's parent hears it first, and a parent that
+// takes it (answers TRUE, through DWL_MSGRESULT in a dialog) keeps it from the dialog's default
+// button. For a keyboard user it does what a tap on the selected row does.
+constexpr int NM_RETURN = -4;
 constexpr int NM_DBLCLK = -3;
 
 // ---- Button and static ----------------------------------------------------------------------

@@ -12,6 +12,7 @@
 #include "platform/text.h"
 #include "ui/Control.h"
 #include "ui/DialogState.h"
+#include "ui/MenuBarKeys.h"
 #include "ui/PopupMenu.h"
 #include "ui/Screen.h"
 #include "ui/WindowClass.h"
@@ -61,14 +62,20 @@ protected:
             return false;
         }
         const int key = static_cast<QKeyEvent*>(event)->key();
-        // An open pop-up menu takes every key, as the device's menus do.
+        // The menu bar taken by the keyboard, and an open pop-up menu, take every key, as the
+        // device's menus do.
+        if (MenuBarKeysActive()) {
+            if (event->type() == QEvent::KeyPress) MenuBarKey(key);
+            return true;
+        }
         if (PopupMenuOpen() && QApplication::activePopupWidget() == nullptr) {
             if (event->type() == QEvent::KeyPress) PopupMenuKey(key);
             return true;
         }
-        // The left soft key (F1 on a keyboard, or the menu key) opens the active window's menu.
-        if ((key == Qt::Key_F1 || key == Qt::Key_Menu) && HasMenu()) {
-            if (event->type() == QEvent::KeyPress) OpenMenuOfActive();
+        // The left soft key (F1 on a keyboard, or the menu key) takes the active window's menu
+        // bar and opens its menu.
+        if ((key == Qt::Key_F1 || key == Qt::Key_Menu) && ActiveBar() != nullptr && ActiveBar()->widget) {
+            if (event->type() == QEvent::KeyPress) StartMenuBarKeys(ActiveBar()->widget);
             return true;
         }
         if (key != Qt::Key_Return && key != Qt::Key_Enter && key != Qt::Key_Escape) {
@@ -130,11 +137,6 @@ private:
         WindowPart* window = screen != nullptr ? PartOf(screen->Active()) : nullptr;
         return window != nullptr ? PartOf(window->menuBar) : nullptr;
     }
-    static bool HasMenu() {
-        WindowPart* bar = ActiveBar();
-        return bar != nullptr && bar->openMenu;
-    }
-    static void OpenMenuOfActive() { ActiveBar()->openMenu(); }
 
     const QEvent* popupKey_ = nullptr;
     bool listTookReturn_ = false;  // the last Enter pressed in a list view was its parent's

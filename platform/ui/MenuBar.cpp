@@ -53,7 +53,7 @@ protected:
     }
 };
 
-QWidget* BuildBar(const SHMENUBARINFO& info, QWidget* strip, std::function<void()>& openMenu) {
+QWidget* BuildBar(const SHMENUBARINFO& info, QWidget* strip) {
     auto* bar = new QWidget(strip);
     bar->setGeometry(strip->rect());
     auto* layout = new QHBoxLayout(bar);
@@ -90,12 +90,7 @@ QWidget* BuildBar(const SHMENUBARINFO& info, QWidget* strip, std::function<void(
             }
             const MenuTemplate* popup = (button.style & TBSTYLE_DROPDOWN) != 0 ? button.popup : nullptr;
             const UINT command = button.command;
-            if (popup != nullptr && !openMenu) {
-                QPointer<QToolButton> first(tool);
-                openMenu = [first] {
-                    if (first) first->click();
-                };
-            }
+            tool->setProperty("dropDown", popup != nullptr);  // for the bar's keys (MenuBarKeys)
             QObject::connect(tool, &QToolButton::clicked, tool, [tool, owner, popup, command] {
                 if (!IsWindow(owner)) {
                     return;
@@ -168,7 +163,7 @@ BOOL SHCreateMenuBar(SHMENUBARINFO* info) {
     // A child of no window: it lives in the screen's strip and goes with its owner.
     part->style = WS_CHILD;
     part->owner = info->hwndParent;
-    part->widget = ui::BuildBar(*info, ui::TheScreen()->MenuStrip(), part->openMenu);
+    part->widget = ui::BuildBar(*info, ui::TheScreen()->MenuStrip());
     part->menuCommands = ui::CommandsOf(info->menuBar);
     part->widget->hide();
     object->attachment = std::move(part);

@@ -233,9 +233,9 @@ void ClosePopupMenus() {
 
 bool PopupMenuOpen() { return !Open().panels.empty(); }
 
-void PopupMenuKey(int key) {
+bool PopupMenuKey(int key) {
     auto& panels = Open().panels;
-    if (panels.empty() || !panels.back()) return;
+    if (panels.empty() || !panels.back()) return true;
     MenuPanel* panel = panels.back();
     switch (key) {
         case Qt::Key_Up:
@@ -245,17 +245,18 @@ void PopupMenuKey(int key) {
         case Qt::Key_Right:
         case Qt::Key_Return:
         case Qt::Key_Enter:
-        case Qt::Key_Space:
-            if (panel->Enter(key != Qt::Key_Right) && Open().panels.back()) {
+        case Qt::Key_Space: {
+            const bool opened = panel->Enter(key != Qt::Key_Right);
+            if (opened && Open().panels.back()) {
                 Open().panels.back()->MoveHot(1);
             }
-            break;
+            return opened || key != Qt::Key_Right;
+        }
         case Qt::Key_Left:
-            if (panels.size() > 1) {
-                panels.back()->hide();
-                panels.back()->deleteLater();
-                panels.pop_back();
-            }
+            if (panels.size() <= 1) return false;
+            panels.back()->hide();
+            panels.back()->deleteLater();
+            panels.pop_back();
             break;
         case Qt::Key_Escape:
             ClosePopupMenus();
@@ -263,6 +264,7 @@ void PopupMenuKey(int key) {
         default:
             break;
     }
+    return true;
 }
 
 }  // namespace ui

@@ -16,7 +16,8 @@ void ClosePopupMenus();
 bool PopupMenuOpen();
 // A key while a menu is open: Up and Down move the highlight, Right (or Enter) opens the
 // highlighted sub-menu, Left closes the innermost sub-menu, Enter chooses the highlighted
-// entry, Escape closes the menus. Every key is the menu's while it is open.
-void PopupMenuKey(int qtKey);
+// entry, Escape closes the menus. Every key is the menu's while it is open. False for a Right
+// with no sub-menu to open and a Left with none to close: the menu bar's keys move on then.
+bool PopupMenuKey(int qtKey);
 
 }  // namespace ui

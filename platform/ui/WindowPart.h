@@ -53,10 +53,9 @@ public:
 
     std::unique_ptr<Control> control;
     std::unique_ptr<DialogState> dialog;
-    HWND menuBar = nullptr;          // the bar made by SHCreateMenuBar for this window
-    std::vector<int> menuCommands;   // a menu bar's: the commands of its buttons and menu entries
-    std::function<void()> openMenu;  // a menu bar's: opens its first drop-down button's menu
-    bool doneButton = false;         // the title bar shows OK for this window
+    HWND menuBar = nullptr;         // the bar made by SHCreateMenuBar for this window
+    std::vector<int> menuCommands;  // a menu bar's: the commands of its buttons and menu entries
+    bool doneButton = false;        // the title bar shows OK for this window
     bool fullScreen = false;
     bool cancelButton = false;    // the title bar shows a close button sending IDCANCEL
     QPointer<QWidget> lastFocus;  // where the focus was when this top-level window lost activation

@@ -8,6 +8,7 @@ set(AREA_SOURCES
   ListViewOwnerData.cpp
   ListViewTaps.cpp
   MenuBar.cpp
+  MenuBarKeys.cpp
   MessageBoxPresenter.cpp
   MessagePump.cpp
   Painting.cpp

@@ -131,6 +131,14 @@ TEST_F(UiMenuBars, KeysOpenTheMenuMoveInItAndChoose) {
         // Escape closes the menu, not the dialog; keys meanwhile are the menu's.
         {{"f1", "a", "escape"}, {}},
         {{"f1", "escape", "escape"}, {MAKEWPARAM(IDCANCEL, 0)}},
+        // Right and Left move along the bar: a plain button is pressed by Enter, a drop-down
+        // opens its menu; the bar wraps around.
+        {{"f1", "right", "enter"}, {MAKEWPARAM(404, 0)}},
+        {{"f1", "right", "space"}, {MAKEWPARAM(404, 0)}},
+        {{"f1", "right", "right", "down", "enter"}, {MAKEWPARAM(401, 0)}},
+        {{"f1", "down", "down", "right", "left", "left", "right", "down", "enter"}, {MAKEWPARAM(401, 0)}},
+        {{"f1", "left", "escape", "escape"}, {MAKEWPARAM(IDCANCEL, 0)}},
+        {{"f1", "right", "escape", "a"}, {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.keys.back()) + " after " + std::to_string(c.keys.size()) + " keys");

@@ -17,7 +17,8 @@ struct BarKeys {
 BarKeys g_keys;
 
 QList<QToolButton*> Buttons() {
-    return g_keys.bar ? g_keys.bar->findChildren<QToolButton*>(Qt::FindDirectChildrenOnly) : QList<QToolButton*>();
+    return g_keys.bar ? g_keys.bar->findChildren<QToolButton*>(Qt::FindDirectChildrenOnly)
+                      : QList<QToolButton*>();
 }
 
 void Release() {
@@ -94,7 +95,8 @@ void MenuBarKey(int key) {
         case Qt::Key_Enter:
         case Qt::Key_Space: {
             const QList<QToolButton*> buttons = Buttons();
-            QPointer<QToolButton> button = g_keys.index >= 0 && g_keys.index < buttons.size() ? buttons[g_keys.index] : nullptr;
+            QPointer<QToolButton> button =
+                g_keys.index >= 0 && g_keys.index < buttons.size() ? buttons[g_keys.index] : nullptr;
             End();
             if (button) button->click();
             break;

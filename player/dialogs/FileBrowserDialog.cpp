@@ -205,6 +205,7 @@ INT_PTR FileBrowserDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM l
         case WM_COMMAND:
             switch (LOWORD(wParam)) {
                 case IDOK:
+                case IDCANCEL:  // Escape: as Done, the songs were added as they were chosen
                     OnDone(dialog);
                     return TRUE;
                 case ID_SELECT_ALL:

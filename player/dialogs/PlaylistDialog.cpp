@@ -179,6 +179,7 @@ BOOL OnCommand(HWND dialog, WORD id, WORD code) {
             OnOk(dialog);
             return TRUE;
         case ID_MANAGER_CANCEL:
+        case IDCANCEL:  // Escape: as the menu's Cancel
             OnCancel(dialog);
             return TRUE;
         case ID_PLAY:

@@ -131,7 +131,8 @@ INT_PTR SkinDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) 
             OnPaint(dialog);
             return 0;
         case WM_COMMAND:
-            if (LOWORD(wParam) == IDOK) {
+            // Escape closes it as OK does: a chosen skin is already in use.
+            if (LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL) {
                 OnDone(dialog);
                 return TRUE;
             }

@@ -122,6 +122,26 @@ TEST_F(BrowserDialogTest, EnterInTheListsDoesWhatATapDoes) {
     EXPECT_EQ(GetDlgItem(GetActiveWindow(), 1002), songs);
 }
 
+// Escape leaves each of the player's full-screen dialogs: the browser and the skin chooser close
+// as their Done does, the manager as its menu's Cancel does.
+TEST_F(BrowserDialogTest, EscapeLeavesEveryDialog) {
+    OpenManager();
+    HWND manager = GetActiveWindow();
+    Command(kAddSongs);
+    ASSERT_NE(GetActiveWindow(), manager);
+    ASSERT_TRUE(ui::PressKey("escape"));
+    host->Run(50);
+    EXPECT_EQ(GetActiveWindow(), manager);
+    Command(kSkinsMenu);
+    ASSERT_NE(GetActiveWindow(), manager);
+    ASSERT_TRUE(ui::PressKey("escape"));
+    host->Run(50);
+    EXPECT_EQ(GetActiveWindow(), manager);
+    ASSERT_TRUE(ui::PressKey("escape"));
+    host->Run(50);
+    EXPECT_FALSE(IsWindow(manager));
+}
+
 TEST_F(BrowserDialogTest, WalksDownAndUpTapsAFileSelectsAllAndPlaysWhatItAdded) {
     OpenManager();
     Command(kAddSongs);

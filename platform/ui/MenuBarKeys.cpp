@@ -69,8 +69,9 @@ void StartMenuBarKeys(QWidget* bar) {
 
 bool MenuBarKeysActive() {
     if (!g_keys.bar) return false;
-    // A menu the bar opened and that closed (chosen, escaped, tapped away) ends the keys.
-    if (g_keys.menuWasOpen && !PopupMenuOpen()) End();
+    // A menu the bar opened and that closed (chosen, escaped, tapped away) ends the keys, and so
+    // does a bar no longer shown (its window no longer active, or gone).
+    if ((g_keys.menuWasOpen && !PopupMenuOpen()) || !g_keys.bar->isVisible()) End();
     return g_keys.bar != nullptr;
 }
 

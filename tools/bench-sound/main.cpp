@@ -45,16 +45,7 @@ public:
             ++block_;
             if (block_ >= kAhead) {
                 // Block `block_` is due when the one kAhead before it has been played.
-                const std::uint64_t ns = (block_ - kAhead) * kBlockFrames * 1000000000ull / 44100;
-                timespec due = start_;
-                due.tv_sec += static_cast<time_t>(ns / 1000000000ull);
-                due.tv_nsec += static_cast<long>(ns % 1000000000ull);
-                if (due.tv_nsec >= 1000000000L) {
-                    due.tv_sec += 1;
-                    due.tv_nsec -= 1000000000L;
-                }
-                while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &due, nullptr) != 0) {
-                }
+                SleepUntilPlayed((block_ - kAhead) * kBlockFrames);
             }
         }
         buffer_.resize(std::max(buffer_.size(), bytes / 2));
@@ -63,20 +54,23 @@ public:
 
     PacedSink() { clock_gettime(CLOCK_MONOTONIC, &start_); }
     // Sleeps until every frame decoded has been played, as the engine's drain does.
-    void Drain() const {
-        const std::uint64_t ns = frames_ * 1000000000ull / 44100;
-        timespec end = start_;
-        end.tv_sec += static_cast<time_t>(ns / 1000000000ull);
-        end.tv_nsec += static_cast<long>(ns % 1000000000ull);
-        if (end.tv_nsec >= 1000000000L) {
-            end.tv_sec += 1;
-            end.tv_nsec -= 1000000000L;
+    void Drain() const { SleepUntilPlayed(frames_); }
+
+private:
+    // Until `frames` (at 44.1 kHz) from the start have been played.
+    void SleepUntilPlayed(std::uint64_t frames) const {
+        const std::uint64_t ns = frames * 1000000000ull / 44100;
+        timespec due = start_;
+        due.tv_sec += static_cast<time_t>(ns / 1000000000ull);
+        due.tv_nsec += static_cast<long>(ns % 1000000000ull);
+        if (due.tv_nsec >= 1000000000L) {
+            due.tv_sec += 1;
+            due.tv_nsec -= 1000000000L;
         }
-        while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &end, nullptr) != 0) {
+        while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &due, nullptr) != 0) {
         }
     }
 
-private:
     timespec start_{};
     std::uint64_t frames_ = 0;
     std::uint64_t block_ = 0;

@@ -5,6 +5,7 @@
 // first), Escape the box's cancel.
 #include <QApplication>
 #include <QEventLoop>
+#include <QGraphicsView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
@@ -94,7 +95,15 @@ protected:
 private:
     bool Inside(QObject* object) const {
         auto* widget = qobject_cast<QWidget*>(object);
-        return widget != nullptr && frame_ && (widget == frame_ || frame_->isAncestorOf(widget));
+        if (widget == nullptr) return false;
+        // The desktop window shows the screen through a graphics view: the view (and its
+        // viewport) only carries the event on to the screen's widget, where it is looked at
+        // again.
+        if (qobject_cast<QGraphicsView*>(widget) != nullptr ||
+            qobject_cast<QGraphicsView*>(widget->parentWidget()) != nullptr) {
+            return true;
+        }
+        return frame_ && (widget == frame_ || frame_->isAncestorOf(widget));
     }
 
     void Key(QKeyEvent* event) {

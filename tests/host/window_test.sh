@@ -5,7 +5,8 @@
 # - the playlist manager opened from the skin; its about box opened from the menu and closed
 #   with Escape; the name dialog opened and cancelled with Escape, then with the title bar's
 #   close mark;
-# - a message box up over the manager: Down pressed then does not reach the manager's combo box.
+# - a message box up over the manager: Down pressed then does not reach the manager's combo box;
+#   with the mouse, a click beside the box does nothing and a click on its OK closes it.
 # Usage: window_test.sh HOST_EXE
 set -euo pipefail
 host=$1
@@ -155,3 +156,20 @@ settle "$work/after-box.png"
 same "$work/after-box.png" "$work/manager.png" || fail "a key pressed while the message box was up reached the manager"
 kill -0 "$host_pid" 2>/dev/null || fail "the host ended"
 echo "window_test: keys pressed while a message box is up do not reach the manager"
+
+# The same box with the mouse alone: a click beside it (on "Menu") does nothing, a click on its
+# OK (screen (120, 192)) closes it.
+click 20 307
+settle "$work/menu.png"
+click 30 189
+settle "$work/sub.png"
+click 100 210
+settle "$work/box2.png"
+same "$work/box2.png" "$work/manager.png" && fail "no message box came the second time"
+click 20 307
+settle "$work/box-beside.png"
+same "$work/box-beside.png" "$work/box2.png" || fail "a click beside the message box reached the screen behind it"
+click 120 192
+settle "$work/after-click.png"
+same "$work/after-click.png" "$work/manager.png" || fail "a click on the message box's OK did not close it"
+echo "window_test: a message box is answered with the mouse, and a click beside it does nothing"

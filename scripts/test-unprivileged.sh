@@ -44,9 +44,14 @@ restore() {
   for entry in "${opened[@]}"; do chmod "${entry%% *}" "${entry#* }"; done
 }
 trap restore EXIT
+# From the top down to the tree itself, so that each folder is judged with its parents open.
+dirs=()
 dir=$here
 while [ "$dir" != "/" ]; do
+  dirs=("$dir" "${dirs[@]}")
   dir=$(dirname "$dir")
+done
+for dir in "${dirs[@]}"; do
   if ! as_user test -x "$dir"; then
     opened+=("$(stat -c %a "$dir") $dir")
     chmod o+x "$dir"

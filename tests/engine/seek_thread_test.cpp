@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <functional>
 #include <map>
 #include <random>
 #include <thread>
@@ -32,46 +33,60 @@ Bytes FreshFrom(const std::u16string& path, std::int32_t ms) {
     return ReadPlayedWav(out).pcm;
 }
 
-// Whether got is, in order, a prefix of each of tails (any of them may be empty) and ends with
-// the last one whole. Audio from before a seek may still be played after it (it continues the
-// segment before), so each segment is taken as long as it matches; a match of a few samples is
-// taken for chance (the blocks played are far longer).
-bool IsSegmentsOf(const Bytes& got, const std::vector<Bytes>& tails, std::string& why) {
-    constexpr std::size_t kChance = 64;
-    // The previous segment may have taken a few bytes of this one by chance: up to kBack are
-    // given back when this one then matches.
-    constexpr std::size_t kBack = 16;
-    const auto matched = [&](const Bytes& tail, std::size_t from) {
-        const auto differ = std::mismatch(tail.begin(), tail.end(),
-                                          got.begin() + static_cast<std::ptrdiff_t>(from), got.end());
+// How got splits into the audio of the seeks, in order: each seek's audio is a prefix of its
+// fresh decode (tails[k]), possibly empty (the next seek came before any of it played), and the
+// last one played runs whole to the end. Returns the index of that last one (the largest such
+// split), or -1 with why set. Two seeks' decodes can share audio (an IMA ADPCM block decodes the
+// same from any seek before it), so where one seek's audio ends is searched, not assumed: the
+// next seek's audio starts wherever its first kHead bytes follow (fewer bytes would match by
+// chance; the blocks played are far longer).
+int LastWholeSegment(const Bytes& got, const std::vector<Bytes>& tails, std::string& why) {
+    constexpr std::size_t kHead = 64;
+    const auto matched = [&](std::size_t k, std::size_t at) {
+        const Bytes& tail = tails[k];
+        const auto differ =
+            std::mismatch(tail.begin(), tail.end(), got.begin() + static_cast<std::ptrdiff_t>(at), got.end());
         return static_cast<std::size_t>(differ.first - tail.begin());
     };
-    std::size_t at = 0, previous = 0;
-    for (const Bytes& tail : tails) {
-        std::size_t n = 0;
-        for (std::size_t back = 0; back <= std::min(kBack, previous); ++back) {
-            n = matched(tail, at - back);
-            if (n >= kChance || (n == tail.size() && n > 0)) {
-                at -= back;
-                break;
-            }
-            n = 0;
+    // Where, in got[from, to), the audio of seek j can start.
+    const auto starts = [&](std::size_t j, std::size_t from, std::size_t to) {
+        std::vector<std::size_t> found;
+        const Bytes& tail = tails[j];
+        const std::size_t head = std::min(kHead, tail.size());
+        if (head == 0) return found;
+        const auto end = got.begin() + static_cast<std::ptrdiff_t>(std::min(to + head, got.size()));
+        auto it = got.begin() + static_cast<std::ptrdiff_t>(from);
+        while ((it = std::search(it, end, tail.begin(), tail.begin() + static_cast<std::ptrdiff_t>(head))) !=
+               end) {
+            found.push_back(static_cast<std::size_t>(it - got.begin()));
+            ++it;
         }
-        at += n;
-        if (n > 0) previous = n;
+        return found;
+    };
+    std::size_t explained = 0;
+    std::map<std::pair<std::size_t, std::size_t>, int> known;
+    // The last whole one of the splits of got[at, ...) whose first audio is seek k's.
+    std::function<int(std::size_t, std::size_t)> from = [&](std::size_t k, std::size_t at) {
+        const auto key = std::make_pair(k, at);
+        if (const auto hit = known.find(key); hit != known.end()) return hit->second;
+        const std::size_t m = matched(k, at);
+        explained = std::max(explained, at + m);
+        int best = m == tails[k].size() && at + m == got.size() ? static_cast<int>(k) : -1;
+        for (std::size_t j = tails.size() - 1; j > k; --j) {
+            for (const std::size_t q : starts(j, at + 1, at + m + 1)) best = std::max(best, from(j, q));
+        }
+        known[key] = best;
+        return best;
+    };
+    int best = -1;
+    for (std::size_t k = 0; k < tails.size(); ++k) {
+        if (matched(k, 0) >= std::min(kHead, tails[k].size())) best = std::max(best, from(k, 0));
     }
-    if (at != got.size()) {
-        why = "byte " + std::to_string(at) + " of " + std::to_string(got.size()) +
-              " is no continuation of the audio of any seek before it";
-        return false;
+    if (best < 0) {
+        why = "byte " + std::to_string(explained) + " of " + std::to_string(got.size()) +
+              " is no continuation of the audio of any seek before it, or the audio ends inside a seek's";
     }
-    const Bytes& last = tails.back();
-    if (got.size() < last.size() ||
-        !std::equal(last.begin(), last.end(), got.end() - static_cast<std::ptrdiff_t>(last.size()))) {
-        why = "the audio does not end with all of the last seek's";
-        return false;
-    }
-    return true;
+    return best;
 }
 
 TEST(SeekWhileConverting, AudioAfterEverySeekIsAFreshDecode) {
@@ -123,7 +138,19 @@ TEST(SeekWhileConverting, AudioAfterEverySeekIsAFreshDecode) {
             tails.push_back(fresh[ms]);
         }
         std::string why;
-        EXPECT_TRUE(IsSegmentsOf(got.pcm, tails, why)) << why << " (" << targets.size() - 1 << " seeks)";
+        const int last = LastWholeSegment(got.pcm, tails, why);
+        ASSERT_GE(last, 0) << why << " (" << targets.size() - 1 << " seeks)";
+        if (static_cast<std::size_t>(last) + 1 == tails.size()) continue;
+        // The seeks after the last one played came as the run ended (or after): the next run
+        // starts from the last of them.
+        const auto again = m.device.Host(std::string("seeks-again-") + c.name);
+        UseBackend("file:" + again.string());
+        const std::size_t from = log.entries.size();
+        ASSERT_TRUE(engine->Play());
+        ASSERT_TRUE(log.WaitForStop(from));
+        EXPECT_TRUE(ReadPlayedWav(again).pcm == tails.back())
+            << "the seek to " << targets.back() << " ms returned true, but neither the run went on from it "
+            << "nor does the next run start there (" << targets.size() - 1 << " seeks)";
     }
 }
 

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include <sys/eventfd.h>
+#include <sys/timerfd.h>
 #include <unistd.h>
 
 #include "sound/PcmVolume.h"
@@ -26,6 +27,7 @@ WaveDevice::WaveDevice(const PcmFormat& format, std::unique_ptr<WaveBackend> bac
       instance_(instance),
       wakeFd_(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)),
       writerWakeFd_(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)),
+      standbyFd_(timerfd_create(CLOCK_MONOTONIC, TFD_CLOEXEC | TFD_NONBLOCK)),
       backend_(std::move(backend)),
       batcher_(backend_->Batcher()) {}
 
@@ -41,10 +43,11 @@ WaveDevice::~WaveDevice() {
     }
     if (wakeFd_ >= 0) close(wakeFd_);
     if (writerWakeFd_ >= 0) close(writerWakeFd_);
+    if (standbyFd_ >= 0) close(standbyFd_);
 }
 
 bool WaveDevice::Start() {
-    if (wakeFd_ < 0 || writerWakeFd_ < 0) return false;
+    if (wakeFd_ < 0 || writerWakeFd_ < 0 || standbyFd_ < 0) return false;
     try {
         if (backend_->WantsSamples())
             scratch_ = std::make_unique<std::uint8_t[]>(kScratchFrames * format_.FrameBytes());
@@ -107,6 +110,11 @@ MMRESULT WaveDevice::Write(WAVEHDR* header) {
         // A backend that plays in real time gets the block now, as the device thread would on
         // waking: no backend call blocks, and the thread need not wake just to pass it on.
         if (!batcher_) Feed();
+        if (state_.wait == State::Wait::Standby) {
+            // The queue's end moved on: so does the deadline of the thread standing by.
+            const int hint = StandbyHintMs();
+            if (hint > 0) ArmStandby(std::chrono::milliseconds(hint));
+        }
         if (HandBackHere()) HandBackNow(lock);
         wake = head_ != nullptr ? WakeFor(Event::Write) : 0;
     }
@@ -294,7 +302,7 @@ WaveDevice::Step WaveDevice::NextStep(bool delivered, bool forWriter) {
         // else by the thread.
         Feed();
         const bool leftOver = written_ - fed_ >= format_.FrameBytes();
-        const int hint = head_ ? backend_->WaitHintMs(EndFrame(tail_)) : 0;
+        const int hint = head_ ? StandbyHintMs() : 0;
         if (head_ && (!leftOver || state_.writerInside) && (hint > 0 || (hint < 0 && state_.paused))) {
             step.wait = State::Wait::Standby;
             if (hint > 0) step.timeout = std::chrono::milliseconds(hint);
@@ -377,13 +385,18 @@ unsigned WaveDevice::WakeFor(Event event) {
 
 int WaveDevice::Sleep(std::unique_lock<std::mutex>& lock, const Step& step, int wakeFd,
                       Clock::duration& slept) {
-    pollfd fds[1 + Step::kMaxFds];
+    pollfd fds[2 + Step::kMaxFds];
     fds[0] = {wakeFd, POLLIN, 0};
     std::copy_n(step.fds, step.fdCount, fds + 1);
-    const int count = 1 + step.fdCount;
+    int count = 1 + step.fdCount;
+    const bool standby = step.wait == State::Wait::Standby && step.timeout >= Clock::duration::zero();
+    if (standby) {
+        ArmStandby(step.timeout);
+        fds[count++] = {standbyFd_, POLLIN, 0};
+    }
     lock.unlock();
     timespec wait{};
-    const bool timed = step.timeout >= Clock::duration::zero();
+    const bool timed = !standby && step.timeout >= Clock::duration::zero();
     if (timed) {
         auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(step.timeout).count();
         wait = {static_cast<time_t>(ns / 1000000000), static_cast<long>(ns % 1000000000)};
@@ -395,9 +408,33 @@ int WaveDevice::Sleep(std::unique_lock<std::mutex>& lock, const Step& step, int 
         std::uint64_t value;
         [[maybe_unused]] ssize_t n = read(wakeFd, &value, sizeof value);
     }
+    if (standby && ready > 0 && (fds[count - 1].revents & POLLIN)) {
+        std::uint64_t expirations;
+        [[maybe_unused]] ssize_t n = read(standbyFd_, &expirations, sizeof expirations);
+    }
     lock.lock();
-    if (count > 1 && ready > 0) backend_->AfterPoll(fds + 1, count - 1);
+    if (step.fdCount > 0 && ready > 0) backend_->AfterPoll(fds + 1, step.fdCount);
     return ready;
+}
+
+int WaveDevice::StandbyHintMs() {
+    const int hint = backend_->WaitHintMs(EndFrame(tail_));
+    if (hint <= 0) return hint;
+    // A backend's hint may count only what it holds (ALSA: its own buffer); the rest of the
+    // queue plays after that in real time.
+    const std::uint64_t played = backend_->Played();
+    const std::uint64_t end = EndFrame(tail_);
+    const std::uint64_t rate = std::max(1u, format_.rate);
+    const std::uint64_t ms = end > played ? ((end - played) * 1000 + rate - 1) / rate : 0;
+    return static_cast<int>(std::clamp<std::uint64_t>(ms, static_cast<std::uint64_t>(hint), 60000));
+}
+
+void WaveDevice::ArmStandby(Clock::duration after) {
+    const auto ns =
+        std::max<std::int64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(after).count(), 1);
+    itimerspec due{};
+    due.it_value = {static_cast<time_t>(ns / 1000000000), static_cast<long>(ns % 1000000000)};
+    timerfd_settime(standbyFd_, 0, &due, nullptr);
 }
 
 MMRESULT WaveDevice::WaitForReturn() {

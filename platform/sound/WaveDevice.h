@@ -63,7 +63,7 @@ private:
     //  - Standby only while writerComes, for a real-time backend, with blocks queued and no data
     //    left over unless the writer is inside (it watches the backend then): the writer comes
     //    for its blocks, and the thread wakes at the latest when the whole queue is played (then
-    //    it returns them itself, and writerComes ends).
+    //    it returns them itself, and writerComes ends); each write moves that deadline on.
     struct State {
         enum class Stage : std::uint8_t { Opening, Open, Closing };  // Opening: no WOM_OPEN yet
         // Who is sending WOM_DONE with m_ released.
@@ -115,6 +115,12 @@ private:
     // meanwhile. Returns ppoll's answer.
     int Sleep(std::unique_lock<std::mutex>& lock, const Step& step, int wakeFd,
               std::chrono::steady_clock::duration& slept);
+    // Standby: how long until the whole queue is played (the backend's hint, or at least what a
+    // real-time backend holds beyond the data it was fed). Negative: not while things stand.
+    int StandbyHintMs();
+    // Standby's deadline is a timer rather than ppoll's timeout, so that a writer that queues
+    // more moves it later without waking the thread (Write, with m_ held).
+    void ArmStandby(std::chrono::steady_clock::duration after);
     void Feed();
     void Gather(std::uint8_t* to, std::uint64_t bytes);
     WAVEHDR* TakeFinished();
@@ -138,6 +144,7 @@ private:
     const DWORD_PTR instance_;
     const int wakeFd_;
     const int writerWakeFd_;
+    const int standbyFd_;  // the thread's Standby deadline (a timerfd)
     std::unique_ptr<std::uint8_t[]> scratch_;
     std::thread thread_;
 

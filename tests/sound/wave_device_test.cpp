@@ -2,8 +2,12 @@
 // backends.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <atomic>
 #include <cstring>
+#include <fstream>
+#include <string>
 #include <thread>
 
 #include "SoundTestSupport.h"
@@ -12,6 +16,15 @@ using namespace soundtest;
 using namespace std::chrono_literals;
 
 namespace {
+
+// How often a thread of this process has gone to sleep so far (-1 if unknown).
+long VoluntarySwitches(pid_t tid) {
+    std::ifstream status("/proc/self/task/" + std::to_string(tid) + "/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.rfind("voluntary_ctxt_switches:", 0) == 0) return std::stol(line.substr(24));
+    }
+    return -1;
+}
 
 class WaveDevice : public ::testing::Test {
 protected:
@@ -359,7 +372,8 @@ TEST_F(WaveDevice, FastHandsABlockBackInsideTheWriteWhileRunning) {
 // before each has been played: a writer that keeps a ring of 8 full gets them back in pairs,
 // whether it waits for them on its own (the device's thread hands them over) or inside
 // wave::WaitForReturn (they come back on the writer's thread). The last ones, which the writer
-// no longer waits for, come back all the same.
+// no longer waits for, come back all the same. While the writer keeps coming for its blocks,
+// the device's thread sleeps throughout.
 class NullReturns : public WaveDevice, public ::testing::WithParamInterface<bool> {};
 
 TEST_P(NullReturns, PlayedBlocksComeBackAQuarterOfTheRingAtATime) {
@@ -369,9 +383,11 @@ TEST_P(NullReturns, PlayedBlocksComeBackAQuarterOfTheRingAtATime) {
         std::condition_variable changed;
         std::vector<std::pair<WAVEHDR*, std::chrono::steady_clock::time_point>> done;
         std::vector<std::thread::id> senders;
+        std::atomic<pid_t> deviceThread{0};
         static void Callback(HWAVEOUT, UINT message, DWORD_PTR instance, DWORD_PTR param1, DWORD_PTR) {
-            if (message != WOM_DONE) return;
             auto* self = reinterpret_cast<Returns*>(instance);
+            if (message == WOM_OPEN) self->deviceThread = gettid();
+            if (message != WOM_DONE) return;
             std::lock_guard lock(self->mutex);
             self->done.emplace_back(reinterpret_cast<WAVEHDR*>(param1), std::chrono::steady_clock::now());
             self->senders.push_back(std::this_thread::get_id());
@@ -400,7 +416,10 @@ TEST_P(NullReturns, PlayedBlocksComeBackAQuarterOfTheRingAtATime) {
     for (std::size_t i = 0; i < kRing; ++i) ASSERT_EQ(waveOutWrite(device, &headers[i], sizeof(WAVEHDR)), 0u);
     const auto start = std::chrono::steady_clock::now();
     ASSERT_EQ(waveOutRestart(device), MMSYSERR_NOERROR);
+    long deviceSleeps = -1;
     for (std::size_t written = kRing; written < kBlocks; ++written) {
+        // From the second pair on: the thread may have been asleep for the first already.
+        if (written == kRing + 2) deviceSleeps = VoluntarySwitches(returns.deviceThread);
         if (waitInside) {
             while (returns.Count() <= written - kRing)
                 ASSERT_EQ(wave::WaitForReturn(device), MMSYSERR_NOERROR);
@@ -410,6 +429,11 @@ TEST_P(NullReturns, PlayedBlocksComeBackAQuarterOfTheRingAtATime) {
                 returns.changed.wait_for(lock, 10s, [&] { return returns.done.size() > written - kRing; }));
         }
         ASSERT_EQ(waveOutWrite(device, &headers[written % kRing], sizeof(WAVEHDR)), 0u);
+    }
+    // Its deadline, the end of the queue, moved on with each write: it never came (the queue
+    // ends 8 blocks, 400 ms, after each write; the writer wrote for 500 ms more).
+    if (waitInside) {
+        EXPECT_EQ(VoluntarySwitches(returns.deviceThread), deviceSleeps);
     }
     std::unique_lock lock(returns.mutex);
     ASSERT_TRUE(returns.changed.wait_for(lock, 10s, [&] { return returns.done.size() == kBlocks; }));

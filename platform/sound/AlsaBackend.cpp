@@ -16,7 +16,12 @@
 namespace wave {
 namespace {
 
-constexpr unsigned kLatencyUs = 200000;
+// The card's buffer, and how low it may run before it wakes the writer for room. The writer
+// tops the card up whenever its played blocks go back (a quarter of its ring, about 0.2 s of
+// sound), so with this buffer the card asks for room only when the writer is late; a smaller
+// buffer would wake it for room between those times as well.
+constexpr unsigned kLatencyUs = 400000;
+constexpr unsigned kLowWaterUs = 100000;
 
 // alsa-lib prints its own diagnostics to stderr; a missing card is an expected answer here
 // ("auto" falls back to "null" and says so in one line).
@@ -157,6 +162,20 @@ private:
     std::uint64_t played_ = 0;
 };
 
+// Room is signalled once the card holds less than kLowWaterUs (at most half its buffer), rather
+// than at every period. Best effort: a device that refuses keeps ALSA's default.
+void WakeWhenLow(snd_pcm_t* pcm, unsigned rate) {
+    snd_pcm_uframes_t buffer = 0, period = 0;
+    if (snd_pcm_get_params(pcm, &buffer, &period) < 0 || buffer == 0) return;
+    const snd_pcm_uframes_t low = std::min<snd_pcm_uframes_t>(
+        buffer / 2, static_cast<snd_pcm_uframes_t>(std::uint64_t{rate} * kLowWaterUs / 1000000));
+    snd_pcm_sw_params_t* sw;
+    snd_pcm_sw_params_alloca(&sw);
+    if (snd_pcm_sw_params_current(pcm, sw) < 0) return;
+    if (snd_pcm_sw_params_set_avail_min(pcm, sw, std::max(buffer - low, period)) < 0) return;
+    snd_pcm_sw_params(pcm, sw);
+}
+
 }  // namespace
 
 BackendOpen OpenAlsaBackend(const PcmFormat& format, const std::string& deviceName) {
@@ -174,6 +193,7 @@ BackendOpen OpenAlsaBackend(const PcmFormat& format, const std::string& deviceNa
         snd_pcm_close(pcm);
         return {nullptr, err == -EBUSY ? MMSYSERR_ALLOCATED : WAVERR_BADFORMAT};
     }
+    WakeWhenLow(pcm, format.rate);
     return {std::make_unique<AlsaBackend>(pcm, format.rate), MMSYSERR_NOERROR};
 }
 

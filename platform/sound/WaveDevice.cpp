@@ -110,7 +110,7 @@ MMRESULT WaveDevice::Write(WAVEHDR* header) {
         // A backend that plays in real time gets the block now, as the device thread would on
         // waking: no backend call blocks, and the thread need not wake just to pass it on.
         if (!batcher_) Feed();
-        if (state_.wait == State::Wait::Standby) {
+        if (state_.wait == State::Wait::Standby || state_.wait == State::Wait::StandbyOrRoom) {
             // The queue's end moved on: so does the deadline of the thread standing by.
             const int hint = StandbyHintMs();
             if (hint > 0) ArmStandby(std::chrono::milliseconds(hint));
@@ -299,14 +299,20 @@ WaveDevice::Step WaveDevice::NextStep(bool delivered, bool forWriter) {
         // The writer comes for its blocks and gets them on its own thread: the thread only
         // makes sure that none comes back later than the end of the queue, should it not come.
         // Data the backend could not take yet is watched for by the writer while it is inside,
-        // else by the thread.
+        // and by the thread throughout, so that the writer's coming and going need not wake it
+        // (a card signals room only when it runs low: no wake-up while the writer keeps it
+        // filled).
         Feed();
         const bool leftOver = written_ - fed_ >= format_.FrameBytes();
         const int hint = head_ ? StandbyHintMs() : 0;
-        if (head_ && (!leftOver || state_.writerInside) && (hint > 0 || (hint < 0 && state_.paused))) {
-            step.wait = State::Wait::Standby;
-            if (hint > 0) step.timeout = std::chrono::milliseconds(hint);
-            return step;
+        if (head_ && (hint > 0 || (hint < 0 && state_.paused))) {
+            if (leftOver && !state_.paused) step.fdCount = backend_->PollDescriptors(step.fds, Step::kMaxFds);
+            if (!leftOver || state_.writerInside || step.fdCount > 0) {
+                step.wait = step.fdCount > 0 ? State::Wait::StandbyOrRoom : State::Wait::Standby;
+                if (hint > 0) step.timeout = std::chrono::milliseconds(hint);
+                return step;
+            }
+            step.fdCount = 0;
         }
         state_.writerComes = false;
     }
@@ -367,6 +373,8 @@ unsigned WaveDevice::WakeFor(Event event) {
                 return oneQueued;
             case W::Standby:
                 return leftOver;
+            case W::StandbyOrRoom:
+                return false;  // it watches for room already; Write moved its deadline
             default:
                 return true;
         }
@@ -389,7 +397,8 @@ int WaveDevice::Sleep(std::unique_lock<std::mutex>& lock, const Step& step, int 
     fds[0] = {wakeFd, POLLIN, 0};
     std::copy_n(step.fds, step.fdCount, fds + 1);
     int count = 1 + step.fdCount;
-    const bool standby = step.wait == State::Wait::Standby && step.timeout >= Clock::duration::zero();
+    const bool standby = (step.wait == State::Wait::Standby || step.wait == State::Wait::StandbyOrRoom) &&
+                         step.timeout >= Clock::duration::zero();
     if (standby) {
         ArmStandby(step.timeout);
         fds[count++] = {standbyFd_, POLLIN, 0};
@@ -475,7 +484,8 @@ MMRESULT WaveDevice::WaitForReturn() {
         state_.writerWait = State::Wait::Awake;
     }
     state_.writerInside = false;
-    // Data the backend could not take yet was the writer's to watch for; the thread takes it over.
+    // Data the backend could not take yet was the writer's to watch for; the thread takes it over
+    // (unless it watches for room already).
     if (state_.wait == State::Wait::Standby && written_ - fed_ >= format_.FrameBytes()) {
         state_.wait = State::Wait::Woken;
         WakeUp(kWakeThread);

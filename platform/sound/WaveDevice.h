@@ -60,24 +60,27 @@ private:
     //    re-reads everything under m_ when it wakes; whoever changes what it waits for decides in
     //    WakeFor() whether to wake it. The same holds for writerWait, the sleep of a writer
     //    inside WaitForReturn (writerInside), which runs the thread's loop for it meanwhile.
-    //  - Standby only while writerComes, for a real-time backend, with blocks queued and no data
-    //    left over unless the writer is inside (it watches the backend then): the writer comes
-    //    for its blocks, and the thread wakes at the latest when the whole queue is played (then
-    //    it returns them itself, and writerComes ends); each write moves that deadline on.
+    //  - Standby and StandbyOrRoom only while writerComes, for a real-time backend, with blocks
+    //    queued: the writer comes for its blocks, and the thread wakes at the latest when the
+    //    whole queue is played (then it returns them itself, and writerComes ends); each write
+    //    moves that deadline on. StandbyOrRoom while data is left over and not paused: the thread
+    //    watches the backend's descriptors as well. Standby with data left over only while the
+    //    writer is inside (it watches them), when paused or the backend has none to watch.
     struct State {
         enum class Stage : std::uint8_t { Opening, Open, Closing };  // Opening: no WOM_OPEN yet
         // Who is sending WOM_DONE with m_ released.
         enum class Returner : std::uint8_t { None, Thread, Writer };
         enum class Wait : std::uint8_t {
-            Awake,        // running its loop: it looks at the queue before it sleeps
-            Woken,        // asleep, and a wake-up is on its way
-            Idle,         // asleep until woken
-            Block,        // asleep until the queued block it returns at is played (a timeout)
-            Room,         // asleep until the backend's descriptors say it has room
-            BlockOrRoom,  // both of the above
-            Batch,        // asleep on the batch timer (immediate backends)
-            ForWriter,    // waiting (on returned_) for a writer that hands blocks back
-            Standby,      // a writer comes for its blocks; asleep until the queue is played
+            Awake,          // running its loop: it looks at the queue before it sleeps
+            Woken,          // asleep, and a wake-up is on its way
+            Idle,           // asleep until woken
+            Block,          // asleep until the queued block it returns at is played (a timeout)
+            Room,           // asleep until the backend's descriptors say it has room
+            BlockOrRoom,    // both of the above
+            Batch,          // asleep on the batch timer (immediate backends)
+            ForWriter,      // waiting (on returned_) for a writer that hands blocks back
+            Standby,        // a writer comes for its blocks; asleep until the queue is played
+            StandbyOrRoom,  // Standby, and the backend's descriptors (data left over)
         };
         Stage stage = Stage::Opening;
         bool paused = false;

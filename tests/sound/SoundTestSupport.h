@@ -20,6 +20,15 @@
 
 namespace soundtest {
 
+// How often a thread of this process has gone to sleep so far (-1 if unknown).
+inline long VoluntarySwitches(pid_t tid) {
+    std::ifstream status("/proc/self/task/" + std::to_string(tid) + "/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.rfind("voluntary_ctxt_switches:", 0) == 0) return std::stol(line.substr(24));
+    }
+    return -1;
+}
+
 inline WAVEFORMATEX Pcm(unsigned channels, unsigned rate, unsigned bits) {
     WAVEFORMATEX f{};
     f.wFormatTag = WAVE_FORMAT_PCM;

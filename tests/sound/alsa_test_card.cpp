@@ -1,7 +1,9 @@
 // A sound card for tests, as an ALSA plug-in (type "tovreltest"), since the machines here have
 // none. It plays in real time from the monotonic clock, so a writer that falls behind meets a
 // real underrun, which ALSA reports as such; it records what it played; and it can answer "busy"
-// at open, as a card held by another program does.
+// at open, as a card held by another program does. Its descriptor wakes a poller as a card's
+// driver does: at the period interrupt where the card has room for avail_min frames, not at
+// every period.
 //
 // Configuration keys: file (raw output, appended), xruns (a file that gets one line per underrun),
 // busy (true: every open fails with EBUSY).
@@ -11,6 +13,7 @@
 #include <sys/timerfd.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -29,6 +32,7 @@ struct TestCard {
     std::string xrunPath;
     std::FILE* out = nullptr;
     snd_pcm_uframes_t boundary = 0;
+    snd_pcm_uframes_t availMin = 1;
     bool running = false;
     Clock::time_point started;
     std::uint64_t consumedAtStart = 0;
@@ -60,11 +64,38 @@ bool Advance(TestCard* card) {
     return true;
 }
 
+// Frames the card has room for now.
+std::uint64_t Room(TestCard* card) {
+    Advance(card);
+    const std::uint64_t buffer = card->io.buffer_size;
+    return buffer - std::min<std::uint64_t>(card->written - card->consumed, buffer);
+}
+
+// Arms the descriptor for the period interrupt at which the card will have room for avail_min
+// frames: at once if it has, never while it does not play.
+void ArmInterrupt(TestCard* card) {
+    itimerspec due{};  // all zero: disarmed
+    int flags = 0;
+    if (Room(card) >= card->availMin) {
+        due.it_value.tv_nsec = 1;
+    } else if (card->running && card->io.period_size > 0 && card->io.rate > 0) {
+        const std::uint64_t period = card->io.period_size;
+        const std::uint64_t target = card->written + card->availMin - card->io.buffer_size;
+        const std::uint64_t periods = (target - card->consumedAtStart + period - 1) / period;
+        const auto at = card->started + std::chrono::microseconds(periods * period * 1000000 / card->io.rate);
+        const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(at.time_since_epoch()).count();
+        due.it_value = {static_cast<time_t>(ns / 1000000000), static_cast<long>(ns % 1000000000)};
+        flags = TFD_TIMER_ABSTIME;  // steady_clock is CLOCK_MONOTONIC
+    }
+    timerfd_settime(card->timerFd, flags, &due, nullptr);
+}
+
 int Start(snd_pcm_ioplug_t* io) {
     TestCard* card = Card(io);
     card->running = true;
     card->started = Clock::now();
     card->consumedAtStart = card->consumed;
+    ArmInterrupt(card);
     return 0;
 }
 
@@ -72,6 +103,7 @@ int Stop(snd_pcm_ioplug_t* io) {
     TestCard* card = Card(io);
     Advance(card);
     card->running = false;
+    ArmInterrupt(card);
     return 0;
 }
 
@@ -97,6 +129,7 @@ snd_pcm_sframes_t Transfer(snd_pcm_ioplug_t* io, const snd_pcm_channel_area_t* a
     const auto* data = static_cast<const char*>(areas[0].addr) + areas[0].first / 8 + offset * frameBytes;
     if (card->out) std::fwrite(data, frameBytes, size, card->out);
     card->written += size;
+    ArmInterrupt(card);
     return static_cast<snd_pcm_sframes_t>(size);
 }
 
@@ -105,20 +138,27 @@ int Prepare(snd_pcm_ioplug_t* io) {
     card->running = false;
     card->written = card->consumed = card->consumedAtStart = 0;
     if (card->out) std::fflush(card->out);
+    ArmInterrupt(card);
     return 0;
 }
 
 int SwParams(snd_pcm_ioplug_t* io, snd_pcm_sw_params_t* params) {
-    return snd_pcm_sw_params_get_boundary(params, &Card(io)->boundary);
+    TestCard* card = Card(io);
+    int err = snd_pcm_sw_params_get_boundary(params, &card->boundary);
+    if (err >= 0) err = snd_pcm_sw_params_get_avail_min(params, &card->availMin);
+    card->availMin = std::max<snd_pcm_uframes_t>(card->availMin, 1);
+    ArmInterrupt(card);
+    return err;
 }
 
-int PollRevents(snd_pcm_ioplug_t*, pollfd* pfd, unsigned int nfds, unsigned short* revents) {
-    // The timer is the card's period interrupt: the writer looks for room at each tick.
+int PollRevents(snd_pcm_ioplug_t* io, pollfd* pfd, unsigned int nfds, unsigned short* revents) {
     *revents = 0;
     if (nfds == 1 && (pfd[0].revents & POLLIN)) {
         std::uint64_t ticks;
         [[maybe_unused]] ssize_t n = read(pfd[0].fd, &ticks, sizeof ticks);
-        *revents = POLLOUT;
+        TestCard* card = Card(io);
+        if (Room(card) >= card->availMin) *revents = POLLOUT;
+        ArmInterrupt(card);
     }
     return 0;
 }
@@ -189,8 +229,6 @@ extern "C" SND_PCM_PLUGIN_DEFINE_FUNC(tovreltest) {
     if (!outPath.empty() && !(card->out = std::fopen(outPath.c_str(), "ab"))) return -errno;
     card->timerFd = timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC);
     if (card->timerFd < 0) return -errno;
-    itimerspec tick{{0, 5000000}, {0, 5000000}};
-    timerfd_settime(card->timerFd, 0, &tick, nullptr);
 
     card->io.version = SND_PCM_IOPLUG_VERSION;
     card->io.name = "tovrel test card";

@@ -5,6 +5,7 @@
 // ALSA_CONFIG_PATH changes.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <fstream>
 #include <thread>
@@ -149,6 +150,61 @@ TEST_F(AlsaBackend, UnderrunIsRecoveredAndLosesNothing) {
     ASSERT_EQ(waveOutClose(device), MMSYSERR_NOERROR);
     EXPECT_TRUE(ReadAll(raw) == bytes);
     EXPECT_FALSE(ReadAll(xruns).empty()) << "the card never ran dry";
+}
+
+// A writer that keeps a ring of blocks queued and waits for them inside the device, as the
+// player does, keeps the card filled each time its played blocks go back: the card, which wakes
+// a poller only when it runs low, wakes nobody in between, and the device's thread sleeps.
+TEST_F(AlsaBackend, AWriterThatKeepsTheCardFilledWakesOnlyForItsBlocks) {
+    std::ofstream(config) << "pcm_type.tovreltest { lib \"" TOVREL_TEST_ALSA_CARD "\" }\n"
+                          << "pcm.!default { type tovreltest file \"" << raw.string() << "\" }\n";
+    ASSERT_TRUE(wave::SetBackend("alsa"));
+    const WAVEFORMATEX format = Pcm(1, 8000, 16);
+    constexpr std::size_t kRing = 8, kBlocks = 32;
+    constexpr DWORD kBlockBytes = 1600;  // 100 ms
+    std::vector<std::uint8_t> pcm = Pattern(kRing * kBlockBytes);
+    std::atomic<pid_t> deviceThread{0};
+    struct Context {
+        Recorder recorder;
+        std::atomic<pid_t>* device;
+        static void Callback(HWAVEOUT h, UINT message, DWORD_PTR instance, DWORD_PTR p1, DWORD_PTR p2) {
+            auto* self = reinterpret_cast<Context*>(instance);
+            if (message == WOM_OPEN) *self->device = gettid();
+            Recorder::Callback(h, message, reinterpret_cast<DWORD_PTR>(&self->recorder), p1, p2);
+        }
+    } context{{}, &deviceThread};
+    HWAVEOUT device = nullptr;
+    ASSERT_EQ(waveOutOpen(&device, WAVE_MAPPER, &format, reinterpret_cast<DWORD_PTR>(&Context::Callback),
+                          reinterpret_cast<DWORD_PTR>(&context), CALLBACK_FUNCTION),
+              MMSYSERR_NOERROR);
+    std::vector<WAVEHDR> headers(kRing);
+    for (std::size_t i = 0; i < kRing; ++i) {
+        headers[i].lpData = reinterpret_cast<char*>(pcm.data() + i * kBlockBytes);
+        headers[i].dwBufferLength = kBlockBytes;
+        ASSERT_EQ(waveOutPrepareHeader(device, &headers[i], sizeof(WAVEHDR)), MMSYSERR_NOERROR);
+        ASSERT_EQ(waveOutWrite(device, &headers[i], sizeof(WAVEHDR)), MMSYSERR_NOERROR);
+    }
+    constexpr std::size_t kSteadyFrom = 12;  // the start settled
+    long writerSleeps = 0, deviceSleeps = 0;
+    for (std::size_t written = kRing; written < kBlocks; ++written) {
+        if (written == kSteadyFrom) {
+            writerSleeps = VoluntarySwitches(gettid());
+            deviceSleeps = VoluntarySwitches(deviceThread);
+        }
+        while (context.recorder.DoneCount() <= written - kRing)
+            ASSERT_EQ(wave::WaitForReturn(device), MMSYSERR_NOERROR);
+        ASSERT_EQ(waveOutWrite(device, &headers[written % kRing], sizeof(WAVEHDR)), MMSYSERR_NOERROR);
+    }
+    writerSleeps = VoluntarySwitches(gettid()) - writerSleeps;
+    deviceSleeps = VoluntarySwitches(deviceThread) - deviceSleeps;
+    // Blocks go back in pairs: 10 wake-ups for these 20 blocks (2 s). Watching for room at
+    // every period would take 40 more; a few spare for a busy machine.
+    EXPECT_LE(writerSleeps, static_cast<long>((kBlocks - kSteadyFrom) / 2 + 4));
+    EXPECT_LE(deviceSleeps, 2);
+    ASSERT_TRUE(context.recorder.WaitDone(kBlocks));
+    for (auto& h : headers) waveOutUnprepareHeader(device, &h, sizeof h);
+    ASSERT_EQ(waveOutClose(device), MMSYSERR_NOERROR);
+    EXPECT_EQ(ReadAll(raw).size(), kBlocks * kBlockBytes) << "every block reached the card";
 }
 
 // A card that another program holds answers "busy": the device says it is in use, and "auto"

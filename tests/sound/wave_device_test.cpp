@@ -2,12 +2,8 @@
 // backends.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <atomic>
 #include <cstring>
-#include <fstream>
-#include <string>
 #include <thread>
 
 #include "SoundTestSupport.h"
@@ -16,15 +12,6 @@ using namespace soundtest;
 using namespace std::chrono_literals;
 
 namespace {
-
-// How often a thread of this process has gone to sleep so far (-1 if unknown).
-long VoluntarySwitches(pid_t tid) {
-    std::ifstream status("/proc/self/task/" + std::to_string(tid) + "/status");
-    for (std::string line; std::getline(status, line);) {
-        if (line.rfind("voluntary_ctxt_switches:", 0) == 0) return std::stol(line.substr(24));
-    }
-    return -1;
-}
 
 class WaveDevice : public ::testing::Test {
 protected:

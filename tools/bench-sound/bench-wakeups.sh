@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
 # Wake-ups of real-time playback: tovrel-play plays a SECONDS-long MP3 (128 kbps, 44.1 kHz
-# stereo, made with sox and lame) on the null backend to its end. Prints, with the goals:
+# stereo, made with sox and lame) to its end on the null backend, or (OUTPUT testcard) through
+# ALSA on the tests' sound card (tests/sound/alsa_test_card.cpp, built as
+# lib/libasound_module_pcm_tovreltest.so), which plays in real time and wakes its writer at
+# period interrupts, as a card's driver does. Prints, with the goals:
 #  - the whole process (from /usr/bin/time): CPU share of one core, context switches a minute
 #    (voluntary + involuntary), and both as ratios against the paced bare loop run here on the
 #    same file (`bench-sound --paced`: libmad decoding into 8 blocks ahead of the clock, one
@@ -10,11 +13,12 @@
 #    share. Threads in the order they start: main (message loop), input (keys and signals),
 #    playback (the engine's decoding), device (the wave output's thread).
 #
-# Usage: tools/bench-sound/bench-wakeups.sh [BUILD_DIR] [SECONDS]   (build, 60)
+# Usage: tools/bench-sound/bench-wakeups.sh [BUILD_DIR] [SECONDS] [OUTPUT]   (build, 60, null)
 set -euo pipefail
 here=$(cd "$(dirname "$0")/../.." && pwd)
 build=$(cd "${1:-$here/build}" && pwd)
 seconds=${2:-60}
+output=${3:-null}
 play="$build/bin/tovrel-play"
 paced="$build/bin/bench-sound"
 for program in "$play" "$paced"; do
@@ -24,6 +28,14 @@ for tool in sox lame pgrep /usr/bin/time; do
   command -v "$tool" >/dev/null || { echo "bench-wakeups: $tool is needed" >&2; exit 2; }
 done
 [ "$seconds" -ge 10 ] || { echo "bench-wakeups: at least 10 seconds" >&2; exit 2; }
+card="$build/lib/libasound_module_pcm_tovreltest.so"
+case "$output" in
+  null) backend=null ;;
+  testcard)
+    [ -f "$card" ] || { echo "bench-wakeups: $card is missing; build first" >&2; exit 2; }
+    backend=alsa ;;
+  *) echo "bench-wakeups: OUTPUT is null or testcard" >&2; exit 2 ;;
+esac
 
 dir=$(mktemp -d)
 pid=""
@@ -37,6 +49,10 @@ trap cleanup EXIT
 sox -q -n -r 44100 -c 2 -b 16 "$dir/clip.wav" synth "$seconds" sine 440 sine 660 pinknoise gain -6
 lame --quiet -b 128 "$dir/clip.wav" "$dir/clip.mp3"
 rm -f "$dir/clip.wav"
+if [ "$output" = testcard ]; then
+  printf 'pcm_type.tovreltest { lib "%s" }\npcm.!default { type tovreltest }\n' "$card" >"$dir/asound.conf"
+  export ALSA_CONFIG_PATH="$dir/asound.conf"
+fi
 
 # One line per thread: tid voluntary involuntary run-time-ns.
 snapshot() {
@@ -65,7 +81,7 @@ measured() {
 
 # Started in the background with stdout not a terminal: no progress line, no timer. Run by
 # time itself (no env in between), so that only tovrel-play is counted.
-( measured "$dir/player" "$play" --output null "$dir/clip.mp3" >"$dir/out" 2>&1 </dev/null ) &
+( measured "$dir/player" "$play" --output "$backend" "$dir/clip.mp3" >"$dir/out" 2>&1 </dev/null ) &
 pid=$!
 # The process under time, under the subshell.
 sleep 1
@@ -86,7 +102,7 @@ pid=""
   || { echo "bench-wakeups: the paced bare loop failed" >&2; exit 1; }
 
 load=$(cut -d' ' -f1-3 /proc/loadavg)
-echo "tovrel-play, ${seconds} s MP3 (128 kbps, 44.1 kHz stereo) in real time on null; load average $load"
+echo "tovrel-play, ${seconds} s MP3 (128 kbps, 44.1 kHz stereo) in real time on $output; load average $load"
 read -r wall voluntary involuntary <"$dir/player.time"
 read -r user sys <"$dir/player.cpu"
 read -r pwall pvoluntary pinvoluntary <"$dir/paced.time"

@@ -43,7 +43,8 @@ private:
 // At most count bytes at offset at: from head where it holds them, else read from fd.
 ssize_t ReadAt(int fd, std::span<const std::uint8_t> head, char* into, long count, std::int64_t at) {
     if (at < static_cast<std::int64_t>(head.size())) {
-        const auto n = std::min<std::size_t>(static_cast<std::size_t>(count), head.size() - static_cast<std::size_t>(at));
+        const auto n = std::min<std::size_t>(static_cast<std::size_t>(count),
+                                             head.size() - static_cast<std::size_t>(at));
         std::memcpy(into, head.data() + at, n);
         return static_cast<ssize_t>(n);
     }

@@ -15,8 +15,8 @@
 #include "decoders/OggDecoder.h"
 #include "decoders/WavDecoder.h"
 #include "decoders/common/FileSource.h"
-#include "decoders/common/UniqueFd.h"
 #include "decoders/common/TrackTitle.h"
+#include "decoders/common/UniqueFd.h"
 #include "decoders/flac/FlacStream.h"
 #include "decoders/mp3/Id3v1.h"
 #include "decoders/mp3/Id3v2.h"
@@ -57,7 +57,8 @@ OggCodec ReadHead(int fd, SniffHead& head) {
     OggCodec codec = ProbeOggCodec(head);
     if (codec == OggCodec::NotOgg && head.bytes.size() == kShortHead) {
         head.bytes.resize(SniffHead::kBytes);
-        head.bytes.resize(kShortHead + ReadAt(fd, head.bytes.data() + kShortHead, SniffHead::kBytes - kShortHead,
+        head.bytes.resize(kShortHead + ReadAt(fd, head.bytes.data() + kShortHead,
+                                              SniffHead::kBytes - kShortHead,
                                               static_cast<off_t>(kShortHead)));
         codec = ProbeOggCodec(head);
     }
@@ -73,7 +74,8 @@ bool MayBeNativeFlac(const SniffHead& head) {
 
 // IsMp3File's decision on the head.
 bool HeadLooksLikeMp3(const SniffHead& head) {
-    return !head.bytes.empty() && LooksLikeMp3(head.bytes.data(), std::min(head.bytes.size(), MP3_PROBE_BYTES));
+    return !head.bytes.empty() &&
+           LooksLikeMp3(head.bytes.data(), std::min(head.bytes.size(), MP3_PROBE_BYTES));
 }
 
 const char* VersionName(int version) {
@@ -354,7 +356,8 @@ ToolStatus PrintFileInfo(std::ostream& out, const std::filesystem::path& hostPat
         return kStatusOk;
     if (HeadLooksLikeMp3(head) && PrintMp3(out, device(), shown)) return kStatusOk;
     if (codec == OggCodec::Opus && PrintOpus(out, device(), shown)) return kStatusOk;
-    if (PrintOgg(out, OggInput{std::move(fd), std::move(head.bytes)}, shown) || PrintWav(out, device(), shown))
+    if (PrintOgg(out, OggInput{std::move(fd), std::move(head.bytes)}, shown) ||
+        PrintWav(out, device(), shown))
         return kStatusOk;
     out << shown << ": " << WhyRefused(device()) << "\n";
     return kStatusUnknownKind;

@@ -46,7 +46,7 @@ public:
             }
             ssize_t got;
             do {
-                got = ::pread(r.fd_.get(), r.buffer_.get(), kBufferBytes, static_cast<off_t>(r.pos_));
+                got = ::pread(r.fd_.get(), r.buffer_.get(), r.ReadSize(), static_cast<off_t>(r.pos_));
             } while (got < 0 && errno == EINTR);
             if (got <= 0) break;
             r.bufferAt_ = r.pos_;
@@ -63,6 +63,7 @@ public:
             struct stat st {};
             if (::fstat(r.fd_.get(), &st) != 0) return -1;
             base = st.st_size;
+            r.end_ = base;
         } else if (whence != SEEK_SET) {
             return -1;
         }
@@ -97,9 +98,21 @@ private:
     UniqueFd fd_;
     const std::vector<std::uint8_t> head_;
     std::int64_t pos_ = 0;
+    // Opening reads the last 64 KiB for the length (Tremor's step back from the end): one read
+    // takes them where 16 KiB at a time would take four.
+    size_t ReadSize() const {
+        const std::int64_t toEnd = end_ - pos_;
+        return toEnd > static_cast<std::int64_t>(kBufferBytes) &&
+                       toEnd <= static_cast<std::int64_t>(kTailBytes)
+                   ? static_cast<size_t>(toEnd)
+                   : kBufferBytes;
+    }
+
     static constexpr size_t kBufferBytes = 16 * 1024;
+    static constexpr size_t kTailBytes = 64 * 1024;
     // Left uninitialised: every byte read out was written by a pread first.
-    std::unique_ptr<char[]> buffer_ = std::make_unique_for_overwrite<char[]>(kBufferBytes);
+    std::unique_ptr<char[]> buffer_ = std::make_unique_for_overwrite<char[]>(kTailBytes);
+    std::int64_t end_ = 0;  // the file's size when Tremor last asked for it
     std::int64_t bufferAt_ = 0;
     size_t held_ = 0;
 };

@@ -20,20 +20,18 @@
 namespace {
 
 // The file behind Tremor's reads: one pread per 16 KiB where stdio would read 4 KiB at a time
-// (opening a file reads its start and its last pages; playing reads straight on).
+// (opening a file reads its start and its last pages; playing reads straight on). Bytes its
+// opener read already (the head) are served from memory.
 class OggFileReader {
 public:
-    explicit OggFileReader(int fd) : fd_(fd) {}
-    ~OggFileReader() { Close(); }
+    OggFileReader(UniqueFd fd, std::vector<std::uint8_t> head) : fd_(std::move(fd)), head_(std::move(head)) {}
     OggFileReader(const OggFileReader&) = delete;
     OggFileReader& operator=(const OggFileReader&) = delete;
 
-    int Fd() const { return fd_; }
+    int Fd() const { return fd_.get(); }
+    const std::vector<std::uint8_t>& Head() const { return head_; }
     std::int64_t Tell() const { return pos_; }
-    void Close() {
-        if (fd_ >= 0) ::close(fd_);
-        fd_ = -1;
-    }
+    void Close() { fd_.reset(); }
 
     static size_t ReadFunc(void* into, size_t size, size_t count, void* self) {
         auto& r = *static_cast<OggFileReader*>(self);
@@ -41,17 +39,14 @@ public:
         const size_t want = size * count;
         size_t done = 0;
         while (done < want) {
-            if (r.pos_ >= r.bufferAt_ && r.pos_ < r.bufferAt_ + static_cast<std::int64_t>(r.held_)) {
-                const auto at = static_cast<size_t>(r.pos_ - r.bufferAt_);
-                const size_t n = std::min(want - done, r.held_ - at);
-                std::memcpy(static_cast<char*>(into) + done, r.buffer_.get() + at, n);
+            if (const size_t n = r.CopyHeld(static_cast<char*>(into) + done, want - done)) {
                 done += n;
                 r.pos_ += static_cast<std::int64_t>(n);
                 continue;
             }
             ssize_t got;
             do {
-                got = ::pread(r.fd_, r.buffer_.get(), kBufferBytes, static_cast<off_t>(r.pos_));
+                got = ::pread(r.fd_.get(), r.buffer_.get(), r.ReadSize(), static_cast<off_t>(r.pos_));
             } while (got < 0 && errno == EINTR);
             if (got <= 0) break;
             r.bufferAt_ = r.pos_;
@@ -66,8 +61,9 @@ public:
             base = r.pos_;
         } else if (whence == SEEK_END) {
             struct stat st {};
-            if (::fstat(r.fd_, &st) != 0) return -1;
+            if (::fstat(r.fd_.get(), &st) != 0) return -1;
             base = st.st_size;
+            r.end_ = base;
         } else if (whence != SEEK_SET) {
             return -1;
         }
@@ -82,11 +78,41 @@ public:
     static long TellFunc(void* self) { return static_cast<long>(static_cast<OggFileReader*>(self)->pos_); }
 
 private:
-    int fd_;
+    // Copies up to n bytes at pos_ from the head or the buffer; 0 when neither holds pos_.
+    size_t CopyHeld(char* into, size_t n) const {
+        const char* from = nullptr;
+        size_t left = 0;
+        if (pos_ < static_cast<std::int64_t>(head_.size())) {
+            from = reinterpret_cast<const char*>(head_.data()) + pos_;
+            left = head_.size() - static_cast<size_t>(pos_);
+        } else if (pos_ >= bufferAt_ && pos_ < bufferAt_ + static_cast<std::int64_t>(held_)) {
+            const auto at = static_cast<size_t>(pos_ - bufferAt_);
+            from = buffer_.get() + at;
+            left = held_ - at;
+        }
+        n = std::min(n, left);
+        if (n > 0) std::memcpy(into, from, n);
+        return n;
+    }
+
+    UniqueFd fd_;
+    const std::vector<std::uint8_t> head_;
     std::int64_t pos_ = 0;
+    // Opening reads the last 64 KiB for the length (Tremor's step back from the end): one read
+    // takes them where 16 KiB at a time would take four.
+    size_t ReadSize() const {
+        const std::int64_t toEnd = end_ - pos_;
+        return toEnd > static_cast<std::int64_t>(kBufferBytes) &&
+                       toEnd <= static_cast<std::int64_t>(kTailBytes)
+                   ? static_cast<size_t>(toEnd)
+                   : kBufferBytes;
+    }
+
     static constexpr size_t kBufferBytes = 16 * 1024;
+    static constexpr size_t kTailBytes = 64 * 1024;
     // Left uninitialised: every byte read out was written by a pread first.
-    std::unique_ptr<char[]> buffer_ = std::make_unique_for_overwrite<char[]>(kBufferBytes);
+    std::unique_ptr<char[]> buffer_ = std::make_unique_for_overwrite<char[]>(kTailBytes);
+    std::int64_t end_ = 0;  // the file's size when Tremor last asked for it
     std::int64_t bufferAt_ = 0;
     size_t held_ = 0;
 };
@@ -120,10 +146,18 @@ std::unique_ptr<OggDecoder> OggDecoder::Open(std::u16string_view devicePath, Ogg
     if (problem == nullptr) problem = &unused;
     *problem = OggOpenProblem{};
     if (devicePath.empty()) return nullptr;
-    const int fd = ::open(files::ToHostPath(devicePath).c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return nullptr;
+    UniqueFd fd(::open(files::ToHostPath(devicePath).c_str(), O_RDONLY | O_CLOEXEC));
+    if (!fd) return nullptr;
+    return Open(OggInput{std::move(fd), {}}, problem);
+}
+
+std::unique_ptr<OggDecoder> OggDecoder::Open(OggInput input, OggOpenProblem* problem) {
+    OggOpenProblem unused;
+    if (problem == nullptr) problem = &unused;
+    *problem = OggOpenProblem{};
+    if (!input.fd) return nullptr;
     auto state = std::make_unique<State>();
-    state->reader = std::make_unique<OggFileReader>(fd);
+    state->reader = std::make_unique<OggFileReader>(std::move(input.fd), std::move(input.head));
     const ov_callbacks callbacks = {&OggFileReader::ReadFunc, &OggFileReader::SeekFunc,
                                     &OggFileReader::CloseFunc, &OggFileReader::TellFunc};
     if (const int refused = ov_open_callbacks(state->reader.get(), &state->file, nullptr, 0, callbacks);
@@ -141,7 +175,8 @@ std::unique_ptr<OggDecoder> OggDecoder::Open(std::u16string_view devicePath, Ogg
         return nullptr;
     }
     // Tremor opens some streams it cannot decode: refused here, before the first read.
-    if (!LinkSetupsDecodable(decoder->state_->file, decoder->state_->reader->Fd())) {
+    if (!LinkSetupsDecodable(decoder->state_->file, decoder->state_->reader->Fd(),
+                             decoder->state_->reader->Head())) {
         problem->offset = decoder->TellByte();
         return nullptr;
     }

@@ -12,8 +12,10 @@
 #include <cstdint>
 #include <memory>
 #include <string_view>
+#include <vector>
 
 #include "decoders/OggComments.h"
+#include "decoders/common/UniqueFd.h"
 
 enum OggResult : int {
     OggOk = 0,              // PCM written; its byte count is in written
@@ -44,6 +46,13 @@ struct OggOpenProblem {
     std::int64_t offset = 0;   // how far the file had been read when it was given up
 };
 
+// A file its caller has opened already, with the bytes it has read from the start (as many as it
+// read, none included): Open takes the descriptor over and reads none of those bytes again.
+struct OggInput {
+    UniqueFd fd;
+    std::vector<std::uint8_t> head;
+};
+
 class OggDecoder {
 public:
     // Opens a device path. Null for an empty path, a missing or unreadable file, a file that is
@@ -51,6 +60,8 @@ public:
     // stereo); nothing stays open then.
     static std::unique_ptr<OggDecoder> Open(std::u16string_view devicePath,
                                             OggOpenProblem* problem = nullptr);
+    // The same for an open file; the descriptor is closed with the decoder, or at once on a refusal.
+    static std::unique_ptr<OggDecoder> Open(OggInput input, OggOpenProblem* problem = nullptr);
     ~OggDecoder();
     OggDecoder(const OggDecoder&) = delete;
     OggDecoder& operator=(const OggDecoder&) = delete;

@@ -3,9 +3,11 @@
 #include <ogg/ogg.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <limits>
 #include <vector>
 
@@ -38,8 +40,23 @@ private:
 
 // The third packet of logical stream serial, from the pages that start in [begin, end). Empty
 // when the pages run out first or the stream has a hole before it.
-std::vector<std::uint8_t> ReadSetupPacket(int fd, std::int64_t begin, std::int64_t end,
-                                          std::uint32_t serial) {
+// At most count bytes at offset at: from head where it holds them, else read from fd.
+ssize_t ReadAt(int fd, std::span<const std::uint8_t> head, char* into, long count, std::int64_t at) {
+    if (at < static_cast<std::int64_t>(head.size())) {
+        const auto n = std::min<std::size_t>(static_cast<std::size_t>(count),
+                                             head.size() - static_cast<std::size_t>(at));
+        std::memcpy(into, head.data() + at, n);
+        return static_cast<ssize_t>(n);
+    }
+    ssize_t read;
+    do {
+        read = pread(fd, into, static_cast<std::size_t>(count), static_cast<off_t>(at));
+    } while (read < 0 && errno == EINTR);
+    return read;
+}
+
+std::vector<std::uint8_t> ReadSetupPacket(int fd, std::span<const std::uint8_t> head, std::int64_t begin,
+                                          std::int64_t end, std::uint32_t serial) {
     PacketReader reader(serial);
     std::int64_t readAt = begin;
     std::int64_t pageAt = begin;
@@ -68,10 +85,7 @@ std::vector<std::uint8_t> ReadSetupPacket(int fd, std::int64_t begin, std::int64
         }
         char* buffer = ogg_sync_buffer(reader.sync(), SETUP_READ);
         if (buffer == nullptr) return {};
-        ssize_t read;
-        do {
-            read = pread(fd, buffer, SETUP_READ, static_cast<off_t>(readAt));
-        } while (read < 0 && errno == EINTR);
+        const ssize_t read = ReadAt(fd, head, buffer, SETUP_READ, readAt);
         if (read <= 0) return {};
         ogg_sync_wrote(reader.sync(), static_cast<long>(read));
         readAt += read;
@@ -80,17 +94,17 @@ std::vector<std::uint8_t> ReadSetupPacket(int fd, std::int64_t begin, std::int64
 
 }  // namespace
 
-bool LinkSetupsDecodable(OggVorbis_File& file, int fd) {
+bool LinkSetupsDecodable(OggVorbis_File& file, int fd, std::span<const std::uint8_t> head) {
     if (fd < 0) return false;
     if (!file.seekable) {
         // Only the first link is known: from the start of the file.
         const std::vector<std::uint8_t> setup =
-            ReadSetupPacket(fd, 0, std::numeric_limits<std::int64_t>::max(), file.current_serialno);
+            ReadSetupPacket(fd, head, 0, std::numeric_limits<std::int64_t>::max(), file.current_serialno);
         return CheckVorbisSetup(setup.data(), setup.size()) == VorbisSetupFault::None;
     }
     for (int link = 0; link < file.links; ++link) {
         const std::vector<std::uint8_t> setup =
-            ReadSetupPacket(fd, file.offsets[link], file.offsets[link + 1], file.serialnos[link]);
+            ReadSetupPacket(fd, head, file.offsets[link], file.offsets[link + 1], file.serialnos[link]);
         if (CheckVorbisSetup(setup.data(), setup.size()) != VorbisSetupFault::None) return false;
     }
     return true;

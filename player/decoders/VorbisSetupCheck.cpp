@@ -4,6 +4,7 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <type_traits>
 
 namespace {
 
@@ -28,7 +29,14 @@ public:
 
     // The next 32 bits without taking them; Remaining() must be at least 32.
     std::uint32_t Peek32() const { return Peek(32); }
-    // Takes count bits that Peek32 showed.
+    // The next 57 bits, the bits above them clear; Remaining() must be at least 64.
+    std::uint64_t Peek57() const {
+        std::uint64_t word = 0;
+        std::memcpy(&word, data_ + static_cast<std::size_t>(at_ >> 3), 8);
+        if constexpr (std::endian::native == std::endian::big) word = ByteSwap(word);
+        return (word >> (at_ & 7)) & ((std::uint64_t{1} << 57) - 1);
+    }
+    // Takes count bits that Peek32 or Peek57 showed.
     void Consume(unsigned count) { at_ += count; }
 
     // A sparse book's entry: a used flag and, when set, 5 bits of length - 1, read as one field
@@ -140,10 +148,22 @@ public:
         lengths_ |= length;  // 32 is the only length with bit 5 set
         return true;
     }
+    // Six lengths - 1 in 5-bit fields (a dense book's 30 bits), two fields a table step.
+    void AddSix(std::uint32_t six) {
+        sum_ += kPairs[six & 1023] + kPairs[(six >> 10) & 1023] + kPairs[(six >> 20) & 1023];
+        // A field of 31 (a 32-bit length) has all five bits set.
+        if ((six & (six >> 1) & (six >> 2) & (six >> 3) & (six >> 4) & 0x02108421u) != 0) lengths_ |= 32;
+    }
     bool Whole(std::uint32_t used) const { return used == 1 || sum_ == kWhole; }
     bool NeedsTree() const { return (lengths_ & 32) != 0; }
 
 private:
+    static constexpr std::array<std::uint64_t, 1024> kPairs = [] {
+        std::array<std::uint64_t, 1024> pairs{};
+        for (std::uint32_t v = 0; v < 1024; ++v)
+            pairs[v] = (std::uint64_t{1} << (31 - (v & 31))) + (std::uint64_t{1} << (31 - (v >> 5)));
+        return pairs;
+    }();
     static constexpr std::uint64_t kWhole = std::uint64_t{1} << 32;
     std::uint64_t sum_ = 0;
     unsigned lengths_ = 0;
@@ -161,14 +181,48 @@ VorbisSetupFault ReadLengths(PacketBits& bits, std::uint32_t entries, Tree& tree
             // Six 5-bit lengths from one read while six entries remain and the packet holds them.
             for (; entries - i >= 6 && bits.Remaining() >= 30; i += 6) {
                 std::uint32_t six = bits.Read(30);
-                for (int k = 0; k < 6; ++k, six >>= 5) {
-                    if (!tree.Add((six & 31) + 1)) return VorbisSetupFault::IncompleteTree;
+                if constexpr (std::is_same_v<Tree, KraftFill>) {
+                    tree.AddSix(six);
+                } else {
+                    for (int k = 0; k < 6; ++k, six >>= 5) {
+                        if (!tree.Add((six & 31) + 1)) return VorbisSetupFault::IncompleteTree;
+                    }
                 }
                 used += 6;
             }
         } else {
-            // From one 32-bit look: the run of unused entries (flag bits clear) before the next
-            // used one, and that one's flag and 5-bit length when they fit in the same look.
+            // Entry after entry from one 57-bit look, each a run of unused entries (flag bits
+            // clear) and the used one after it with its 5-bit length, while they fit in the look.
+            while (i < entries && bits.Remaining() >= 64) {
+                std::uint64_t look = bits.Peek57();
+                unsigned left = 57;
+                unsigned taken = 0;
+                for (;;) {
+                    const unsigned unused =
+                        std::min<unsigned>(static_cast<unsigned>(std::countr_zero(look)), left);
+                    if (unused >= entries - i) {
+                        taken += entries - i;
+                        i = entries;
+                        break;
+                    }
+                    if (unused + 6 > left) {
+                        taken += unused;
+                        i += unused;
+                        break;
+                    }
+                    taken += unused + 6;
+                    i += unused + 1;
+                    ++used;
+                    if (!tree.Add(static_cast<unsigned>((look >> (unused + 1)) & 31) + 1)) {
+                        return VorbisSetupFault::IncompleteTree;
+                    }
+                    look >>= unused + 6;
+                    left -= unused + 6;
+                }
+                bits.Consume(taken);
+            }
+            // The same from 32-bit looks near the packet's end: the run of unused entries before
+            // the next used one, and that one's flag and 5-bit length when they fit in the look.
             while (i < entries && bits.Remaining() >= 32) {
                 const std::uint32_t look = bits.Peek32();
                 const auto unused = static_cast<std::uint32_t>(std::countr_zero(look));

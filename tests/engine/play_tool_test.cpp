@@ -1,6 +1,7 @@
 // tovrel-play as a user runs it: each kind of failure with its own message and exit status,
 // and `info` describing every kind of file the player plays.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -36,6 +37,9 @@ TEST(PlayTool, EachFailureHasItsOwnMessageAndStatus) {
     EngineMedia& m = Media();
     const auto folder = m.device.Host("a-folder");
     std::filesystem::create_directories(folder);
+    const auto pipe = m.device.Host("a-pipe.ogg");
+    std::filesystem::remove(pipe);
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
     WriteFile(m.device.Host("notes.txt"), Bytes{'h', 'e', 'l', 'l', 'o', '\n'});
     WriteFile(m.device.Host("wma.wav"),
               RiffWave({{"fmt ", FmtBody(0x0161, 2, 44100, 16, 4, 16000)}, {"data", Bytes(4000, 1)}}));
@@ -54,6 +58,8 @@ TEST(PlayTool, EachFailureHasItsOwnMessageAndStatus) {
          "the sound device could not be opened"},
         {"info of a missing file", "info " + Quote(m.device.Host("gone.mp3")), 3, "no such file"},
         {"info of a folder", "info " + Quote(folder), 4, "is a folder"},
+        // Told from what is at the path, without opening it (an open would wait for a writer).
+        {"info of a named pipe", "info " + Quote(pipe), 5, "is not a regular file"},
         {"info of text", "info " + Quote(m.device.Host("notes.txt")), 6,
          "not an MP3, Ogg Vorbis, Opus, FLAC or WAV file"},
         {"the first failure decides", Quote(folder) + " " + Quote(m.device.Host("gone.mp3")), 4,
@@ -72,9 +78,12 @@ TEST(PlayTool, UnreadableFileIsToldApart) {
     WriteFile(path, PcmWav(1, 8000, 16, Bytes(800, 0)));
     std::filesystem::permissions(path, std::filesystem::perms::none);
     if (testsupport::ReadableDespitePermissions(path)) GTEST_SKIP() << "this user reads every file";
-    const Outcome o = RunPlay(Quote(path));
-    EXPECT_EQ(o.status, 5) << o.output;
-    EXPECT_NE(o.output.find("cannot be read"), std::string::npos) << o.output;
+    for (const std::string& args : {Quote(path), "info " + Quote(path)}) {
+        const Outcome o = RunPlay(args);
+        EXPECT_EQ(o.status, 5) << args << "\n" << o.output;
+        EXPECT_NE(o.output.find("cannot be read: Permission denied"), std::string::npos) << args << "\n"
+                                                                                         << o.output;
+    }
 }
 
 TEST(PlayTool, InfoDescribesEveryKind) {
@@ -112,6 +121,46 @@ TEST(PlayTool, InfoDescribesEveryKind) {
     const Outcome help = RunPlay("--help");
     EXPECT_EQ(help.status, 0);
     EXPECT_NE(help.output.find("7  the sound device could not be opened"), std::string::npos) << help.output;
+}
+
+// info reads a file's first bytes once and decides from them, as the engine does from its sniffed
+// head: an Ogg stream whose first page starts behind 20 kB of junk is still found and handed to its
+// codec's reader; one behind more than 64 KiB is not, as the engine plays it not either; a cut
+// Ogg Vorbis file is refused with the engine's reason.
+TEST(PlayTool, InfoFindsTheFirstOggPageAsTheEngineDoes) {
+    ASSERT_TRUE(Media().encoded);
+    ASSERT_TRUE(RunTool("cd '" + Media().device.Host("").string() +
+                        "' && flac -s -f --ogg long.wav -o head.oga && opusenc --quiet long.wav head.opus"));
+    // No 0xFF (no MPEG sync) and no "OggS" in it.
+    Bytes junk(20000);
+    for (std::size_t i = 0; i < junk.size(); ++i) junk[i] = static_cast<std::uint8_t>(i * 7 % 251);
+    const auto behind = [](const Bytes& before, const char* name) {
+        Bytes file = before;
+        const Bytes song = ReadFile(Media().device.Host(name));
+        file.insert(file.end(), song.begin(), song.end());
+        return file;
+    };
+    const Bytes ogg = ReadFile(Media().device.Host("long.ogg"));
+    ASSERT_GT(ogg.size(), 3000u);
+    const struct {
+        const char* name;
+        Bytes file;
+        int status;
+        const char* line;
+    } cases[] = {
+        {"junk-then.ogg", behind(junk, "long.ogg"), 0, ": Ogg Vorbis\n"},
+        {"junk-then.opus", behind(junk, "head.opus"), 0, ": Opus\n"},
+        {"junk-then.oga", behind(junk, "head.oga"), 0, ": FLAC in Ogg\n"},
+        {"zeros-then.ogg", behind(Bytes(70000, 0), "long.ogg"), 6,
+         "not an MP3, Ogg Vorbis, Opus, FLAC or WAV"},
+        {"cut.ogg", Bytes(ogg.begin(), ogg.begin() + 3000), 6, "a damaged Ogg file, given up at byte"},
+    };
+    for (const auto& c : cases) {
+        WriteFile(Media().device.Host(c.name), c.file);
+        const Outcome o = RunPlay("info " + Quote(Media().device.Host(c.name)));
+        EXPECT_EQ(o.status, c.status) << c.name << "\n" << o.output;
+        EXPECT_NE(o.output.find(c.line), std::string::npos) << c.name << "\n" << o.output;
+    }
 }
 
 // For an MP3, info prints what the player shows: the ID3v2 fields over the ID3v1 ones, each

@@ -46,6 +46,16 @@ else
   }
 fi
 
+# Every run on the same processor, as bench-engine --process does: on this shared virtual machine
+# one processor may run a third slower than the others for minutes, and which runs landed on it
+# decided the ratio more than the code did (0.56 to 0.97 for the same build, unpinned).
+# The children inherit this shell's processor.
+cpu=$(awk '{ print $39 }' /proc/self/stat)
+where="on any processor"
+if command -v taskset >/dev/null && taskset -pc "$cpu" $$ >/dev/null 2>&1; then
+  where="all on processor $cpu"
+fi
+
 # Both once to warm the page cache.
 "$play" info "${files[@]}" >/dev/null 2>&1 || true
 soxi "${files[@]}" >/dev/null 2>&1 || true
@@ -59,7 +69,7 @@ done
 median() { printf '%s\n' "$@" | sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 a=$(median "${ours[@]}")
 b=$(median "${theirs[@]}")
-echo "$count Ogg files, CPU seconds (user + system), median of $runs: tovrel-play info $a, soxi $b"
+echo "$count Ogg files, CPU seconds (user + system), median of $runs ($where): tovrel-play info $a, soxi $b"
 echo "  tovrel-play runs: ${ours[*]}"
 echo "  soxi runs:        ${theirs[*]}"
 awk -v a="$a" -v b="$b" 'BEGIN { if (b > 0) printf "ratio tovrel-play / soxi: %.3f (goal <= 1)\n", a / b }'

@@ -18,7 +18,7 @@ const char kExitStatusHelp[] =
     "  7  the sound device could not be opened (tovrel-play)\n"
     "With several files, the status is that of the first failure.\n";
 
-InputProblem CheckInputFile(const std::filesystem::path& path) {
+InputProblem CheckInputKind(const std::filesystem::path& path) {
     std::error_code error;
     const std::filesystem::file_status status = std::filesystem::status(path, error);
     if (!std::filesystem::exists(status)) {
@@ -29,8 +29,18 @@ InputProblem CheckInputFile(const std::filesystem::path& path) {
     }
     if (std::filesystem::is_directory(status)) return {kStatusFolder, "is a folder, not a file"};
     if (!std::filesystem::is_regular_file(status)) return {kStatusUnreadable, "is not a regular file"};
+    return {};
+}
+
+InputProblem UnreadableInput(int error) {
+    return {kStatusUnreadable, std::string("cannot be read: ") + std::strerror(error)};
+}
+
+InputProblem CheckInputFile(const std::filesystem::path& path) {
+    InputProblem problem = CheckInputKind(path);
+    if (problem.status != kStatusOk) return problem;
     const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return {kStatusUnreadable, std::string("cannot be read: ") + std::strerror(errno)};
+    if (fd < 0) return UnreadableInput(errno);
     close(fd);
     return {};
 }

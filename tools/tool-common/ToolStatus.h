@@ -24,6 +24,10 @@ struct InputProblem {
 // Checks that a host path names a regular file this process can read: kStatusMissing,
 // kStatusFolder or kStatusUnreadable with a message saying which, else kStatusOk.
 InputProblem CheckInputFile(const std::filesystem::path& path);
+// Its steps, for a caller that keeps the file open: what is at the path (no file, a folder, not a
+// regular file), and the message for an open for reading that failed with errno `error`.
+InputProblem CheckInputKind(const std::filesystem::path& path);
+InputProblem UnreadableInput(int error);
 
 // The exit-status part of a tool's --help text.
 extern const char kExitStatusHelp[];

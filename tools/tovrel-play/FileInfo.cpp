@@ -16,6 +16,7 @@
 #include "decoders/WavDecoder.h"
 #include "decoders/common/FileSource.h"
 #include "decoders/common/TrackTitle.h"
+#include "decoders/common/UniqueFd.h"
 #include "decoders/flac/FlacStream.h"
 #include "decoders/mp3/Id3v1.h"
 #include "decoders/mp3/Id3v2.h"
@@ -29,18 +30,52 @@
 
 namespace {
 
-// IsMp3File's decision, on the host path already checked: one open and one read of the first
-// bytes, without the device path's resolution a FileSource makes (info on many files).
-bool HeadLooksLikeMp3(const std::filesystem::path& hostPath) {
-    const int fd = ::open(hostPath.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return false;
-    std::uint8_t head[MP3_PROBE_BYTES];
-    ssize_t got;
-    do {
-        got = ::pread(fd, head, sizeof head, 0);
-    } while (got < 0 && errno == EINTR);
-    ::close(fd);
-    return got > 0 && LooksLikeMp3(head, static_cast<std::size_t>(got));
+// The info command opens each file once, reads its first bytes once and hands both on; only a
+// file of another kind than Ogg Vorbis is opened again, by its device path, by its kind's reader.
+
+// Enough of the head for the MP3 probe and for the Ogg probe wherever the first page starts near
+// the top; the whole sniff head is read only when no page shows in this much.
+constexpr std::size_t kShortHead = 16 * 1024;
+
+// Up to count bytes from offset at; fewer at the end of the file or on a read error.
+std::size_t ReadAt(int fd, std::uint8_t* into, std::size_t count, off_t at) {
+    std::size_t done = 0;
+    while (done < count) {
+        const ssize_t got = ::pread(fd, into + done, count - done, at + static_cast<off_t>(done));
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) break;
+        done += static_cast<std::size_t>(got);
+    }
+    return done;
+}
+
+// The file's first bytes as the engine sniffs them, and the Ogg codec they start with: the same
+// verdict from the short head whenever it holds a whole page, since the probe takes the first.
+OggCodec ReadHead(int fd, SniffHead& head) {
+    head.bytes.resize(kShortHead);
+    head.bytes.resize(ReadAt(fd, head.bytes.data(), kShortHead, 0));
+    OggCodec codec = ProbeOggCodec(head);
+    if (codec == OggCodec::NotOgg && head.bytes.size() == kShortHead) {
+        head.bytes.resize(SniffHead::kBytes);
+        head.bytes.resize(kShortHead + ReadAt(fd, head.bytes.data() + kShortHead,
+                                              SniffHead::kBytes - kShortHead,
+                                              static_cast<off_t>(kShortHead)));
+        codec = ProbeOggCodec(head);
+    }
+    return codec;
+}
+
+// FlacStream::Open's test for a native FLAC file, on the head: "fLaC", or ID3v2 tags it looks
+// behind. False means it refuses the file as not FLAC.
+bool MayBeNativeFlac(const SniffHead& head) {
+    const std::vector<std::uint8_t>& b = head.bytes;
+    return b.size() >= 4 && (std::memcmp(b.data(), "fLaC", 4) == 0 || std::memcmp(b.data(), "ID3", 3) == 0);
+}
+
+// IsMp3File's decision on the head.
+bool HeadLooksLikeMp3(const SniffHead& head) {
+    return !head.bytes.empty() &&
+           LooksLikeMp3(head.bytes.data(), std::min(head.bytes.size(), MP3_PROBE_BYTES));
 }
 
 const char* VersionName(int version) {
@@ -183,8 +218,8 @@ bool PrintMp3(std::ostream& out, const std::u16string& devicePath, const std::st
     return true;
 }
 
-bool PrintOgg(std::ostream& out, const std::u16string& devicePath, const std::string& shown) {
-    std::unique_ptr<OggDecoder> ogg = OggDecoder::Open(devicePath);
+bool PrintOgg(std::ostream& out, OggInput file, const std::string& shown) {
+    std::unique_ptr<OggDecoder> ogg = OggDecoder::Open(std::move(file));
     OggStreamInfo info{};
     if (!ogg || !ogg->GetInfo(info) || info.rate <= 0 || ogg->TotalSamples() <= 0) return false;
     const std::int64_t samples = ogg->TotalSamples();
@@ -213,18 +248,6 @@ void PrintComments(std::ostream& out, const OggComments* c) {
     out << "  comments: title " << Quoted(c->title) << ", artist " << Quoted(c->artist) << ", album "
         << Quoted(c->album) << ", date " << Quoted(c->date) << ", track " << Quoted(c->trackNumber)
         << ", genre " << Quoted(c->genre) << ", comment " << Quoted(c->comment) << "\n";
-}
-
-OggCodec OggCodecOf(const std::u16string& devicePath) {
-    SniffHead head;
-    head.bytes.resize(SniffHead::kBytes);
-    FileSource file;
-    DWORD got = 0;
-    if (!file.Open(devicePath.c_str()) ||
-        !file.Read(head.bytes.data(), static_cast<DWORD>(head.bytes.size()), &got))
-        return OggCodec::NotOgg;
-    head.bytes.resize(got);
-    return ProbeOggCodec(head);
 }
 
 bool PrintFlac(std::ostream& out, const std::u16string& devicePath, const std::string& shown,
@@ -310,18 +333,32 @@ std::string WhyRefused(const std::u16string& devicePath) {
 
 ToolStatus PrintFileInfo(std::ostream& out, const std::filesystem::path& hostPath) {
     const std::string shown = hostPath.string();
-    const InputProblem problem = CheckInputFile(hostPath);
+    // CheckInputFile's checks, the file kept open.
+    InputProblem problem = CheckInputKind(hostPath);
+    UniqueFd fd;
+    if (problem.status == kStatusOk) {
+        fd.reset(::open(hostPath.c_str(), O_RDONLY | O_CLOEXEC));
+        if (!fd) problem = UnreadableInput(errno);
+    }
     if (problem.status != kStatusOk) {
         out << shown << ": " << problem.message << "\n";
         return problem.status;
     }
-    const std::u16string devicePath = ToDevice(hostPath);
+    SniffHead head;
+    const OggCodec codec = ReadHead(fd.get(), head);
+    std::u16string devicePath;
+    const auto device = [&]() -> const std::u16string& {
+        if (devicePath.empty()) devicePath = ToDevice(hostPath);
+        return devicePath;
+    };
     // In the engine's order: FLAC, MP3, Opus, Ogg Vorbis, WAV.
-    const OggCodec codec = OggCodecOf(devicePath);
-    if (PrintFlac(out, devicePath, shown, codec)) return kStatusOk;
-    if (HeadLooksLikeMp3(hostPath) && PrintMp3(out, devicePath, shown)) return kStatusOk;
-    if (codec == OggCodec::Opus && PrintOpus(out, devicePath, shown)) return kStatusOk;
-    if (PrintOgg(out, devicePath, shown) || PrintWav(out, devicePath, shown)) return kStatusOk;
-    out << shown << ": " << WhyRefused(devicePath) << "\n";
+    if ((codec == OggCodec::Flac || MayBeNativeFlac(head)) && PrintFlac(out, device(), shown, codec))
+        return kStatusOk;
+    if (HeadLooksLikeMp3(head) && PrintMp3(out, device(), shown)) return kStatusOk;
+    if (codec == OggCodec::Opus && PrintOpus(out, device(), shown)) return kStatusOk;
+    if (PrintOgg(out, OggInput{std::move(fd), std::move(head.bytes)}, shown) ||
+        PrintWav(out, device(), shown))
+        return kStatusOk;
+    out << shown << ": " << WhyRefused(device()) << "\n";
     return kStatusUnknownKind;
 }

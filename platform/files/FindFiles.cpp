@@ -8,6 +8,7 @@
 #include <memory>
 #include <mutex>
 #include <new>
+#include <string>
 #include <vector>
 
 #include "core/KernelObject.h"
@@ -24,7 +25,9 @@ namespace {
 // One match, as compact as the search can keep it: a folder of 20,000 songs is held whole from
 // FindFirstFileW to FindClose, and a WIN32_FIND_DATAW is over half a kilobyte.
 struct Match {
-    std::u16string sortKey;  // the name with its case folded, so a sort folds each name once
+    // The name with its case folded, each unit high byte first: a sort folds each name once, and
+    // comparing the keys byte by byte (memcmp) gives the order of the folded units.
+    std::string sortKey;
     std::u16string name;
     DWORD attributes = 0;
     FILETIME created{};
@@ -107,8 +110,12 @@ bool Collect(const std::filesystem::path& folder, std::u16string_view pattern, s
             match.written = pf::ToFileTime(info.st_mtim);
             if (!S_ISDIR(info.st_mode)) match.size = static_cast<std::uint64_t>(info.st_size);
         }
-        match.sortKey.resize(wide.size());
-        std::transform(wide.begin(), wide.end(), match.sortKey.begin(), text::FoldCase);
+        match.sortKey.resize(wide.size() * 2);
+        for (std::size_t i = 0; i < wide.size(); ++i) {
+            const char16_t folded = text::FoldCase(wide[i]);
+            match.sortKey[2 * i] = static_cast<char>(folded >> 8);
+            match.sortKey[2 * i + 1] = static_cast<char>(folded & 0xFF);
+        }
         match.name = std::move(wide);
         found.push_back(std::move(match));
     }

@@ -389,6 +389,21 @@ TEST_F(FilesTest, FindMatchesPatternsWithoutRegardToCase) {
     }
 }
 
+// Names sort by their case-folded UTF-16 units, beyond Latin-1 as well (U+00FF before U+0100),
+// in a search and in the names-only listing alike.
+TEST_F(FilesTest, FindSortsByFoldedUnits) {
+    const std::vector<std::string> sorted = {"Zed.mp3",     "\u00e9a.mp3",  "\u00c9b.mp3",
+                                             "\u00ffz.mp3", "\u0100bd.mp3", "\u0101bc.mp3"};
+    for (auto it = sorted.rbegin(); it != sorted.rend(); ++it) MakeFile(*it);
+    DWORD error = 0;
+    EXPECT_EQ(FindAll(u"\\*.mp3", error), sorted);
+    std::vector<files::FolderEntry> entries;
+    ASSERT_TRUE(files::ListFolderEntries(u"\\*", entries));
+    std::vector<std::string> listed;
+    for (const auto& e : entries) listed.push_back(text::Utf16ToUtf8(e.name));
+    EXPECT_EQ(listed, sorted);
+}
+
 TEST_F(FilesTest, FindReportsSizes) {
     MakeFile("five.bin", "12345");
     WIN32_FIND_DATAW data{};

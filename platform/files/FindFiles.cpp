@@ -9,6 +9,7 @@
 #include <mutex>
 #include <new>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/KernelObject.h"
@@ -69,7 +70,10 @@ private:
 
 bool IsValidUtf8Name(const char* name, std::u16string& wide) {
     wide = text::Utf8ToUtf16(name);
-    return text::Utf16ToUtf8(wide) == name;
+    // A name in ASCII spells back as itself: only the others need the round trip.
+    const std::string_view bytes(name);
+    const bool ascii = std::all_of(bytes.begin(), bytes.end(), [](char c) { return (c & 0x80) == 0; });
+    return ascii || text::Utf16ToUtf8(wide) == bytes;
 }
 
 // Fills `found` with the entries of `folder` matching `pattern`, sorted by name without regard

@@ -4,8 +4,8 @@
 namespace files {
 
 bool MatchPattern(std::u16string_view pattern, std::u16string_view name) {
-    // The device treats "*.*" as "every name", dot or not.
-    if (pattern == u"*.*") {
+    // The device treats "*.*" as "every name", dot or not; "*" is every name anyway.
+    if (pattern == u"*.*" || pattern == u"*") {
         return true;
     }
     std::size_t p = 0;

@@ -4,6 +4,7 @@
 // buffer offered; every comment field is terminated.
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -57,8 +58,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // last page without breaking one: anywhere in the stream, and a little outside it.
     for (std::size_t i = 4; i >= 2 && i <= size; i -= 2) {
         const std::uint32_t word = std::uint32_t{data[size - i]} << 8 | data[size - i + 1];
-        const std::int64_t span = (total > 0 ? total : 0) + 2;
-        ogg->SeekSample(std::int64_t{word} * span / 65536 - 1);
+        const std::int64_t span = std::clamp<std::int64_t>(total, 0, INT64_MAX - 2) + 2;
+        // word / 65536 of the span, without the product overflowing for a granule near the top.
+        ogg->SeekSample(span / 65536 * word + span % 65536 * word / 65536 - 1);
         ogg->TellSample();
         ReadSome(*ogg, buffer, 4096);
     }

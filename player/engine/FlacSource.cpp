@@ -23,6 +23,10 @@ std::int64_t ClampSamples(std::uint64_t samples) {
 }  // namespace
 
 bool FlacSource::Probe(const SniffHead& head) {
+    return ProbeNative(head) || ProbeOggCodec(head) == OggCodec::Flac;
+}
+
+bool FlacSource::ProbeNative(const SniffHead& head) {
     const std::vector<std::uint8_t>& b = head.bytes;
     std::size_t at = 0;
     // ID3v2 tags before the stream; one that runs past the head is left to Open to look behind.
@@ -32,8 +36,7 @@ bool FlacSource::Probe(const SniffHead& head) {
         at += 10 + size + ((b[at + 5] & 0x10) != 0 ? 10 : 0);
         if (at + 4 > b.size()) return true;
     }
-    if (at + 4 <= b.size() && std::memcmp(&b[at], "fLaC", 4) == 0) return true;
-    return ProbeOggCodec(head) == OggCodec::Flac;
+    return at + 4 <= b.size() && std::memcmp(&b[at], "fLaC", 4) == 0;
 }
 
 OpenFailure FlacSource::Open(LPCWSTR path, const SniffHead& head) {

@@ -13,6 +13,8 @@ public:
     // "fLaC" after any ID3v2 tags (or tags running past the head), or an Ogg file whose first
     // page starts FLAC.
     static bool Probe(const SniffHead& head);
+    // The native half of Probe: "fLaC" after any ID3v2 tags (or tags running past the head).
+    static bool ProbeNative(const SniffHead& head);
     static std::unique_ptr<PlaybackSource> Create() { return std::make_unique<FlacSource>(); }
 
     OpenFailure Open(LPCWSTR path, const SniffHead& head) override;

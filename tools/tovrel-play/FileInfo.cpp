@@ -23,6 +23,7 @@
 #include "decoders/mp3/Mp3Duration.h"
 #include "decoders/mp3/Mp3Probe.h"
 #include "decoders/opus/OpusStream.h"
+#include "engine/FlacSource.h"
 #include "engine/OggCodecProbe.h"
 #include "engine/OpenFailureText.h"
 #include "engine/SourceTable.h"
@@ -63,13 +64,6 @@ OggCodec ReadHead(int fd, SniffHead& head) {
         codec = ProbeOggCodec(head);
     }
     return codec;
-}
-
-// FlacStream::Open's test for a native FLAC file, on the head: "fLaC", or ID3v2 tags it looks
-// behind. False means it refuses the file as not FLAC.
-bool MayBeNativeFlac(const SniffHead& head) {
-    const std::vector<std::uint8_t>& b = head.bytes;
-    return b.size() >= 4 && (std::memcmp(b.data(), "fLaC", 4) == 0 || std::memcmp(b.data(), "ID3", 3) == 0);
 }
 
 // IsMp3File's decision on the head.
@@ -352,7 +346,8 @@ ToolStatus PrintFileInfo(std::ostream& out, const std::filesystem::path& hostPat
         return devicePath;
     };
     // In the engine's order: FLAC, MP3, Opus, Ogg Vorbis, WAV.
-    if ((codec == OggCodec::Flac || MayBeNativeFlac(head)) && PrintFlac(out, device(), shown, codec))
+    // The engine's FLAC probe, its Ogg half answered by the codec already probed.
+    if ((codec == OggCodec::Flac || FlacSource::ProbeNative(head)) && PrintFlac(out, device(), shown, codec))
         return kStatusOk;
     if (HeadLooksLikeMp3(head) && PrintMp3(out, device(), shown)) return kStatusOk;
     if (codec == OggCodec::Opus && PrintOpus(out, device(), shown)) return kStatusOk;

@@ -1,4 +1,5 @@
 #include "decoders/OggDecoder.h"
+#include "decoders/common/HostRead.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -44,10 +45,7 @@ public:
                 r.pos_ += static_cast<std::int64_t>(n);
                 continue;
             }
-            ssize_t got;
-            do {
-                got = ::pread(r.fd_.get(), r.buffer_.get(), r.ReadSize(), static_cast<off_t>(r.pos_));
-            } while (got < 0 && errno == EINTR);
+            const ssize_t got = ReadHostAt(r.fd_.get(), r.buffer_.get(), r.ReadSize(), r.pos_);
             if (got <= 0) break;
             r.bufferAt_ = r.pos_;
             r.held_ = static_cast<size_t>(got);

@@ -1,4 +1,5 @@
 #include "decoders/OggLinkSetups.h"
+#include "decoders/common/HostRead.h"
 
 #include <ogg/ogg.h>
 #include <unistd.h>
@@ -48,11 +49,7 @@ ssize_t ReadAt(int fd, std::span<const std::uint8_t> head, char* into, long coun
         std::memcpy(into, head.data() + at, n);
         return static_cast<ssize_t>(n);
     }
-    ssize_t read;
-    do {
-        read = pread(fd, into, static_cast<std::size_t>(count), static_cast<off_t>(at));
-    } while (read < 0 && errno == EINTR);
-    return read;
+    return ReadHostAt(fd, into, static_cast<std::size_t>(count), at);
 }
 
 std::vector<std::uint8_t> ReadSetupPacket(int fd, std::span<const std::uint8_t> head, std::int64_t begin,

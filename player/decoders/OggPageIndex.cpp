@@ -1,4 +1,5 @@
 #include "decoders/OggPageIndex.h"
+#include "decoders/common/HostRead.h"
 
 #include <ogg/ogg.h>
 #include <unistd.h>
@@ -47,10 +48,7 @@ std::vector<OggPageMark> IndexOggPages(int fd) {
         }
         char* buffer = ogg_sync_buffer(sync.get(), INDEX_READ);
         if (buffer == nullptr) break;
-        ssize_t got;
-        do {
-            got = pread(fd, buffer, INDEX_READ, static_cast<off_t>(readAt));
-        } while (got < 0 && errno == EINTR);
+        const ssize_t got = ReadHostAt(fd, buffer, INDEX_READ, readAt);
         if (got <= 0) break;
         ogg_sync_wrote(sync.get(), static_cast<long>(got));
         readAt += got;

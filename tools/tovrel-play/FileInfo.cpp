@@ -15,6 +15,7 @@
 #include "decoders/OggDecoder.h"
 #include "decoders/WavDecoder.h"
 #include "decoders/common/FileSource.h"
+#include "decoders/common/HostRead.h"
 #include "decoders/common/TrackTitle.h"
 #include "decoders/common/UniqueFd.h"
 #include "decoders/flac/FlacStream.h"
@@ -42,8 +43,7 @@ constexpr std::size_t kShortHead = 16 * 1024;
 std::size_t ReadAt(int fd, std::uint8_t* into, std::size_t count, off_t at) {
     std::size_t done = 0;
     while (done < count) {
-        const ssize_t got = ::pread(fd, into + done, count - done, at + static_cast<off_t>(done));
-        if (got < 0 && errno == EINTR) continue;
+        const ssize_t got = ReadHostAt(fd, into + done, count - done, at + static_cast<off_t>(done));
         if (got <= 0) break;
         done += static_cast<std::size_t>(got);
     }

@@ -198,7 +198,8 @@ bool IsReadableFile(std::u16string_view devicePath) {
         if (!S_ISREG(info.st_mode)) return false;
         // The owner's read bit decides for the owner (an access list never overrides it), which
         // saves a system call for each of one's own songs; anyone else asks the kernel.
-        const bool ownerMayRead = info.st_uid == getuid() && (info.st_mode & S_IRUSR) != 0;
+        static const uid_t self = getuid();  // the player never changes its user
+        const bool ownerMayRead = info.st_uid == self && (info.st_mode & S_IRUSR) != 0;
         if (!ownerMayRead && faccessat(host.folderFd, host.name.c_str(), R_OK, 0) != 0) return false;
         // A handle of this process that shares no reading would make the open fail too.
         auto& table = pf::OpenFileTable::Instance();

@@ -106,6 +106,10 @@ protected:
         if (part == nullptr || !part->dialog) {
             return false;
         }
+        // In the desktop window the key comes first to the view that shows the screen, not to a
+        // control: the control with the focus is the dialog's own.
+        if (focused == nullptr && part->widget != nullptr)
+            focused = WindowOfWidget(part->widget->focusWidget());
         // A focused list view offers Enter to its parent first (NM_RETURN).
         if (key != Qt::Key_Escape && focused != nullptr && GetParent(focused) == dialog &&
             IsClass(*PartOf(focused), WC_LISTVIEWW)) {

@@ -173,3 +173,25 @@ click 120 192
 settle "$work/after-click.png"
 same "$work/after-click.png" "$work/manager.png" || fail "a click on the message box's OK did not close it"
 echo "window_test: a message box is answered with the mouse, and a click beside it does nothing"
+
+# The file browser by keyboard (F1, Right to "+", Enter); Tab into its list (the focus on its
+# first row, Music), Down to the player folder, Enter: the folder opens (the key reaches the
+# focused list, not the dialog's default button, which would close the browser).
+mkdir -p "$work/root/Music"
+key F1
+key Right
+key Return
+settle "$work/browser.png"
+same "$work/browser.png" "$work/manager.png" && fail "the browser did not open from the keyboard"
+import -window "$window" -crop 480x40+0+596 +repage "$work/browser-bar.png"
+key Tab
+key Down
+key Return
+settle "$work/opened.png"
+import -window "$window" -crop 480x40+0+596 +repage "$work/opened-bar.png"
+same "$work/opened-bar.png" "$work/browser-bar.png" || fail "Enter in the browser's list closed the browser"
+same "$work/opened.png" "$work/browser.png" && fail "Enter in the browser's list did not open the folder"
+key Escape
+settle "$work/after-browser.png"
+same "$work/after-browser.png" "$work/manager.png" || fail "Escape did not leave the browser"
+echo "window_test: Enter in the browser's list opens the folder; Escape leaves the browser"

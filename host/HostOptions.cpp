@@ -53,9 +53,9 @@ bool ParseItem(const std::string& text, ItemSpec& item) {
 std::string UsageText() {
     return "usage: tovrel-today [options] [FILE|FOLDER|URI]...\n"
            "  FILE, FOLDER, URI    songs appended to the player's current playlist, the first played:\n"
-           "                       MP3, Ogg Vorbis and WAV files, folders (every depth), file:// URIs,\n"
-           "                       M3U, M3U8 and PLS playlists. A screen already running on the\n"
-           "                       player folder takes them and comes to the front\n"
+           "                       MP3, Ogg Vorbis, FLAC, Opus and WAV files, folders (every depth),\n"
+           "                       file:// URIs, M3U, M3U8 and PLS playlists. A screen already\n"
+           "                       running on the player folder takes them and comes to the front\n"
            "  --item NAME=PATH     show the item library PATH as NAME (repeatable; replaces the config "
            "file)\n"
            "  --screen WxH         device screen size in pixels (default 240x320)\n"

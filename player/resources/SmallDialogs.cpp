@@ -28,7 +28,8 @@ const DialogTemplate kNameDialog = {u"Playlist Name",
 const DialogItemTemplate kAboutItems[] = {
     {WC_STATICW, u"Tovrel Player " TOVREL_VERSION, IDC_STATIC, SS_CENTER, 25, 7, 70, 8, 0},
     {WC_STATICW, u"Made by the Tovrel developers", IDC_STATIC, SS_CENTER, 28, 23, 62, 17, 0},
-    {WC_STATICW, u"MP3, Ogg Vorbis and WAV on your home screen", IDC_STATIC, SS_CENTER, 14, 46, 91, 20, 0},
+    {WC_STATICW, u"MP3, Ogg Vorbis, FLAC, Opus and WAV on your home screen", IDC_STATIC, SS_CENTER, 14, 46,
+     91, 26, 0},
 };
 
 const DialogTemplate kAboutDialog = {u"Tovrel Player",
@@ -36,7 +37,7 @@ const DialogTemplate kAboutDialog = {u"Tovrel Player",
                                      0,
                                      0,
                                      119,
-                                     73,
+                                     79,
                                      u"System",
                                      8,
                                      kAboutItems,

@@ -15,7 +15,7 @@ TEST_F(ManagerTest, AboutOpensOverTheManagerAndCloses) {
               "  -1 static \"Tovrel Player " TOVREL_VERSION
               "\"\n"
               "  -1 static \"Made by the Tovrel developers\"\n"
-              "  -1 static \"MP3, Ogg Vorbis and WAV on your home screen\"\n");
+              "  -1 static \"MP3, Ogg Vorbis, FLAC, Opus and WAV on your home screen\"\n");
     Command(IDOK);
     EXPECT_EQ(Dialogs().find("Tovrel Player"), std::string::npos);
     EXPECT_NE(Dialogs().find("dialog \"Dialog\" active"), std::string::npos);
